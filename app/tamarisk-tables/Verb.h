@@ -1,0 +1,27 @@
+// The verbs of tamarisk-tables: each lives in its own source file and registers
+// itself with a static TablesVerb object.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Tables {
+
+// A verb gets its arguments after the verb name and returns the process exit code.
+// It reports failures as one line on standard error: "tamarisk-tables: FILE: what, where".
+using VerbFunction = std::function<int(const std::vector<std::string>& args)>;
+
+struct TablesVerb {
+    TablesVerb(std::string name, std::string usage, VerbFunction run);
+};
+
+struct VerbEntry {
+    std::string name;
+    std::string usage;
+    VerbFunction run;
+};
+
+const std::vector<VerbEntry>& AllVerbs();
+
+}  // namespace Tables
