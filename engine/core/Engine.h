@@ -1,0 +1,78 @@
+// The engine: one world, its frame loop, the main thread's dispatcher and the worker
+// pool. Tests step frames with a fixed frame time; the application steps in real time.
+//
+// A frame: posted callbacks -> input sample -> pending Starts -> Updates -> routines
+// -> LateUpdates -> tweens -> render -> end-of-frame destruction.
+#pragma once
+
+#include "engine/core/MainThreadDispatcher.h"
+#include "engine/core/ThreadPool.h"
+#include "engine/core/World.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+struct EngineSettings {
+    // Folder that resource paths are relative to.
+    std::string contentRoot = "content/Resources";
+    // Frame time of Step() without an argument, in seconds.
+    float fixedDeltaTime = 1.0f / 60.0f;
+    unsigned workerThreads = 2;
+};
+
+// Places in the frame where subsystems (tweens, rendering) hook in.
+enum class FrameStage { AfterInput, Tweens, Render };
+
+class Engine {
+public:
+    explicit Engine(EngineSettings settings = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine, or nullptr.
+    static Engine* Current();
+
+    World& GetWorld() { return *_world; }
+    MainThreadDispatcher& Dispatcher() { return _dispatcher; }
+    ThreadPool& Workers() { return *_workers; }
+    const EngineSettings& Settings() const { return _settings; }
+
+    // One frame with the given unscaled frame time.
+    void Step(float unscaledDeltaTime);
+    void Step() { Step(_settings.fixedDeltaTime); }
+    void RunFrames(int count);
+    // Steps in real time until Quit() (or maxFrames frames when it is positive).
+    void RunRealTime(int maxFrames = -1, float targetFrameRate = 60.0f);
+
+    // Application quit at the end of the current frame.
+    void Quit() { _quitRequested = true; }
+    bool QuitRequested() const { return _quitRequested; }
+
+    int AddFrameHook(FrameStage stage, std::function<void()> hook);
+    void RemoveFrameHook(int id);
+
+private:
+    void RunHooks(FrameStage stage);
+
+    struct Hook {
+        int id;
+        FrameStage stage;
+        std::function<void()> run;
+    };
+
+    EngineSettings _settings;
+    MainThreadDispatcher _dispatcher;
+    std::unique_ptr<ThreadPool> _workers;
+    std::unique_ptr<World> _world;
+    std::vector<Hook> _hooks;
+    int _nextHookId = 1;
+    bool _quitRequested = false;
+    Engine* _previous = nullptr;
+};
+
+}  // namespace Engine

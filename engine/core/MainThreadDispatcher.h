@@ -1,0 +1,36 @@
+// The main thread's dispatcher: any thread posts a callback, the main thread runs it
+// at the start of the next frame (or when RunPending is called).
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Engine {
+
+class MainThreadDispatcher {
+public:
+    // Binds to the constructing thread as the main thread.
+    MainThreadDispatcher();
+    ~MainThreadDispatcher();
+
+    // The dispatcher of the running engine, or nullptr.
+    static MainThreadDispatcher* Current();
+
+    void Post(std::function<void()> callback);
+    // Runs what was posted before this call, in order; returns how many ran. A failing
+    // callback is logged and the rest still run.
+    std::size_t RunPending();
+    bool IsMainThread() const { return std::this_thread::get_id() == _mainThread; }
+    std::thread::id MainThreadId() const { return _mainThread; }
+    void BindToCurrentThread() { _mainThread = std::this_thread::get_id(); }
+
+private:
+    std::thread::id _mainThread;
+    std::mutex _mutex;
+    std::vector<std::function<void()>> _queue;
+    MainThreadDispatcher* _previous = nullptr;
+};
+
+}  // namespace Engine
