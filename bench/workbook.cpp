@@ -1,0 +1,149 @@
+// Reading speed of the xlsx reader on a 100,000-row, 6-column sheet (rows/s). The workbook is
+// written here, before the runs, to a fixed temporary path, so that bench/sheetjs/read.js can
+// time SheetJS on the very same file (bench/sheetjs/compare.sh runs both).
+#include "framework/data/KWorkbook.h"
+
+#include <benchmark/benchmark.h>
+#include <zip.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 100000;
+
+std::string BenchFilePath() {
+    return (std::filesystem::temp_directory_path() / "tamarisk-workbook-bench.xlsx").string();
+}
+
+void AppendInt(std::string& out, long long value) {
+    char buffer[24];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, end);
+}
+
+// Shaped like the item table: a key, a unique Korean name and a category (shared strings),
+// a price with decimals, a count and a flag.
+std::vector<std::uint8_t> WriteBenchWorkbook() {
+    const char* categories[] = {"과일", "채소", "공룡", "곡물", "음료", "과자", "고기", "생선"};
+    std::string strings;
+    std::string sheet =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    for (const char* category : categories) strings += std::string("<si><t>") + category + "</t></si>";
+    int stringCount = 8;
+    for (int i = 0; i < kRows; ++i) {
+        std::string r = std::to_string(i + 1);
+        sheet += "<row r=\"" + r + "\" spans=\"1:6\">";
+        sheet += "<c r=\"A" + r + "\"><v>";
+        AppendInt(sheet, 100000 + i);
+        sheet += "</v></c><c r=\"B" + r + "\" t=\"s\"><v>";
+        strings += "<si><t>아이템 이름 " + r + "</t></si>";
+        AppendInt(sheet, stringCount++);
+        sheet += "</v></c><c r=\"C" + r + "\" t=\"s\"><v>";
+        AppendInt(sheet, i % 8);
+        sheet += "</v></c><c r=\"D" + r + "\"><v>";
+        AppendInt(sheet, i % 1000);
+        sheet += ".25</v></c><c r=\"E" + r + "\"><v>";
+        AppendInt(sheet, (i * 7) % 5000);
+        sheet += "</v></c><c r=\"F" + r + "\" t=\"b\"><v>";
+        sheet += (i % 3 == 0) ? '1' : '0';
+        sheet += "</v></c></row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    strings = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+              "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
+              std::to_string(2 * kRows) + "\" uniqueCount=\"" + std::to_string(stringCount) + "\">" + strings + "</sst>";
+
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string package = "http://schemas.openxmlformats.org/package/2006/relationships";
+    const std::vector<std::pair<std::string, std::string>> parts = {
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+         "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+         "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+         "</Types>"},
+        {"_rels/.rels", "<Relationships xmlns=\"" + package + "\"><Relationship Id=\"rId1\" Type=\"" + rel +
+                            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml",
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" + rel +
+             "\"><sheets><sheet name=\"Item\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"" + package + "\"><Relationship Id=\"rId1\" Type=\"" + rel +
+             "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel +
+             "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", sheet},
+        {"xl/sharedStrings.xml", strings},
+    };
+
+    std::string path = BenchFilePath();
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) throw std::runtime_error("cannot create " + path);
+    for (const auto& [name, data] : parts)
+        zip_file_add(archive, name.c_str(), zip_source_buffer(archive, data.data(), data.size(), 0), ZIP_FL_OVERWRITE);
+    if (zip_close(archive) != 0) throw std::runtime_error("cannot write " + path);
+
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const std::vector<std::uint8_t>& BenchBytes() {
+    static const std::vector<std::uint8_t> bytes = WriteBenchWorkbook();
+    return bytes;
+}
+
+// Opening, inflating, parsing and visiting every cell of every row.
+void BM_ReadSheet100k(benchmark::State& state) {
+    const std::vector<std::uint8_t>& bytes = BenchBytes();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        Kvo::KWorkbook book = Kvo::KWorkbook::FromBytes(bytes);
+        std::size_t textBytes = 0;
+        rows = 0;
+        for (Kvo::KSheetRow row : book.Sheet("Item")) {
+            for (std::size_t column = 0; column < 6; ++column) textBytes += row.Cell(column).size();
+            ++rows;
+        }
+        benchmark::DoNotOptimize(textBytes);
+    }
+    if (rows != kRows) state.SkipWithError("wrong row count");
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kRows);
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadSheet100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same, as the table loader uses it: every row copied out as strings.
+void BM_ReadSheet100kAsStrings(benchmark::State& state) {
+    const std::vector<std::uint8_t>& bytes = BenchBytes();
+    for (auto _ : state) {
+        Kvo::KWorkbook book = Kvo::KWorkbook::FromBytes(bytes);
+        std::size_t cells = 0;
+        for (Kvo::KSheetRow row : book.Sheet("Item")) cells += row.ToStrings().size();
+        benchmark::DoNotOptimize(cells);
+    }
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadSheet100kAsStrings)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    BenchBytes();
+    std::printf("bench workbook: %s (%d rows x 6 columns)\n", BenchFilePath().c_str(), kRows);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,103 @@
+// In-memory xlsx archives for the workbook reader's tests.
+#include "WorkbookTestFiles.h"
+
+#include <zip.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace WorkbookTest {
+
+std::vector<std::uint8_t> MakeZip(const Entries& entries) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(buffer);
+    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    if (!archive) throw std::runtime_error("cannot start a zip in memory");
+    for (const auto& [name, data] : entries) {
+        zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
+        if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) < 0)
+            throw std::runtime_error("cannot add " + name);
+    }
+    if (zip_close(archive) != 0) throw std::runtime_error("cannot write the zip");
+    std::vector<std::uint8_t> bytes;
+    if (zip_source_open(buffer) == 0) {
+        zip_source_seek(buffer, 0, SEEK_END);
+        bytes.resize(static_cast<std::size_t>(zip_source_tell(buffer)));
+        zip_source_seek(buffer, 0, SEEK_SET);
+        zip_source_read(buffer, bytes.data(), bytes.size());
+        zip_source_close(buffer);
+    }
+    zip_source_free(buffer);
+    zip_error_fini(&error);
+    return bytes;
+}
+
+Entries BookParts(const std::string& sheetData, const std::string& sharedStrings) {
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string package = "http://schemas.openxmlformats.org/package/2006/relationships";
+    std::string workbookRels = "<Relationships xmlns=\"" + package + "\">"
+                               "<Relationship Id=\"rId7\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/data.xml\"/>";
+    if (!sharedStrings.empty())
+        workbookRels += "<Relationship Id=\"rId8\" Type=\"" + rel + "/sharedStrings\" Target=\"/xl/strings.xml\"/>";
+    workbookRels += "</Relationships>";
+    Entries entries = {
+        {"_rels/.rels", "<Relationships xmlns=\"" + package + "\"><Relationship Id=\"rId1\" Type=\"" + rel +
+                            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml", "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel +
+                                "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels", workbookRels},
+        {"xl/worksheets/data.xml", "<worksheet xmlns=\"" + main + "\"><sheetData>" + sheetData + "</sheetData></worksheet>"},
+    };
+    if (!sharedStrings.empty())
+        entries.emplace_back("xl/strings.xml", "<sst xmlns=\"" + main + "\">" + sharedStrings + "</sst>");
+    return entries;
+}
+
+std::vector<std::uint8_t> Book(const std::string& sheetData, const std::string& sharedStrings) {
+    return MakeZip(BookParts(sheetData, sharedStrings));
+}
+
+static std::uint16_t Read16(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+static void Write32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void SetDeclaredSize(std::vector<std::uint8_t>& zip, const std::string& entry, std::uint32_t size) {
+    int patched = 0;
+    for (std::size_t at = 0; at + 46 <= zip.size(); ++at) {
+        if (zip[at] != 'P' || zip[at + 1] != 'K') continue;
+        if (zip[at + 2] == 3 && zip[at + 3] == 4) {  // local header
+            std::size_t nameLength = Read16(zip, at + 26);
+            if (at + 30 + nameLength <= zip.size() &&
+                std::memcmp(zip.data() + at + 30, entry.data(), entry.size()) == 0 && nameLength == entry.size()) {
+                Write32(zip, at + 22, size);
+                ++patched;
+            }
+        } else if (zip[at + 2] == 1 && zip[at + 3] == 2) {  // central directory header
+            std::size_t nameLength = Read16(zip, at + 28);
+            if (at + 46 + nameLength <= zip.size() &&
+                std::memcmp(zip.data() + at + 46, entry.data(), entry.size()) == 0 && nameLength == entry.size()) {
+                Write32(zip, at + 24, size);
+                ++patched;
+            }
+        }
+    }
+    if (patched != 2) throw std::runtime_error("entry " + entry + " not found in both headers");
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace WorkbookTest
