@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/resources/Resources.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,7 @@ Engine::Engine(EngineSettings settings) : _settings(std::move(settings)), _previ
     Time::Reset();
     Input::Reset();
     _workers = std::make_unique<ThreadPool>(_dispatcher, _settings.workerThreads);
+    _resources = std::make_unique<Resources>(_settings.contentRoot, _workers.get());
     _world = std::make_unique<World>();
 }
 
@@ -26,6 +28,7 @@ Engine::~Engine() {
     // Workers stop before the world and the dispatcher they hand results to.
     _workers.reset();
     _world.reset();
+    _resources.reset();
     if (g_current == this) g_current = _previous;
 }
 

@@ -16,6 +16,8 @@
 
 namespace Engine {
 
+class Resources;
+
 struct EngineSettings {
     // Folder that resource paths are relative to.
     std::string contentRoot = "content/Resources";
@@ -40,6 +42,7 @@ public:
     World& GetWorld() { return *_world; }
     MainThreadDispatcher& Dispatcher() { return _dispatcher; }
     ThreadPool& Workers() { return *_workers; }
+    Resources& GetResources() { return *_resources; }
     const EngineSettings& Settings() const { return _settings; }
 
     // One frame with the given unscaled frame time.
@@ -68,6 +71,7 @@ private:
     EngineSettings _settings;
     MainThreadDispatcher _dispatcher;
     std::unique_ptr<ThreadPool> _workers;
+    std::unique_ptr<Resources> _resources;
     std::unique_ptr<World> _world;
     std::vector<Hook> _hooks;
     int _nextHookId = 1;

@@ -1,0 +1,174 @@
+#include "engine/resources/Resources.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/ThreadPool.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace Engine {
+
+namespace {
+Resources* g_current = nullptr;
+
+std::unordered_map<std::type_index, AssetLoader>& Loaders() {
+    static std::unordered_map<std::type_index, AssetLoader> loaders = [] {
+        std::unordered_map<std::type_index, AssetLoader> l;
+        l.emplace(std::type_index(typeid(TextAsset)),
+                  AssetLoader{{".txt", ".json", ".xml", ".csv", ".bytes", ".md"},
+                              [](std::vector<std::uint8_t> bytes, const std::string&) {
+                                  return std::make_shared<TextAsset>(std::move(bytes));
+                              },
+                              true});
+        return l;
+    }();
+    return loaders;
+}
+std::mutex g_loaderMutex;
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& file, const std::string& path) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ResourceError("Resource '" + path + "': cannot open " + file.string());
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw ResourceError("Resource '" + path + "': read error in " + file.string());
+    return bytes;
+}
+
+std::shared_ptr<Asset> Decode(const AssetLoader& loader, std::vector<std::uint8_t> bytes, const std::string& path) {
+    std::shared_ptr<Asset> asset;
+    try {
+        asset = loader.decode(std::move(bytes), path);
+    } catch (const ResourceError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ResourceError("Resource '" + path + "': " + e.what());
+    }
+    if (!asset) throw ResourceError("Resource '" + path + "': the decoder produced nothing");
+    return asset;
+}
+}  // namespace
+
+std::size_t Resources::KeyHash::operator()(const Key& k) const {
+    return std::hash<std::string>()(k.path) ^ (k.type.hash_code() * 31);
+}
+
+Resources::Resources(std::filesystem::path contentRoot, ThreadPool* workers)
+    : _root(std::move(contentRoot)), _workers(workers), _previous(g_current) {
+    g_current = this;
+}
+
+Resources::~Resources() {
+    if (g_current == this) g_current = _previous;
+}
+
+Resources* Resources::Current() { return g_current; }
+
+void Resources::RegisterLoader(std::type_index type, AssetLoader loader) {
+    std::lock_guard lock(g_loaderMutex);
+    Loaders().insert_or_assign(type, std::move(loader));
+}
+
+const AssetLoader* Resources::FindLoader(std::type_index type) {
+    std::lock_guard lock(g_loaderMutex);
+    auto it = Loaders().find(type);
+    return it == Loaders().end() ? nullptr : &it->second;
+}
+
+std::optional<std::filesystem::path> Resources::Resolve(std::type_index type, std::string_view path) const {
+    const AssetLoader* loader = FindLoader(type);
+    if (!loader || path.empty()) return std::nullopt;
+    std::filesystem::path relative(path);
+    if (relative.is_absolute() || relative.has_root_name()) return std::nullopt;
+    for (const auto& part : relative)
+        if (part == "..") return std::nullopt;
+    for (const auto& ext : loader->extensions) {
+        std::filesystem::path file = _root / relative;
+        file += ext;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) return file;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<Asset> Resources::FromCache(std::type_index type, const std::string& path) const {
+    auto it = _cache.find(Key{type, path});
+    return it == _cache.end() ? nullptr : it->second;
+}
+
+void Resources::Store(std::type_index type, const std::string& path, const std::shared_ptr<Asset>& asset) {
+    asset->_path = path;
+    _cache.insert_or_assign(Key{type, path}, asset);
+}
+
+std::shared_ptr<Asset> Resources::LoadAny(std::type_index type, std::string_view pathView) {
+    std::string path(pathView);
+    if (auto cached = FromCache(type, path)) return cached;
+    const AssetLoader* loader = FindLoader(type);
+    if (!loader) throw ResourceError("Resource '" + path + "': no loader is registered for " + type.name());
+    auto file = Resolve(type, path);
+    if (!file) throw ResourceError("Resource '" + path + "' was not found under " + _root.string());
+    auto asset = Decode(*loader, ReadFile(*file, path), path);
+    Store(type, path, asset);
+    return asset;
+}
+
+Task<std::shared_ptr<Asset>> Resources::LoadAnyAsync(std::type_index type, std::string path) {
+    if (auto cached = FromCache(type, path)) co_return cached;
+    Key key{type, path};
+    if (auto it = _inFlight.find(key); it != _inFlight.end()) co_return co_await Task<std::shared_ptr<Asset>>(it->second);
+
+    const AssetLoader* loader = FindLoader(type);
+    if (!loader) throw ResourceError("Resource '" + path + "': no loader is registered for " + type.name());
+    auto file = Resolve(type, path);
+    if (!file) throw ResourceError("Resource '" + path + "' was not found under " + _root.string());
+
+    // Worker: read (and decode where that is thread-safe); main thread: the rest and the cache.
+    const bool decodeOnWorker = loader->threadSafe;
+    AssetLoader copy = *loader;
+    TaskCompletionSource<std::shared_ptr<Asset>> done;
+    _inFlight.insert_or_assign(key, done.GetTask());
+    Task<std::pair<std::vector<std::uint8_t>, std::shared_ptr<Asset>>> read =
+        _workers->Run([file = *file, path, copy, decodeOnWorker] {
+            auto bytes = ReadFile(file, path);
+            std::shared_ptr<Asset> asset;
+            if (decodeOnWorker) asset = Decode(copy, std::move(bytes), path);
+            return std::make_pair(std::move(bytes), asset);
+        });
+    std::shared_ptr<Asset> asset;
+    try {
+        auto [bytes, decoded] = co_await read;
+        asset = decoded ? decoded : Decode(copy, std::move(bytes), path);
+        Store(type, path, asset);
+    } catch (...) {
+        _inFlight.erase(key);
+        done.SetException(std::current_exception());
+        throw;
+    }
+    _inFlight.erase(key);
+    done.SetResult(asset);
+    co_return asset;
+}
+
+std::size_t Resources::UnloadUnusedAssets() {
+    std::size_t dropped = 0;
+    // An asset can hold others (a prefab its pictures): repeat until nothing more goes.
+    for (bool again = true; again;) {
+        again = false;
+        for (auto it = _cache.begin(); it != _cache.end();) {
+            if (it->second.use_count() == 1) {
+                it = _cache.erase(it);
+                ++dropped;
+                again = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    return dropped;
+}
+
+std::size_t Resources::CachedCount() const { return _cache.size(); }
+
+void Resources::LogFailure(const ResourceError& e) { Log::Warning(e.what()); }
+
+}  // namespace Engine
