@@ -19,7 +19,9 @@ void BM_FrameWithUpdatingComponents(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     // Ten components a node, as a level's props carry a few behaviours each.
     for (int i = 0; i < count / 10; ++i) {
-        Engine::Node* n = Engine::Node::Create("n" + std::to_string(i));
+        std::string name = "n";  // (operator+ on a literal trips a false -Wrestrict in g++ 12)
+        name += std::to_string(i);
+        Engine::Node* n = Engine::Node::Create(name);
         for (int c = 0; c < 10; ++c) n->AddComponent<Spinner>();
     }
     engine.Step();

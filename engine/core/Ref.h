@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/reflect/TypeDescriber.h"
 
 #include <cstddef>
 #include <memory>
@@ -45,6 +46,29 @@ public:
 private:
     std::shared_ptr<detail::ObjectLife> _life;
     T* _ptr = nullptr;
+};
+
+// Ref fields are reflected as object references, so documents can point them at nodes
+// and components by id.
+template <class T>
+struct TypeDescriber<Ref<T>> {
+    static Object* Get(const void* handle) { return static_cast<const Ref<T>*>(handle)->Get(); }
+    static bool Set(void* handle, Object* target) {
+        auto& ref = *static_cast<Ref<T>*>(handle);
+        if (!target) {
+            ref.Reset();
+            return true;
+        }
+        T* typed = dynamic_cast<T*>(target);
+        if (!typed) return false;
+        ref = typed;
+        return true;
+    }
+    static void Describe(TypeSetup& setup) {
+        setup.ObjectRef(TypeOf<T>(), {&Get, &Set}).ComposedName([] {
+            return "Engine.Ref`1[[" + std::string(TypeOf<T>().FullName()) + "]]";
+        });
+    }
 };
 
 }  // namespace Engine

@@ -61,6 +61,25 @@ Node* World::Attach(std::unique_ptr<Node> node, Node* parent) {
     return raw;
 }
 
+std::vector<Node*> World::AttachAll(std::vector<std::unique_ptr<Node>> nodes) {
+    std::vector<Node*> attached, waking;
+    for (auto& node : nodes) {
+        if (!node) continue;
+        Node* raw = node.get();
+        raw->Walk(true, [this](const Node& n) {
+            const_cast<Node&>(n)._world = this;
+            return true;
+        });
+        raw->_owner = _sceneRoot.get();
+        _sceneRoot->_children.push_back(std::move(node));
+        raw->MarkTransformDirty();
+        attached.push_back(raw);
+        if (raw->_activeSelf) waking.push_back(raw);
+    }
+    ActivateSubtrees(waking);
+    return attached;
+}
+
 std::vector<Node*> World::RootNodes() const {
     std::vector<Node*> nodes;
     for (const auto& n : _sceneRoot->_children) nodes.push_back(n.get());
@@ -118,9 +137,9 @@ Node* World::Find(std::string_view nameOrPath) const {
 
 // --- activation ---------------------------------------------------------------
 
-void World::ActivateSubtree(Node* top) {
+void World::ActivateSubtrees(const std::vector<Node*>& tops) {
     std::vector<Ref<Component>> woken;
-    std::vector<Node*> stack{top};
+    std::vector<Node*> stack(tops.rbegin(), tops.rend());
     // Depth first, each node's components in order, children in order.
     while (!stack.empty()) {
         Node* n = stack.back();

@@ -28,6 +28,9 @@ public:
     // and wakes it: creation for every component of the newly active part first, in
     // hierarchy order, then activation for all of them.
     Node* Attach(std::unique_ptr<Node> node, Node* parent = nullptr);
+    // Puts several trees at the top of the scene and wakes them as one: creation for all
+    // of them first, then activation (a scene's nodes load this way).
+    std::vector<Node*> AttachAll(std::vector<std::unique_ptr<Node>> nodes);
 
     // The scene's top-level nodes, in order; persistent nodes are not among them.
     std::vector<Node*> RootNodes() const;
@@ -85,7 +88,8 @@ private:
     }
 
     // Activation walks for a node whose active-in-hierarchy state changes.
-    void ActivateSubtree(Node* top);
+    void ActivateSubtree(Node* top) { ActivateSubtrees({top}); }
+    void ActivateSubtrees(const std::vector<Node*>& tops);
     void DeactivateSubtree(Node* top);
     void AwakeComponent(Component* c);
     void EnableComponent(Component* c);

@@ -1,7 +1,11 @@
 // Base of every loadable asset, and the plain text/bytes asset.
 #pragma once
 
+#include "engine/reflect/TypeDescriber.h"
+
+#include <concepts>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,6 +40,17 @@ private:
 class ResourceError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// Fields holding assets are reflected as asset handles: documents name them by path.
+template <class T>
+    requires std::derived_from<T, Asset>
+struct TypeDescriber<std::shared_ptr<T>> {
+    static void Describe(TypeSetup& setup) {
+        setup.Shared(eTypeKind::Asset, TypeOf<T>(), SharedPointerOps<T>()).ComposedName([] {
+            return std::string(TypeOf<T>().FullName());
+        });
+    }
 };
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ThreadPool.h"
+#include "engine/reflect/Reflect.h"
 
 #include <fstream>
 #include <iterator>
@@ -170,5 +171,8 @@ std::size_t Resources::UnloadUnusedAssets() {
 std::size_t Resources::CachedCount() const { return _cache.size(); }
 
 void Resources::LogFailure(const ResourceError& e) { Log::Warning(e.what()); }
+
+TAMARISK_REFLECT_CLASS(Asset, "Engine.Asset") {}
+TAMARISK_REFLECT_CLASS(TextAsset, "Engine.TextAsset") { type.Base<Asset>(); }
 
 }  // namespace Engine

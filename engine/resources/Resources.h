@@ -65,6 +65,9 @@ public:
         return Cast<T>(LoadAnyAsync(std::type_index(typeid(T)), std::string(path)));
     }
 
+    // The same for a type known at run time (the C++ type registered with RegisterLoader).
+    std::shared_ptr<Asset> LoadByType(std::type_index type, std::string_view path) { return LoadAny(type, path); }
+
     // Whether a file exists for the path with one of the type's extensions.
     template <class T>
     bool Exists(std::string_view path) const {

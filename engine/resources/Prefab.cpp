@@ -1,0 +1,434 @@
+#include "engine/resources/Prefab.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/reflect/JsonBinding.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/resources/Resources.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+using json = nlohmann::json;
+
+namespace {
+
+// Prefabs being parsed on this thread, outermost first: a document that nests itself is refused.
+thread_local std::vector<std::string> t_parsing;
+
+std::string Child(const std::string& place, std::string_view key) { return place + "/" + std::string(key); }
+std::string Child(const std::string& place, std::size_t index) { return place + "/" + std::to_string(index); }
+
+// Line and column of a byte offset, for parse errors.
+std::string LineColumn(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+Vector3 ReadVector3(const json& j, const std::string& place) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+        throw JsonBindingError(place, "expected [x, y, z]");
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+Quaternion ReadRotation(const json& j, const std::string& place) {
+    if (j.is_array() && j.size() == 4 && std::all_of(j.begin(), j.end(), [](const json& v) { return v.is_number(); }))
+        return glm::normalize(Math::Quat(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()));
+    if (j.is_array() && j.size() == 3) return Math::Euler(ReadVector3(j, place));
+    throw JsonBindingError(place, "expected Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
+}
+
+}  // namespace
+
+// Builds one document's trees; nested prefabs are built through the same builder so
+// that their ids and references live in one table.
+struct PrefabBuilder {
+    struct Fixup {
+        void* handle;
+        const TypeInfo* type;
+        std::string id;
+        std::string where;  // "'path' at /place"
+    };
+
+    Resources* resources;
+    std::unordered_map<std::string, Object*> ids;
+    std::vector<Fixup> fixups;
+    std::size_t nodes = 0;
+    int anonymous = 0;
+
+    static std::string Where(const Prefab& prefab, const std::string& place) {
+        return "'" + prefab._sourcePath + "' at " + (place.empty() ? "/" : place);
+    }
+    [[noreturn]] static void Fail(const Prefab& prefab, const std::string& place, const std::string& message) {
+        throw ResourceError("Prefab " + Where(prefab, place) + ": " + message);
+    }
+
+    void Register(const Prefab& prefab, const std::string& id, Object* object, const std::string& place) {
+        if (!ids.emplace(id, object).second) Fail(prefab, place, "the id '" + id + "' is used twice");
+    }
+
+    JsonBindingHooks Hooks(const Prefab& prefab, const std::string& prefix) {
+        JsonBindingHooks hooks;
+        hooks.reference = [this, &prefab, prefix](void* handle, const TypeInfo& type, const std::string& id, const std::string& place) {
+            fixups.push_back({handle, &type, prefix + id, Where(prefab, place)});
+        };
+        hooks.asset = [this](const TypeInfo& assetType, const std::string& path, const std::string& place) -> std::shared_ptr<void> {
+            std::shared_ptr<Asset> asset;
+            try {
+                asset = resources->LoadByType(assetType.TypeIndex(), path);
+            } catch (const ResourceError& e) {
+                throw JsonBindingError(place, e.what());
+            }
+            ObjectView view = TypeRegistry::Resolve(asset.get());
+            void* adjusted = view.type->UpcastTo(view.address, assetType);
+            if (!adjusted) throw JsonBindingError(place, "the asset '" + path + "' is not a " + std::string(assetType.FullName()));
+            return std::shared_ptr<void>(asset, adjusted);
+        };
+        return hooks;
+    }
+
+    void ApplyFields(const Prefab& prefab, const TypeInfo& type, void* object, const json& fields,
+                     const std::string& place, const std::string& prefix) {
+        try {
+            ReadJson(fields, type, object, Hooks(prefab, prefix), place);
+        } catch (const JsonBindingError& e) {
+            throw ResourceError("Prefab '" + prefab._sourcePath + "' at " + e.what());
+        } catch (const ResourceError& e) {
+            Fail(prefab, place, e.what());
+        } catch (const std::exception& e) {
+            Fail(prefab, place, e.what());
+        }
+    }
+
+    // Name, activity, layer, tag and placement; any other key is an error.
+    void ApplyNodeProperties(const Prefab& prefab, Node& node, const json& j, const std::string& place,
+                             std::initializer_list<std::string_view> allowed) {
+        for (const auto& [key, value] : j.items()) {
+            std::string at = Child(place, key);
+            try {
+                if (key == "name") {
+                    if (!value.is_string()) throw JsonBindingError(at, "expected a string");
+                    node.SetName(value.get<std::string>());
+                } else if (key == "active") {
+                    if (!value.is_boolean()) throw JsonBindingError(at, "expected true or false");
+                    node.SetActive(value.get<bool>());
+                } else if (key == "layer") {
+                    int layer = value.is_string() ? Layers::NameToLayer(value.get<std::string>())
+                                : value.is_number_integer() ? value.get<int>() : -1;
+                    if (layer < 0 || layer >= Layers::Count) throw JsonBindingError(at, "unknown layer " + value.dump());
+                    node.SetLayer(layer);
+                } else if (key == "tag") {
+                    if (!value.is_string()) throw JsonBindingError(at, "expected a string");
+                    node.SetTag(value.get<std::string>());
+                } else if (key == "position") {
+                    node.SetLocalPosition(ReadVector3(value, at));
+                } else if (key == "rotation") {
+                    node.SetLocalRotation(ReadRotation(value, at));
+                } else if (key == "scale") {
+                    node.SetLocalScale(ReadVector3(value, at));
+                } else if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+                    throw JsonBindingError(at, "unknown key '" + key + "'");
+                }
+            } catch (const JsonBindingError& e) {
+                throw ResourceError("Prefab '" + prefab._sourcePath + "' at " + e.what());
+            }
+        }
+    }
+
+    void AddComponent(const Prefab& prefab, Node& node, const json& c, const std::string& place, const std::string& prefix) {
+        if (!c.is_object()) Fail(prefab, place, "a component is an object with a \"type\"");
+        if (!c.contains("type") || !c["type"].is_string()) Fail(prefab, place, "the component has no \"type\"");
+        const std::string typeName = c["type"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::Find(typeName);
+        if (!type) Fail(prefab, Child(place, "type"), "unknown component type '" + typeName + "'");
+        if (!type->IsA(TypeOf<Component>())) Fail(prefab, Child(place, "type"), "'" + typeName + "' is not a component type");
+        if (!type->CanCreate()) Fail(prefab, Child(place, "type"), "'" + typeName + "' cannot be made (it is abstract or has no default constructor)");
+        for (const auto& [key, value] : c.items())
+            if (key != "type" && key != "id" && key != "enabled" && key != "fields")
+                Fail(prefab, Child(place, key), "unknown key '" + key + "'");
+
+        void* object = type->New();
+        std::unique_ptr<Component> owned(static_cast<Component*>(type->UpcastTo(object, TypeOf<Component>())));
+        if (c.contains("fields")) ApplyFields(prefab, *type, object, c["fields"], Child(place, "fields"), prefix);
+        if (c.contains("enabled")) {
+            auto* behaviour = dynamic_cast<Behaviour*>(owned.get());
+            if (!c["enabled"].is_boolean()) Fail(prefab, Child(place, "enabled"), "expected true or false");
+            if (!behaviour) Fail(prefab, Child(place, "enabled"), "'" + typeName + "' cannot be switched off");
+            behaviour->SetEnabled(c["enabled"].get<bool>());
+        }
+        Component* raw = node.AddComponentInstance(std::move(owned));
+        if (c.contains("id")) {
+            if (!c["id"].is_string()) Fail(prefab, Child(place, "id"), "expected a string");
+            Register(prefab, prefix + c["id"].get<std::string>(), raw, Child(place, "id"));
+        }
+    }
+
+    std::unique_ptr<Node> BuildNode(const Prefab& prefab, const json& j, const std::string& place, const std::string& prefix) {
+        if (!j.is_object()) Fail(prefab, place, "a node is an object");
+        std::string id;
+        if (j.contains("id")) {
+            if (!j["id"].is_string() || j["id"].get<std::string>().empty()) Fail(prefab, Child(place, "id"), "expected a non-empty string");
+            id = j["id"].get<std::string>();
+        }
+        if (j.contains("prefab")) return BuildInstance(prefab, j, place, prefix, id);
+
+        std::unique_ptr<Node> node = Node::CreateDetached("Node");
+        ++nodes;
+        ApplyNodeProperties(prefab, *node, j, place, {"id", "components", "children"});
+        if (!id.empty()) Register(prefab, prefix + id, node.get(), Child(place, "id"));
+        if (j.contains("components")) {
+            const json& list = j["components"];
+            if (!list.is_array()) Fail(prefab, Child(place, "components"), "expected an array");
+            for (std::size_t i = 0; i < list.size(); ++i)
+                AddComponent(prefab, *node, list[i], Child(Child(place, "components"), i), prefix);
+        }
+        if (j.contains("children")) {
+            const json& list = j["children"];
+            if (!list.is_array()) Fail(prefab, Child(place, "children"), "expected an array");
+            for (std::size_t i = 0; i < list.size(); ++i)
+                Adopt(*node, BuildNode(prefab, list[i], Child(Child(place, "children"), i), prefix));
+        }
+        return node;
+    }
+
+    // A nested prefab: its tree, then the instance's own placement and overrides.
+    std::unique_ptr<Node> BuildInstance(const Prefab& prefab, const json& j, const std::string& place,
+                                        const std::string& prefix, const std::string& id) {
+        if (!j["prefab"].is_string()) Fail(prefab, Child(place, "prefab"), "expected a resource path");
+        const std::string path = j["prefab"].get<std::string>();
+        auto it = prefab._nested.find(path);
+        if (it == prefab._nested.end()) Fail(prefab, Child(place, "prefab"), "the prefab '" + path + "' is not loaded");
+        const Prefab& nested = *it->second;
+        if (nested._isScene) Fail(prefab, Child(place, "prefab"), "'" + path + "' is a scene, not a prefab");
+
+        const std::string inner = prefix + (id.empty() ? "$" + std::to_string(anonymous++) : id) + "/";
+        std::unique_ptr<Node> root = BuildNode(nested, nested._document["root"], "/root", inner);
+        if (!id.empty()) Register(prefab, prefix + id, root.get(), Child(place, "id"));
+        ApplyNodeProperties(prefab, *root, j, place, {"id", "prefab", "overrides"});
+
+        if (j.contains("overrides")) {
+            const json& list = j["overrides"];
+            if (!list.is_array()) Fail(prefab, Child(place, "overrides"), "expected an array");
+            for (std::size_t i = 0; i < list.size(); ++i) ApplyOverride(prefab, *root, list[i], Child(Child(place, "overrides"), i), prefix);
+        }
+        return root;
+    }
+
+    // {"path": "A/B", <node properties>, "components": [{"type", "fields"}], "add": [components]}
+    void ApplyOverride(const Prefab& prefab, Node& root, const json& o, const std::string& place, const std::string& prefix) {
+        if (!o.is_object()) Fail(prefab, place, "an override is an object");
+        std::string path = o.contains("path") && o["path"].is_string() ? o["path"].get<std::string>() : "";
+        Node* target = path.empty() ? &root : root.Find(path);
+        if (!target) Fail(prefab, Child(place, "path"), "the instance has no node '" + path + "'");
+        ApplyNodeProperties(prefab, *target, o, place, {"path", "components", "add"});
+        if (o.contains("components")) {
+            const json& list = o["components"];
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const std::string at = Child(Child(place, "components"), i);
+                const json& c = list[i];
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) Fail(prefab, at, "the override names no component \"type\"");
+                const TypeInfo* type = TypeRegistry::Find(c["type"].get<std::string>());
+                if (!type) Fail(prefab, Child(at, "type"), "unknown component type '" + c["type"].get<std::string>() + "'");
+                ObjectView found;
+                for (const auto& component : target->Components()) {
+                    ObjectView view = TypeRegistry::Resolve(component.get());
+                    if (view.type->IsA(*type)) {
+                        found = {type, view.type->UpcastTo(view.address, *type)};
+                        break;
+                    }
+                }
+                if (!found.address) Fail(prefab, Child(at, "type"), "the node '" + target->Name() + "' has no " + std::string(type->FullName()));
+                if (c.contains("fields")) ApplyFields(prefab, *found.type, found.address, c["fields"], Child(at, "fields"), prefix);
+            }
+        }
+        if (o.contains("add")) {
+            const json& list = o["add"];
+            for (std::size_t i = 0; i < list.size(); ++i) AddComponent(prefab, *target, list[i], Child(Child(place, "add"), i), prefix);
+        }
+    }
+
+    static void Adopt(Node& parent, std::unique_ptr<Node> child) {
+        World* world = World::Current();
+        if (!world) throw ResourceError("Prefabs are built into a world; make an Engine first");
+        world->Attach(std::move(child), &parent);  // the parent is detached: nothing wakes
+    }
+
+    void ResolveReferences() {
+        for (const Fixup& f : fixups) {
+            auto it = ids.find(f.id);
+            if (it == ids.end()) throw ResourceError("Prefab " + f.where + ": no node or component has the id '" + f.id + "'");
+            const ObjectRefOps& ops = f.type->ObjectRef();
+            if (ops.set(f.handle, it->second)) continue;
+            // A node stands for its first component of the wanted type.
+            bool set = false;
+            if (auto* node = dynamic_cast<Node*>(it->second))
+                for (const auto& c : node->Components())
+                    if ((set = ops.set(f.handle, c.get()))) break;
+            if (!set)
+                throw ResourceError("Prefab " + f.where + ": '" + f.id + "' is not a " + std::string(f.type->Target().FullName()) +
+                                    (dynamic_cast<Node*>(it->second) ? " and has none" : ""));
+        }
+    }
+};
+
+std::shared_ptr<Prefab> Prefab::Parse(std::string_view text, const std::string& path, Resources* resources) {
+    if (!resources) resources = Resources::Current();
+    std::shared_ptr<Prefab> prefab(new Prefab());
+    prefab->_sourcePath = path;
+    prefab->_resources = resources;
+    try {
+        prefab->_document = json::parse(text);
+    } catch (const json::parse_error& e) {
+        std::string message = e.what();
+        if (auto colon = message.find("]: "); colon != std::string::npos) message = message.substr(colon + 3);
+        throw ResourceError("Prefab '" + path + "' at " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + message);
+    }
+    const json& doc = prefab->_document;
+    if (!doc.is_object() || (doc.contains("root") == doc.contains("nodes")))
+        throw ResourceError("Prefab '" + path + "' at /: a document holds either \"root\" (a prefab) or \"nodes\" (a scene)");
+    for (const auto& [key, value] : doc.items())
+        if (key != "root" && key != "nodes" && key != "version")
+            throw ResourceError("Prefab '" + path + "' at /" + key + ": unknown key '" + key + "'");
+    if (doc.contains("version") && doc["version"] != 1)
+        throw ResourceError("Prefab '" + path + "' at /version: only version 1 is understood");
+    prefab->_isScene = doc.contains("nodes");
+    if (prefab->_isScene && !doc["nodes"].is_array()) throw ResourceError("Prefab '" + path + "' at /nodes: expected an array");
+
+    // Nested prefabs load first (and are checked by their own load).
+    if (std::find(t_parsing.begin(), t_parsing.end(), path) != t_parsing.end())
+        throw ResourceError("Prefab '" + path + "' nests itself (through '" + t_parsing.back() + "')");
+    t_parsing.push_back(path);
+    struct Pop {
+        ~Pop() { t_parsing.pop_back(); }
+    } pop;
+    std::vector<const json*> stack{&doc};
+    while (!stack.empty()) {
+        const json* j = stack.back();
+        stack.pop_back();
+        if (j->is_object()) {
+            if (auto it = j->find("prefab"); it != j->end() && it->is_string() && !prefab->_nested.count(it->get<std::string>())) {
+                const std::string nestedPath = it->get<std::string>();
+                if (!resources) throw ResourceError("Prefab '" + path + "': nested prefabs need a resource store");
+                prefab->_nested[nestedPath] = resources->LoadOrThrow<Prefab>(nestedPath);
+            }
+            for (const auto& [key, value] : j->items())
+                if (key != "fields") stack.push_back(&value);
+        } else if (j->is_array()) {
+            for (const auto& value : *j) stack.push_back(&value);
+        }
+    }
+
+    // A trial build checks every type, field, value and reference now, at load time.
+    auto built = prefab->Build();
+    for (const auto& n : built) {
+        std::size_t count = 0;
+        n->Walk(true, [&](const Node&) { return ++count > 0; });
+        prefab->_nodeCount += count;
+    }
+    return prefab;
+}
+
+std::vector<std::unique_ptr<Node>> Prefab::Build() const {
+    PrefabBuilder builder{_resources ? _resources : Resources::Current(), {}, {}, 0, 0};
+    std::vector<std::unique_ptr<Node>> trees;
+    if (_isScene) {
+        const json& list = _document["nodes"];
+        for (std::size_t i = 0; i < list.size(); ++i) trees.push_back(builder.BuildNode(*this, list[i], "/nodes/" + std::to_string(i), ""));
+    } else {
+        trees.push_back(builder.BuildNode(*this, _document["root"], "/root", ""));
+    }
+    builder.ResolveReferences();
+    return trees;
+}
+
+namespace {
+World* WorldFor(Node* parent) { return parent ? parent->GetWorld() : World::Current(); }
+}
+
+Node* Instantiate(const Prefab& prefab, Node* parent) {
+    World* world = WorldFor(parent);
+    if (!world) {
+        Log::Error("Instantiate of '" + prefab.Path() + "' needs a world; make an Engine first");
+        return nullptr;
+    }
+    if (prefab.IsScene()) {
+        Log::Error("Instantiate: '" + prefab.Path() + "' is a scene; load it with LoadScene");
+        return nullptr;
+    }
+    try {
+        auto trees = prefab.Build();
+        return world->Attach(std::move(trees.front()), parent);
+    } catch (const ResourceError& e) {
+        Log::Error(e.what());
+        return nullptr;
+    }
+}
+
+Node* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation, Node* parent) {
+    World* world = WorldFor(parent);
+    if (!world || prefab.IsScene()) return Instantiate(prefab, parent);
+    try {
+        auto trees = prefab.Build();
+        Node& root = *trees.front();
+        // World placement, set before anything wakes and reads it.
+        if (parent) {
+            root.SetLocalPosition(parent->InverseTransformPoint(position));
+            root.SetLocalRotation(glm::inverse(parent->Rotation()) * rotation);
+        } else {
+            root.SetLocalPositionAndRotation(position, rotation);
+        }
+        return world->Attach(std::move(trees.front()), parent);
+    } catch (const ResourceError& e) {
+        Log::Error(e.what());
+        return nullptr;
+    }
+}
+
+bool LoadScene(std::string_view path) {
+    Resources* resources = Resources::Current();
+    World* world = World::Current();
+    if (!resources || !world) {
+        Log::Error("LoadScene needs a running engine");
+        return false;
+    }
+    try {
+        auto scene = resources->LoadOrThrow<Prefab>(path);
+        if (!scene->IsScene()) throw ResourceError("Prefab '" + std::string(path) + "' is a prefab, not a scene");
+        auto trees = scene->Build();
+        world->ClearScene();
+        world->AttachAll(std::move(trees));
+        return true;
+    } catch (const ResourceError& e) {
+        Log::Error(e.what());
+        return false;
+    }
+}
+
+namespace {
+const bool s_prefabLoader = [] {
+    Resources::RegisterLoader<Prefab>(AssetLoader{
+        {".prefab"},
+        [](std::vector<std::uint8_t> bytes, const std::string& path) -> std::shared_ptr<Asset> {
+            return Prefab::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+        },
+        false});
+    return true;
+}();
+}  // namespace
+
+TAMARISK_REFLECT_CLASS(Prefab, "Engine.Prefab") { type.Base<Asset>(); }
+
+}  // namespace Engine

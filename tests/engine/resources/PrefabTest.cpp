@@ -1,0 +1,202 @@
+// Prefabs and scenes: fields through reflection, references by id, assets by path,
+// nested prefabs with overrides, two-phase waking, and broken documents.
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/resources/Prefab.h"
+#include "engine/resources/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <thread>
+
+using namespace Engine;
+
+namespace Tests::Prefab {
+
+enum class eMode { Normal, Patrol, Max };
+
+struct NSetting {
+    float speed = 1;
+    std::vector<std::string> names;
+    std::map<std::string, int> bonus;
+};
+
+std::vector<std::string> g_log;
+
+class Probe : public Behaviour {
+public:
+    std::string label;
+    int count = 0;
+    eMode mode = eMode::Normal;
+    Vector3 offset{0, 0, 0};
+    Color tint;
+    std::vector<float> weights;
+    NSetting Setting;
+    Ref<Probe> partner;
+    Ref<Node> target;
+    std::shared_ptr<TextAsset> note;
+
+protected:
+    void Awake() override {
+        // Fields and references are in place before anything wakes.
+        g_log.push_back("Awake " + label + (partner ? " partner=" + partner->label : ""));
+    }
+    void OnEnable() override { g_log.push_back("OnEnable " + label); }
+};
+
+TAMARISK_REFLECT_ENUM(eMode, "Tests.Prefab.eMode", Normal, Patrol, Max);
+TAMARISK_REFLECT_CLASS(NSetting, "Tests.Prefab.NSetting") {
+    type.Field("speed", &NSetting::speed).Field("names", &NSetting::names).Field("bonus", &NSetting::bonus);
+}
+TAMARISK_REFLECT_CLASS(Probe, "Tests.Prefab.Probe") {
+    type.Base<Behaviour>()
+        .Field("label", &Probe::label)
+        .Field("count", &Probe::count)
+        .Field("mode", &Probe::mode)
+        .Field("offset", &Probe::offset)
+        .Field("tint", &Probe::tint)
+        .Field("weights", &Probe::weights)
+        .Field("Setting", &Probe::Setting)
+        .Field("partner", &Probe::partner)
+        .Field("target", &Probe::target)
+        .Field("note", &Probe::note);
+}
+
+}  // namespace Tests::Prefab
+
+using Tests::Prefab::Probe;
+using Tests::Prefab::g_log;
+
+namespace {
+
+class PrefabTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_log.clear(); }
+    Engine::Engine engine{EngineSettings{.contentRoot = TAMARISK_FIXTURES "/resources"}};
+    Resources& resources = engine.GetResources();
+};
+
+}  // namespace
+
+TEST_F(PrefabTest, InstantiateSetsFieldsResolvesReferencesAndWakesInTwoPhases) {
+    auto room = resources.Load<Prefab>("Prefabs/Room");
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->NodeCount(), 4u);
+    g_log.clear();  // the trial build at load wakes nothing, but be sure
+
+    Node* root = Instantiate(*room, Vector3{0, 0, 10}, Math::Identity());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Name(), "Room");
+    EXPECT_EQ(root->Position(), (Vector3{0, 0, 10}));
+
+    auto* main = root->GetComponent<Probe>();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->count, 7);
+    EXPECT_EQ(main->mode, Tests::Prefab::eMode::Patrol);
+    EXPECT_EQ(main->offset, (Vector3{1, 2, 3}));
+    EXPECT_NEAR(main->tint.g, 128.0f / 255.0f, 1e-6f);
+    EXPECT_NEAR(main->tint.a, 128.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(main->weights, (std::vector<float>{0.5f, 1.5f}));
+    EXPECT_EQ(main->Setting.speed, 2.5f);
+    EXPECT_EQ(main->Setting.names, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(main->Setting.bonus.at("x"), 10);
+    ASSERT_TRUE(main->note);
+    EXPECT_EQ(main->note->Text(), "hello");
+
+    Node* shelf = root->FindChild("Shelf");
+    Node* box = root->FindChild("Box");
+    ASSERT_TRUE(shelf && box);
+    EXPECT_EQ(main->target.Get(), shelf);
+    EXPECT_FALSE(shelf->ActiveSelf());
+    EXPECT_TRUE(Math::Approximately(shelf->LocalRotation(), Math::Euler(0, 90, 0)));
+    EXPECT_EQ(box->Layer(), Layers::NameToLayer("FindObject"));
+    EXPECT_EQ(box->LocalPosition(), (Vector3{5, 0, 0}));
+
+    // The nested instance: its own reference inside it, the outer one into it, the override.
+    Node* lid = box->FindChild("Lid");
+    auto* lidProbe = lid->GetComponent<Probe>();
+    EXPECT_EQ(lidProbe->partner.Get(), box->GetComponent<Probe>());
+    EXPECT_EQ(main->partner.Get(), lidProbe);
+    EXPECT_EQ(lidProbe->count, 9);
+    EXPECT_FALSE(lid->ActiveSelf());
+
+    // Creation for every awake component first, in hierarchy order, then activation.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Awake room partner=lid", "Awake crate", "OnEnable room", "OnEnable crate"}));
+
+    // Each copy is its own tree with its own references.
+    Node* second = Instantiate(*room);
+    EXPECT_NE(second->GetComponent<Probe>()->partner.Get(), lidProbe);
+}
+
+TEST_F(PrefabTest, ScenesWakeAllTheirTopNodesAsOneAndKeepPersistentNodes) {
+    Node* kept = Node::Create("Kept");
+    engine.GetWorld().DontDestroyOnLoad(kept);
+    Node::Create("Old");
+    ASSERT_TRUE(LoadScene("Prefabs/Level"));
+    auto roots = engine.GetWorld().RootNodes();
+    ASSERT_EQ(roots.size(), 2u);
+    EXPECT_EQ(roots[0]->Name(), "First");
+    EXPECT_EQ(roots[0]->GetComponent<Probe>()->partner.Get(), roots[1]->GetComponent<Probe>());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Awake first partner=second", "Awake second", "OnEnable first", "OnEnable second"}));
+    EXPECT_TRUE(kept->IsAlive());
+
+    LogCapture log;
+    EXPECT_FALSE(LoadScene("Prefabs/Crate"));
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "is a prefab, not a scene"));
+    EXPECT_EQ(engine.GetWorld().RootNodes().size(), 2u) << "a failed load keeps the old scene";
+}
+
+TEST_F(PrefabTest, AsynchronousLoadCompletesOnTheMainThread) {
+    auto task = resources.LoadAsync<Prefab>("Prefabs/Crate");
+    for (int i = 0; i < 2000 && !task.IsDone(); ++i) {
+        engine.Step();
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(task.IsDone());
+    ASSERT_TRUE(task.Result());
+    EXPECT_EQ(Instantiate(*task.Result())->Name(), "Crate");
+}
+
+TEST_F(PrefabTest, BrokenDocumentsNameTheFileAndThePlaceAndLeaveNothingBehind) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"root": {"name": "x",})", "Prefab 'bad' at line 1, column 23: "},
+        {R"({"root": {}, "nodes": []})", "Prefab 'bad' at /: a document holds either"},
+        {R"({"root": {"components": [{"type": "Nope.Thing"}]}})", "Prefab 'bad' at /root/components/0/type: unknown component type 'Nope.Thing'"},
+        {R"({"root": {"components": [{"type": "Engine.Node"}]}})", "'Engine.Node' is not a component type"},
+        {R"({"root": {"components": [{"type": "Tests.Prefab.Probe", "fields": {"colour": 1}}]}})",
+         "Prefab 'bad' at /root/components/0/fields/colour: Tests.Prefab.Probe has no field 'colour'"},
+        {R"({"root": {"components": [{"type": "Tests.Prefab.Probe", "fields": {"mode": "Fly"}}]}})",
+         "at /root/components/0/fields/mode: 'Fly' is not a member of Tests.Prefab.eMode"},
+        {R"({"root": {"components": [{"type": "Tests.Prefab.Probe", "fields": {"count": "3"}}]}})",
+         "at /root/components/0/fields/count: expected a whole number for System.Int32"},
+        {R"({"root": {"components": [{"type": "Tests.Prefab.Probe", "fields": {"partner": {"$ref": "ghost"}}}]}})",
+         "at /root/components/0/fields/partner: no node or component has the id 'ghost'"},
+        {R"({"root": {"id": "n", "children": [{"id": "n"}]}})", "Prefab 'bad' at /root/children/0/id: the id 'n' is used twice"},
+        {R"({"root": {"layer": "Sky"}})", "Prefab 'bad' at /root/layer: unknown layer \"Sky\""},
+        {R"({"root": {"colour": 1}})", "Prefab 'bad' at /root/colour: unknown key 'colour'"},
+        {R"({"root": {"children": [{"prefab": "Prefabs/Missing"}]}})", "Resource 'Prefabs/Missing' was not found"},
+        {R"({"root": {"components": [{"type": "Tests.Prefab.Probe", "fields": {"note": {"$asset": "Texts/none"}}}]}})",
+         "Prefab 'bad' at /root/components/0/fields/note: Resource 'Texts/none' was not found"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Prefab::Parse(c.text, "bad", &resources);
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const ResourceError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what() << "\n  wanted: " << c.message;
+        }
+    }
+    EXPECT_TRUE(engine.GetWorld().RootNodes().empty());
+    EXPECT_TRUE(g_log.empty()) << "nothing of a broken document ever woke";
+
+    LogCapture log;
+    EXPECT_EQ(resources.Load<Prefab>("Prefabs/Loop"), nullptr);
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "Prefab 'Prefabs/Loop' nests itself"));
+}
