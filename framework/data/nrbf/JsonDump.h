@@ -1,0 +1,20 @@
+// A JSON picture of a decoded stream, made from the records alone (no C++ object
+// is built): what `tamarisk-tables dump-nrbf` prints and what the fixtures' dumps hold.
+#pragma once
+
+#include "framework/data/nrbf/Stream.h"
+
+#include <nlohmann/json.hpp>
+
+namespace Kvo::Nrbf {
+
+// The root, with every object written out where it is first met (depth first,
+// members in record order) and as {"$ref": id} where it is met again.
+// Throws SerializationError when the graph is deeper than maxDepth.
+nlohmann::ordered_json ToJson(const Stream& stream, std::size_t maxDepth = 1000);
+
+// The name the dump gives a declared type: "Int32", "String", "Object", a class
+// name, or an array form such as "Int32[]".
+std::string TypeDisplayName(const MemberType& type);
+
+}  // namespace Kvo::Nrbf

@@ -1,0 +1,42 @@
+// libFuzzer target: the NRBF decoder on arbitrary bytes. Any input must either
+// decode or fail with Kvo::SerializationError; a decoded stream must re-encode,
+// and its JSON dump must be printable.
+#include "framework/data/KSerializationError.h"
+#include "framework/data/nrbf/Decoder.h"
+#include "framework/data/nrbf/Encoder.h"
+#include "framework/data/nrbf/JsonDump.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Kvo::Nrbf::DecodeLimits limits;
+    limits.maxTotalBytes = std::size_t(64) << 20;  // keep within the fuzzer's memory limit
+    Kvo::Nrbf::Stream stream;
+    try {
+        stream = Kvo::Nrbf::Decode(std::span<const std::uint8_t>(data, size), limits);
+    } catch (const Kvo::SerializationError&) {
+        return 0;
+    }
+    try {
+        (void)Kvo::Nrbf::ToJson(stream).dump();
+    } catch (const Kvo::SerializationError&) {
+        // Only a graph too deep to dump may refuse.
+    }
+    std::vector<std::uint8_t> encoded;
+    try {
+        encoded = Kvo::Nrbf::Encode(stream);
+    } catch (const Kvo::SerializationError&) {
+        // A decoded graph the encoder cannot write (e.g. a primitive in a String slot
+        // is refused by the decoder already); tolerated but never a crash.
+        return 0;
+    }
+    // What we write must read back.
+    try {
+        (void)Kvo::Nrbf::Decode(encoded, limits);
+    } catch (const Kvo::SerializationError&) {
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,91 @@
+// Our encoder's output read back by the platform's own BinaryFormatter (the
+// tools/nrbf-peer program under mono): it must see the same graph, and writing
+// that graph again must give the fixture's bytes. Skipped where mono is absent.
+#include "NrbfTestSupport.h"
+
+#include "framework/data/nrbf/Decoder.h"
+#include "framework/data/nrbf/Encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include <unistd.h>
+
+using namespace Kvo::Nrbf;
+
+namespace {
+
+bool OnPath(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string RunCommand(const std::string& command, int* status) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        *status = -1;
+        return output;
+    }
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, got);
+    *status = pclose(pipe);
+    return output;
+}
+
+class NrbfPeerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!OnPath("mono") || !OnPath("mcs"))
+            GTEST_SKIP() << "mono/mcs not on PATH: the platform peer check is skipped (INSTALL_EXTRAS=1 scripts/install-deps)";
+        _dir = std::filesystem::temp_directory_path() / ("nrbf-peer-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(_dir);
+        const auto source = std::filesystem::path(TAMARISK_SOURCE_DIR) / "tools/nrbf-peer/NrbfPeer.cs";
+        int status = 0;
+        RunCommand("mcs -nologo -out:" + (_dir / "nrbf-peer.exe").string() + " " + source.string() + " 2>&1", &status);
+        ASSERT_EQ(status, 0) << "the peer did not compile";
+    }
+    void TearDown() override {
+        if (!_dir.empty()) std::filesystem::remove_all(_dir);
+    }
+    std::string Peer(const std::string& args) {
+        int status = 0;
+        std::string out = RunCommand("mono " + (_dir / "nrbf-peer.exe").string() + " " + args + " 2>&1", &status);
+        EXPECT_EQ(status, 0) << out;
+        return out;
+    }
+    std::filesystem::path _dir;
+};
+
+TEST_F(NrbfPeerTest, PlatformReadsOurEncodingAsTheSameGraph) {
+    std::string ours, theirs, reserialize;
+    for (const auto& name : NrbfTest::FixtureNames()) {
+        const auto fixture = NrbfTest::FixtureDir() / (name + ".bin");
+        const auto encoded = Encode(Decode(NrbfTest::ReadFile(fixture)));
+        const auto path = _dir / (name + ".bin");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(encoded.data()),
+                                                     static_cast<std::streamsize>(encoded.size()));
+        ours += " " + path.string();
+        theirs += " " + fixture.string();
+        reserialize += " " + path.string() + " " + (_dir / (name + ".again")).string();
+    }
+    auto strip = [](std::string text) {  // the "=== file" lines name different paths
+        std::istringstream in(text);
+        std::string line, out;
+        while (std::getline(in, line))
+            if (line.rfind("=== ", 0) != 0) out += line + "\n";
+        return out;
+    };
+    const std::string described = Peer("describe" + ours);
+    EXPECT_EQ(strip(described), strip(Peer("describe" + theirs)));
+    EXPECT_NE(described.find("Fixtures.Dog"), std::string::npos);
+    Peer("reserialize" + reserialize);
+    for (const auto& name : NrbfTest::FixtureNames())
+        EXPECT_EQ(NrbfTest::ReadFile(_dir / (name + ".again")), NrbfTest::ReadFile(NrbfTest::FixtureDir() / (name + ".bin")))
+            << name;
+}
+
+}  // namespace
