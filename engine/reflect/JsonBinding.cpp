@@ -15,20 +15,32 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string Child(const std::string& place, std::string_view key) {
-    std::string out = place;
-    out += '/';
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+// Where a value sits in its document, printed only when a message needs it: reading a
+// large document must not build a path string for every value.
+struct Path {
+    const Path* parent = nullptr;
+    std::string_view key;  // a member name, or the document's own place at the top
+    std::size_t index = 0;
+    bool isIndex = false;
+
+    Path Member(std::string_view name) const { return {this, name, 0, false}; }
+    Path Item(std::size_t i) const { return {this, {}, i, true}; }
+
+    std::string ToString() const {
+        std::string out = parent ? parent->ToString() : std::string();
+        if (!parent) return std::string(key);
+        out += '/';
+        if (isIndex) return out + std::to_string(index);
+        for (char c : key) {
+            if (c == '~') out += "~0";
+            else if (c == '/') out += "~1";
+            else out += c;
+        }
+        return out;
     }
-    return out;
-}
+};
 
-std::string Child(const std::string& place, std::size_t index) { return place + "/" + std::to_string(index); }
-
-[[noreturn]] void Fail(const std::string& place, const std::string& message) { throw JsonBindingError(place, message); }
+[[noreturn]] void Fail(const Path& place, const std::string& message) { throw JsonBindingError(place.ToString(), message); }
 
 std::string Describe(const json& j) {
     std::string text = j.dump();
@@ -36,7 +48,7 @@ std::string Describe(const json& j) {
     return text;
 }
 
-[[noreturn]] void Expected(const std::string& place, const TypeInfo& type, const char* shape, const json& got) {
+[[noreturn]] void Expected(const Path& place, const TypeInfo& type, const char* shape, const json& got) {
     Fail(place, "expected " + std::string(shape) + " for " + std::string(type.FullName()) + ", found " + Describe(got));
 }
 
@@ -46,7 +58,7 @@ void WriteNumber(void* object, T value) {
 }
 
 template <class T>
-void ReadInteger(const json& j, void* object, const TypeInfo& type, const std::string& place) {
+void ReadInteger(const json& j, void* object, const TypeInfo& type, const Path& place) {
     if (j.is_number_unsigned()) {
         auto v = j.get<std::uint64_t>();
         if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) Fail(place, j.dump() + " does not fit " + std::string(type.FullName()));
@@ -96,15 +108,17 @@ bool ReadHexColour(const json& j, const TypeInfo& type, void* object) {
 }
 
 // A map key from text, for the object form of maps.
-void ReadKey(const std::string& text, const TypeInfo& keyType, void* key, const JsonBindingHooks& hooks, const std::string& place) {
+void ReadAt(const json& j, const TypeInfo& type, void* object, const JsonBindingHooks& hooks, const Path& place);
+
+void ReadKey(const std::string& text, const TypeInfo& keyType, void* key, const JsonBindingHooks& hooks, const Path& place) {
     switch (keyType.Kind()) {
         case eTypeKind::String: *static_cast<std::string*>(key) = text; return;
-        case eTypeKind::Enum: ReadJson(json(text), keyType, key, hooks, place); return;
+        case eTypeKind::Enum: ReadAt(json(text), keyType, key, hooks, place); return;
         default:
             if (keyType.IsArithmetic()) {
                 json parsed = json::parse(text, nullptr, false);
                 if (parsed.is_discarded() || !parsed.is_number()) Fail(place, "the key '" + text + "' is not a number");
-                ReadJson(parsed, keyType, key, hooks, place);
+                ReadAt(parsed, keyType, key, hooks, place);
                 return;
             }
             Fail(place, "maps with keys of " + std::string(keyType.FullName()) + " need the [[key, value], ...] form");
@@ -128,9 +142,7 @@ private:
     std::unique_ptr<unsigned char[], Deleter> _memory;
 };
 
-}  // namespace
-
-void ReadJson(const json& j, const TypeInfo& type, void* object, const JsonBindingHooks& hooks, std::string place) {
+void ReadAt(const json& j, const TypeInfo& type, void* object, const JsonBindingHooks& hooks, const Path& place) {
     switch (type.Kind()) {
         case eTypeKind::Bool:
             if (!j.is_boolean()) Expected(place, type, "true or false", j);
@@ -178,9 +190,9 @@ void ReadJson(const json& j, const TypeInfo& type, void* object, const JsonBindi
             auto fields = type.Fields();
             if (j.is_array()) {
                 // Vectors, quaternions and colours: their fields in order.
-                if (j.size() > fields.size()) Expected(place, type, "at most " + std::to_string(fields.size()) == "" ? "" : "an array of its fields", j);
+                if (j.size() > fields.size()) Expected(place, type, "an array of at most its fields", j);
                 for (std::size_t i = 0; i < j.size(); ++i)
-                    ReadJson(j[i], fields[i].Type(), fields[i].Address(object), hooks, Child(place, i));
+                    ReadAt(j[i], fields[i].Type(), fields[i].Address(object), hooks, place.Item(i));
                 return;
             }
             if (ReadHexColour(j, type, object)) return;
@@ -189,9 +201,9 @@ void ReadJson(const json& j, const TypeInfo& type, void* object, const JsonBindi
                 const FieldInfo* field = type.FindField(key);
                 if (!field || (!hooks.includeNonPublic && !field->IsPublic())) {
                     if (hooks.ignoreUnknownFields) continue;
-                    Fail(Child(place, key), std::string(type.FullName()) + " has no field '" + key + "'");
+                    Fail(place.Member(key), std::string(type.FullName()) + " has no field '" + key + "'");
                 }
-                ReadJson(value, field->Type(), field->Address(object), hooks, Child(place, key));
+                ReadAt(value, field->Type(), field->Address(object), hooks, place.Member(key));
             }
             return;
         }
@@ -204,10 +216,10 @@ void ReadJson(const json& j, const TypeInfo& type, void* object, const JsonBindi
             ops.resize(object, j.size());
             for (std::size_t i = 0; i < j.size(); ++i) {
                 if (void* address = ops.element(object, i)) {
-                    ReadJson(j[i], element, address, hooks, Child(place, i));
+                    ReadAt(j[i], element, address, hooks, place.Item(i));
                 } else {
                     Scratch scratch(element);
-                    ReadJson(j[i], element, scratch.Get(), hooks, Child(place, i));
+                    ReadAt(j[i], element, scratch.Get(), hooks, place.Item(i));
                     ops.write(object, i, scratch.Get());
                 }
             }
@@ -216,25 +228,25 @@ void ReadJson(const json& j, const TypeInfo& type, void* object, const JsonBindi
         case eTypeKind::Map: {
             const MapOps& ops = type.Map();
             ops.clear(object);
-            auto insert = [&](const void* key, const json& value, const std::string& at) {
+            auto insert = [&](const void* key, const json& value, const Path& at) {
                 bool inserted = false;
                 void* slot = ops.insert(object, key, inserted);
                 if (!inserted) Fail(at, "the key is given twice");
-                ReadJson(value, type.Mapped(), slot, hooks, at);
+                ReadAt(value, type.Mapped(), slot, hooks, at);
             };
             if (j.is_object()) {
                 for (const auto& [key, value] : j.items()) {
                     Scratch scratch(type.Key());
-                    ReadKey(key, type.Key(), scratch.Get(), hooks, Child(place, key));
-                    insert(scratch.Get(), value, Child(place, key));
+                    ReadKey(key, type.Key(), scratch.Get(), hooks, place.Member(key));
+                    insert(scratch.Get(), value, place.Member(key));
                 }
             } else if (j.is_array()) {
                 for (std::size_t i = 0; i < j.size(); ++i) {
                     const json& pair = j[i];
-                    if (!pair.is_array() || pair.size() != 2) Expected(Child(place, i), type, "a [key, value] pair", pair);
+                    if (!pair.is_array() || pair.size() != 2) Expected(place.Item(i), type, "a [key, value] pair", pair);
                     Scratch scratch(type.Key());
-                    ReadJson(pair[0], type.Key(), scratch.Get(), hooks, Child(Child(place, i), 0));
-                    insert(scratch.Get(), pair[1], Child(Child(place, i), 1));
+                    ReadAt(pair[0], type.Key(), scratch.Get(), hooks, place.Item(i).Item(0));
+                    insert(scratch.Get(), pair[1], place.Item(i).Item(1));
                 }
             } else {
                 Expected(place, type, "an object or an array of pairs", j);
@@ -249,7 +261,7 @@ void ReadJson(const json& j, const TypeInfo& type, void* object, const JsonBindi
             if (!j.is_object() || !j.contains("$ref") || !j["$ref"].is_string() || j.size() != 1)
                 Expected(place, type, "{\"$ref\": \"id\"} or null", j);
             if (!hooks.reference) Fail(place, "references are not allowed here");
-            hooks.reference(object, type, j["$ref"].get<std::string>(), place);
+            hooks.reference(object, type, j["$ref"].get<std::string>(), place.ToString());
             return;
         }
         case eTypeKind::Asset: {
@@ -260,7 +272,7 @@ void ReadJson(const json& j, const TypeInfo& type, void* object, const JsonBindi
             if (!j.is_object() || !j.contains("$asset") || !j["$asset"].is_string() || j.size() != 1)
                 Expected(place, type, "{\"$asset\": \"path\"} or null", j);
             if (!hooks.asset) Fail(place, "assets are not allowed here");
-            auto asset = hooks.asset(type.Target(), j["$asset"].get<std::string>(), place);
+            auto asset = hooks.asset(type.Target(), j["$asset"].get<std::string>(), place.ToString());
             if (!type.Shared().set(object, std::move(asset), type.Target())) Fail(place, "the asset is not a " + std::string(type.Target().FullName()));
             return;
         }
@@ -273,13 +285,20 @@ void ReadJson(const json& j, const TypeInfo& type, void* object, const JsonBindi
             if (!target.CanCreate()) Fail(place, std::string(target.FullName()) + " cannot be made from JSON");
             void* made = target.New();
             std::shared_ptr<void> holder(made, [&target](void* p) { target.Delete(p); });
-            ReadJson(j, target, made, hooks, place);
+            ReadAt(j, target, made, hooks, place);
             type.Shared().set(object, std::move(holder), target);
             return;
         }
         default:
             Fail(place, std::string(type.FullName()) + " cannot be read from JSON");
     }
+}
+
+}  // namespace
+
+void ReadJson(const json& j, const TypeInfo& type, void* object, const JsonBindingHooks& hooks, std::string place) {
+    Path top{nullptr, place, 0, false};
+    ReadAt(j, type, object, hooks, top);
 }
 
 nlohmann::ordered_json WriteJson(const TypeInfo& type, const void* object, bool includeNonPublic) {

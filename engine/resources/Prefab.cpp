@@ -63,7 +63,7 @@ struct PrefabBuilder {
         std::string where;  // "'path' at /place"
     };
 
-    Resources* resources;
+    Resources* resources = nullptr;
     std::unordered_map<std::string, Object*> ids;
     std::vector<Fixup> fixups;
     std::size_t nodes = 0;
@@ -80,10 +80,15 @@ struct PrefabBuilder {
         if (!ids.emplace(id, object).second) Fail(prefab, place, "the id '" + id + "' is used twice");
     }
 
-    JsonBindingHooks Hooks(const Prefab& prefab, const std::string& prefix) {
+    // The document and id prefix whose fields are being read, for the hooks.
+    const Prefab* current = nullptr;
+    const std::string* currentPrefix = nullptr;
+    JsonBindingHooks hooks = MakeHooks();
+
+    JsonBindingHooks MakeHooks() {
         JsonBindingHooks hooks;
-        hooks.reference = [this, &prefab, prefix](void* handle, const TypeInfo& type, const std::string& id, const std::string& place) {
-            fixups.push_back({handle, &type, prefix + id, Where(prefab, place)});
+        hooks.reference = [this](void* handle, const TypeInfo& type, const std::string& id, const std::string& place) {
+            fixups.push_back({handle, &type, *currentPrefix + id, Where(*current, place)});
         };
         hooks.asset = [this](const TypeInfo& assetType, const std::string& path, const std::string& place) -> std::shared_ptr<void> {
             std::shared_ptr<Asset> asset;
@@ -102,8 +107,10 @@ struct PrefabBuilder {
 
     void ApplyFields(const Prefab& prefab, const TypeInfo& type, void* object, const json& fields,
                      const std::string& place, const std::string& prefix) {
+        current = &prefab;
+        currentPrefix = &prefix;
         try {
-            ReadJson(fields, type, object, Hooks(prefab, prefix), place);
+            ReadJson(fields, type, object, hooks, place);
         } catch (const JsonBindingError& e) {
             throw ResourceError("Prefab '" + prefab._sourcePath + "' at " + e.what());
         } catch (const ResourceError& e) {
@@ -117,30 +124,30 @@ struct PrefabBuilder {
     void ApplyNodeProperties(const Prefab& prefab, Node& node, const json& j, const std::string& place,
                              std::initializer_list<std::string_view> allowed) {
         for (const auto& [key, value] : j.items()) {
-            std::string at = Child(place, key);
+            auto at = [&] { return Child(place, key); };
             try {
                 if (key == "name") {
-                    if (!value.is_string()) throw JsonBindingError(at, "expected a string");
+                    if (!value.is_string()) throw JsonBindingError(at(), "expected a string");
                     node.SetName(value.get<std::string>());
                 } else if (key == "active") {
-                    if (!value.is_boolean()) throw JsonBindingError(at, "expected true or false");
+                    if (!value.is_boolean()) throw JsonBindingError(at(), "expected true or false");
                     node.SetActive(value.get<bool>());
                 } else if (key == "layer") {
                     int layer = value.is_string() ? Layers::NameToLayer(value.get<std::string>())
                                 : value.is_number_integer() ? value.get<int>() : -1;
-                    if (layer < 0 || layer >= Layers::Count) throw JsonBindingError(at, "unknown layer " + value.dump());
+                    if (layer < 0 || layer >= Layers::Count) throw JsonBindingError(at(), "unknown layer " + value.dump());
                     node.SetLayer(layer);
                 } else if (key == "tag") {
-                    if (!value.is_string()) throw JsonBindingError(at, "expected a string");
+                    if (!value.is_string()) throw JsonBindingError(at(), "expected a string");
                     node.SetTag(value.get<std::string>());
                 } else if (key == "position") {
-                    node.SetLocalPosition(ReadVector3(value, at));
+                    node.SetLocalPosition(ReadVector3(value, at()));
                 } else if (key == "rotation") {
-                    node.SetLocalRotation(ReadRotation(value, at));
+                    node.SetLocalRotation(ReadRotation(value, at()));
                 } else if (key == "scale") {
-                    node.SetLocalScale(ReadVector3(value, at));
+                    node.SetLocalScale(ReadVector3(value, at()));
                 } else if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
-                    throw JsonBindingError(at, "unknown key '" + key + "'");
+                    throw JsonBindingError(at(), "unknown key '" + key + "'");
                 }
             } catch (const JsonBindingError& e) {
                 throw ResourceError("Prefab '" + prefab._sourcePath + "' at " + e.what());
@@ -342,7 +349,8 @@ std::shared_ptr<Prefab> Prefab::Parse(std::string_view text, const std::string& 
 }
 
 std::vector<std::unique_ptr<Node>> Prefab::Build() const {
-    PrefabBuilder builder{_resources ? _resources : Resources::Current(), {}, {}, 0, 0};
+    PrefabBuilder builder;
+    builder.resources = _resources ? _resources : Resources::Current();
     std::vector<std::unique_ptr<Node>> trees;
     if (_isScene) {
         const json& list = _document["nodes"];
