@@ -3,6 +3,8 @@
 // and parsed once.
 #include "framework/data/KWorkbook.h"
 
+#include "engine/core/Utf8.h"
+
 #include <zip.h>
 
 #include <pugixml.hpp>
@@ -61,18 +63,6 @@ int HexDigit(char c) {
     return -1;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 // Strings in the file escape characters that XML cannot hold as "_xHHHH_" ("_x000D_" for a
 // carriage return, "_x005F_" for a literal underscore before such a pattern).
@@ -94,7 +84,7 @@ void AppendStringText(std::string& out, std::string_view text) {
             }
             if (hex) {
                 out.append(text, done, escape - done);
-                AppendUtf8(out, static_cast<std::uint32_t>(code));
+                Engine::Utf8::Append(out, static_cast<std::uint32_t>(code));
                 done = escape + 7;
                 escape = text.find("_x", done);
                 continue;

@@ -2,6 +2,8 @@
 // number and date formatters behind the built-in argument types.
 #include "framework/util/KFormat.h"
 
+#include "engine/core/Utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -911,25 +913,7 @@ void AppendDateTime(std::string& out, const KDateTime& value, std::string_view s
     AppendDatePattern(out, value, specifier);
 }
 
-void AppendCodePoint(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x110000) {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += "\xEF\xBF\xBD";  // not a code point: the replacement character
-    }
-}
+void AppendCodePoint(std::string& out, char32_t c) { Engine::Utf8::Append(out, c); }
 
 void FormatTo(std::string& out, std::string_view format, std::span<const Arg> args) {
     const std::size_t size = format.size();

@@ -1,5 +1,7 @@
 #include "framework/data/nrbf/JsonDump.h"
 
+#include "engine/core/Utf8.h"
+
 #include "framework/data/KSerializationError.h"
 
 #include <charconv>
@@ -13,22 +15,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Utf8(char16_t unit) {
-    // A lone surrogate has no UTF-8 form; the dump shows the replacement character.
-    char32_t value = (unit >= 0xD800 && unit <= 0xDFFF) ? 0xFFFD : unit;
-    std::string out;
-    if (value < 0x80) {
-        out += static_cast<char>(value);
-    } else if (value < 0x800) {
-        out += static_cast<char>(0xC0 | (value >> 6));
-        out += static_cast<char>(0x80 | (value & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (value >> 12));
-        out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (value & 0x3F));
-    }
-    return out;
-}
+// A lone surrogate has no UTF-8 form; the dump shows the replacement character.
+std::string Utf8(char16_t unit) { return Engine::Utf8::FromCodePoint(unit); }
 
 Json NonFinite(double value) {
     if (std::isnan(value)) return "NaN";

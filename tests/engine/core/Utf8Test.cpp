@@ -1,0 +1,31 @@
+// UTF-8 / UTF-16 conversions, including Korean text, characters beyond the BMP and
+// broken input.
+#include "engine/core/Utf8.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+
+TEST(Utf8Test, RoundTripsAndCountsUtf16Units) {
+    struct Case {
+        std::string text;
+        std::size_t units;
+    };
+    const Case cases[] = {{"", 0}, {"abc", 3}, {"사과", 2}, {"공룡 알", 4}, {"\xF0\x9F\xA6\x96", 2} /* T-rex emoji */};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8::Utf16Length(c.text), c.units) << c.text;
+        EXPECT_EQ(Utf8::ToUtf16(c.text).size(), c.units) << c.text;
+        EXPECT_EQ(Utf8::FromUtf16(Utf8::ToUtf16(c.text)), c.text);
+    }
+    EXPECT_EQ(Utf8::ToUtf16("사"), std::u16string(1, u'\uC0AC'));
+}
+
+TEST(Utf8Test, BrokenInputBecomesReplacementCharacters) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    EXPECT_EQ(Utf8::FromUtf16(Utf8::ToUtf16("a\xFF" "b")), "a" + replacement + "b");
+    EXPECT_EQ(Utf8::FromUtf16(Utf8::ToUtf16("\xC0\xAF")), replacement + replacement) << "overlong slash";
+    EXPECT_EQ(Utf8::FromUtf16(Utf8::ToUtf16("\xED\xA0\x80")), replacement + replacement + replacement) << "encoded surrogate";
+    EXPECT_EQ(Utf8::FromUtf16(Utf8::ToUtf16("\xEC\x82")), replacement + replacement) << "cut sequence";
+    EXPECT_EQ(Utf8::FromUtf16(std::u16string(1, u'\xD800')), replacement);
+    EXPECT_EQ(Utf8::FromCodePoint(0x110000), replacement);
+}
