@@ -1,0 +1,121 @@
+#include "framework/core/KScheduler.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadDispatcher.h"
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+namespace Kvo {
+
+Engine::Ref<KScheduler> KScheduler::s_instance;
+std::mutex KScheduler::s_syncobj;
+
+KScheduler* KScheduler::Instance() {
+    std::lock_guard lock(s_syncobj);
+    if (KScheduler* existing = s_instance.Get()) return existing;
+    Engine::World* world = Engine::World::Current();
+    if (!world) {
+        Engine::Log::Error("KScheduler.Instance needs a running engine; make an Engine first");
+        return nullptr;
+    }
+    const Engine::MainThreadDispatcher* dispatcher = Engine::MainThreadDispatcher::Current();
+    if (dispatcher && !dispatcher->IsMainThread()) {
+        Engine::Log::Error("KScheduler.Instance was first asked for on a worker thread; create it on the main thread first");
+        return nullptr;
+    }
+    // A world that has quit is tearing its nodes down; a node made now would never run.
+    if (world->HasQuit()) return nullptr;
+    KScheduler* scheduler = world->FindObjectOfType<KScheduler>();
+    if (!scheduler) scheduler = Engine::Node::Create("KScheduler")->AddComponent<KScheduler>();
+    world->DontDestroyOnLoad(scheduler->GetNode());
+    s_instance = scheduler;
+    return scheduler;
+}
+
+void KScheduler::Cancel(EventPtr& event) {
+    if (event) {
+        // The event's own scheduler is the instance; asking it (rather than Instance())
+        // never makes a scheduler just to cancel on it during shutdown.
+        KScheduler* scheduler = event->_scheduler.Get();
+        if (scheduler && event->_listed) {
+            scheduler->_remove_events.push_back(event);
+            ++event->_removeCount;
+        }
+    }
+    event.reset();
+}
+
+WaitForMainThread KScheduler::WaitMainThread() {
+    if (Engine::MainThreadDispatcher* dispatcher = Engine::MainThreadDispatcher::Current()) {
+        if (dispatcher->IsMainThread()) {
+            Instance();
+        } else {
+            bool exists = false;
+            {
+                std::lock_guard lock(s_syncobj);
+                exists = s_instance.Get() != nullptr;
+            }
+            // Only the main thread makes scene objects: it makes the scheduler there.
+            if (!exists) dispatcher->Post([] { Instance(); });
+        }
+    }
+    return WaitForMainThread(0.0f);
+}
+
+void KScheduler::RunOnMainScheduler(std::function<void()> callback) {
+    Engine::MainThreadDispatcher* dispatcher = Engine::MainThreadDispatcher::Current();
+    if (!dispatcher) {
+        Engine::Log::Error("KScheduler.RunOnMainScheduler: no engine is running; the callback is dropped");
+        return;
+    }
+    if (dispatcher->IsMainThread()) {
+        if (callback) callback();
+        return;
+    }
+    dispatcher->Post(std::move(callback));
+}
+
+void KScheduler::Update() { Tick(Engine::Time::DeltaTime()); }
+
+void KScheduler::Tick(float deltaTime) {
+    _delta_time = deltaTime * _global_time_scale;
+
+    if (!_remove_events.empty()) {
+        // Each event is listed at most once, so taking out every event that has a queued
+        // removal is the same as removing one occurrence per queue entry, in one pass.
+        std::erase_if(_active_events, [](const EventPtr& e) {
+            if (e->_removeCount == 0) return false;
+            e->_listed = false;
+            return true;
+        });
+        _removeScratch.swap(_remove_events);
+        for (const EventPtr& e : _removeScratch) e->_removeCount = 0;
+        _removeScratch.clear();
+    }
+
+    // A callback may destroy the scheduler itself (its node, at once); the walk stops then.
+    const Engine::Ref<KScheduler> self(this);
+    // Newest first; events appended during the walk lie beyond `count` and wait.
+    const std::size_t count = _active_events.size();
+    for (std::size_t i = count; i-- > 0;) {
+        if (_active_events[i]->Update(_delta_time) && !self) return;
+    }
+
+    if (!_removeObjects.empty()) {
+        for (const KUpdatable& removed : _removeObjects) {
+            auto it = std::find(_updateObjects.begin(), _updateObjects.end(), removed);
+            if (it != _updateObjects.end()) _updateObjects.erase(it);
+        }
+        _removeObjects.clear();
+    }
+    for (std::size_t i = _updateObjects.size(); i-- > 0;) {
+        const KUpdatable callback = _updateObjects[i];
+        if (callback && *callback) (*callback)();
+        if (!self) return;
+    }
+}
+
+}  // namespace Kvo

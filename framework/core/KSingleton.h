@@ -1,0 +1,89 @@
+// Base of manager components of which one instance must exist: found in the scene or
+// created on first use, and kept across scene changes when created here.
+//
+//   class KWindowManager : public KSingleton<KWindowManager> { ... };
+//   KWindowManager::Instance()->...
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadDispatcher.h"
+#include "engine/core/Node.h"
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <typeinfo>
+
+namespace Kvo {
+
+namespace KSingletonDetail {
+// "Kvo.KWindowManager" for Kvo::KWindowManager.
+std::string FullTypeName(const std::type_info& type);
+// "KWindowManager"
+std::string ClassName(const std::type_info& type);
+// Whether scene objects may be looked up and made from the calling thread.
+bool OnMainThread();
+}  // namespace KSingletonDetail
+
+template <class T>
+class KSingleton : public Engine::Behaviour {
+public:
+    // The instance, or nullptr once the application is quitting (and on a worker thread
+    // before the instance exists: only the main thread may make scene objects).
+    static T* Instance();
+
+protected:
+    // From now on Instance gives none, so nothing is made again during shutdown. A
+    // subclass that overrides this calls it.
+    void OnApplicationQuit() override { s_appIsClosing = true; }
+
+private:
+    // A Ref, so the instance reads as none once its node is destroyed (a scene change
+    // for a found instance, the end of an engine run) and the next use finds or makes one.
+    static inline Engine::Ref<T> s_instance;
+    // Recursive: the new component's Awake may ask for Instance again.
+    static inline std::recursive_mutex s_syncobj;
+    static inline std::atomic<bool> s_appIsClosing{false};
+};
+
+template <class T>
+T* KSingleton<T>::Instance() {
+    if (s_appIsClosing.load()) {
+        Engine::World* world = Engine::World::Current();
+        if (!world || world->HasQuit()) return nullptr;
+        // A world that has not quit was made after the quit: the application runs again.
+        s_appIsClosing = false;
+    }
+    std::lock_guard lock(s_syncobj);
+    if (T* existing = s_instance.Get()) return existing;
+    Engine::World* world = Engine::World::Current();
+    if (!world) {
+        Engine::Log::Error("KSingleton: " + KSingletonDetail::ClassName(typeid(T)) +
+                           ".Instance needs a running engine; make an Engine first");
+        return nullptr;
+    }
+    if (!KSingletonDetail::OnMainThread()) {
+        Engine::Log::Error("KSingleton: " + KSingletonDetail::ClassName(typeid(T)) +
+                           ".Instance was first asked for on a worker thread; create it on the main thread first");
+        return nullptr;
+    }
+    auto found = world->template FindObjectsOfType<T>();
+    if (!found.empty()) {
+        if (found.size() > 1)
+            Engine::Log::Error("There is more than one " + KSingletonDetail::ClassName(typeid(T)) + " in the scene.");
+        s_instance = found.front();
+        return found.front();
+    }
+    const std::string name = KSingletonDetail::FullTypeName(typeid(T));
+    Engine::Node* node = world->Find(name);
+    if (!node) node = Engine::Node::Create(name);
+    world->DontDestroyOnLoad(node);
+    T* made = node->template AddComponent<T>();
+    s_instance = made;
+    return made;
+}
+
+}  // namespace Kvo

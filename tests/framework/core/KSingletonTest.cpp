@@ -1,0 +1,102 @@
+// Found-or-created managers: creation on a persistent node named after the full class
+// name, finding one already in the scene, the "more than one" error, quit, restart.
+#include "framework/core/KSingleton.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+
+#include <gtest/gtest.h>
+
+namespace Kvo::Testing {
+class KTestManager : public KSingleton<KTestManager> {
+public:
+    int awakeCount = 0;
+
+protected:
+    void Awake() override {
+        ++awakeCount;
+        // Asking for the instance while being made finds this one.
+        self = Instance();
+    }
+
+public:
+    KTestManager* self = nullptr;
+};
+
+// Asks another manager for its instance during quit.
+class KQuitProbe : public Engine::Behaviour {
+public:
+    static inline bool asked = false;
+    static inline KTestManager* seen = reinterpret_cast<KTestManager*>(1);
+
+protected:
+    void OnApplicationQuit() override {
+        asked = true;
+        seen = KTestManager::Instance();
+    }
+};
+}  // namespace Kvo::Testing
+
+using Kvo::Testing::KQuitProbe;
+using Kvo::Testing::KTestManager;
+
+TEST(KSingleton, MadeOnFirstUseOnAPersistentNodeNamedAfterTheFullClassName) {
+    Engine::Engine engine;
+    KTestManager* manager = KTestManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetNode()->Name(), "Kvo.Testing.KTestManager");
+    EXPECT_EQ(manager->self, manager);
+    EXPECT_EQ(manager->awakeCount, 1);
+    EXPECT_EQ(KTestManager::Instance(), manager);
+
+    engine.GetWorld().ClearScene();
+    engine.Step(0.1f);
+    EXPECT_TRUE(manager->IsAlive());
+    EXPECT_EQ(KTestManager::Instance(), manager);
+}
+
+TEST(KSingleton, TakesANodeOfTheFullNameThatIsAlreadyThere) {
+    Engine::Engine engine;
+    Engine::Node* prepared = Engine::Node::Create("Kvo.Testing.KTestManager");
+    KTestManager* manager = KTestManager::Instance();
+    EXPECT_EQ(manager->GetNode(), prepared);
+}
+
+TEST(KSingleton, MoreThanOneInTheSceneIsAnErrorAndTheFirstIsUsed) {
+    Engine::Engine engine;
+    // Built detached and attached together, so that no Awake runs before both exist.
+    auto top = Engine::Node::CreateDetached("managers");
+    auto* first = top->AddComponent<KTestManager>();
+    top->AddComponent<KTestManager>();
+    Engine::LogCapture capture;
+    engine.GetWorld().Attach(std::move(top));
+    EXPECT_EQ(capture.Lines(Engine::LogLevel::Error),
+              std::vector<std::string>{"There is more than one KTestManager in the scene."});
+    EXPECT_EQ(KTestManager::Instance(), first);
+    // A found instance is not made persistent: a scene change takes it, the next use makes one.
+    engine.GetWorld().ClearScene();
+    KTestManager* made = KTestManager::Instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetNode()->Name(), "Kvo.Testing.KTestManager");
+}
+
+TEST(KSingleton, NoneDuringQuitAndAgainForTheNextRun) {
+    {
+        Engine::Engine engine;
+        KTestManager::Instance();
+        Engine::Node::Create("probe")->AddComponent<KQuitProbe>();
+        KQuitProbe::asked = false;
+        engine.Quit();
+        engine.Step(0.1f);
+        ASSERT_TRUE(KQuitProbe::asked);
+        // The manager's quit hook ran first (it was activated first): no new one is made.
+        EXPECT_EQ(KQuitProbe::seen, nullptr);
+        EXPECT_EQ(KTestManager::Instance(), nullptr);
+    }
+    Engine::Engine restarted;
+    KTestManager* fresh = KTestManager::Instance();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetNode()->GetWorld(), &restarted.GetWorld());
+}
