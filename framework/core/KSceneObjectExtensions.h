@@ -1,0 +1,93 @@
+// Component lookups on scene nodes with per-node caches, and get-or-add. A cached
+// lookup answers from its cache once it has an answer for the node and type: a
+// component added later is not seen, one destroyed since reads as none. The caches key
+// nodes by their run-wide id and hold Refs, so a destroyed node is never looked up or
+// touched again.
+#pragma once
+
+#include "engine/core/Node.h"
+#include "engine/core/Ref.h"
+#include "engine/reflect/TypeInfo.h"
+#include "framework/util/KUtilComponentCache.h"
+
+#include <typeindex>
+#include <vector>
+
+namespace Kvo {
+
+class KSceneObjectExtensions {
+public:
+    // The node's own T; cached only when found.
+    template <class T>
+    static T* GetCachedComponent(Engine::Node* node) {
+        return CachedOne<T>(Cache(eCache::Component), node, [](Engine::Node* n) { return n->GetComponent<T>(); },
+                            false);
+    }
+    // The nearest T on the node or its active ancestors; cached only when found.
+    template <class T>
+    static T* GetCachedParentComponent(Engine::Node* node) {
+        return CachedOne<T>(Cache(eCache::ParentComponent), node,
+                            [](Engine::Node* n) { return n->GetComponentInParent<T>(); }, false);
+    }
+    // The first T on the node or its ancestors, active or not; none is cached too.
+    template <class T>
+    static T* GetCachedInactiveComponentInParent(Engine::Node* node) {
+        return CachedOne<T>(Cache(eCache::InactiveComponentInParent), node,
+                            [](Engine::Node* n) { return n->GetComponentInParent<T>(true); }, true);
+    }
+    // All T of the node; cached on the first call.
+    template <class T>
+    static std::vector<T*> GetCachedComponents(Engine::Node* node) {
+        return CachedAll<T>(Cache(eCache::Components), node, [](Engine::Node* n) { return n->GetComponents<T>(); });
+    }
+    // All T of the node and its active ancestors; cached on the first call.
+    template <class T>
+    static std::vector<T*> GetCachedParentComponents(Engine::Node* node) {
+        return CachedAll<T>(Cache(eCache::ParentComponents), node,
+                            [](Engine::Node* n) { return n->GetComponentsInParent<T>(); });
+    }
+
+    // The node's T (with hierachy: else the first on its active descendants), or a
+    // new one added to the node.
+    template <class T>
+    static T* GetOrAddComponent(Engine::Node* node, bool hierachy = false) {
+        if (!node) return nullptr;
+        if (T* own = node->GetComponent<T>()) return own;
+        if (hierachy)
+            if (T* below = node->GetComponentInChildren<T>()) return below;
+        return node->AddComponent<T>();
+    }
+    // The same by reflected type. Engine::ReflectionError when the type is not a
+    // component type that reflection can make.
+    static Engine::Component* GetOrAddComponent(Engine::Node* node, const Engine::TypeInfo& type,
+                                                bool hierachy = false);
+
+    // True when the handle was set but its node has been destroyed (false when empty).
+    static bool IsDestroyed(const Engine::Ref<Engine::Node>& node) { return node.WasSet() && !node; }
+
+    // Nodes with cached answers in all five caches (destroyed ones until they are swept).
+    static std::size_t CachedNodeCount();
+
+private:
+    enum class eCache { Component, ParentComponent, InactiveComponentInParent, Components, ParentComponents, Max };
+    static KUtil::ComponentCache& Cache(eCache which);
+
+    template <class T, class Lookup>
+    static T* CachedOne(KUtil::ComponentCache& cache, Engine::Node* node, Lookup lookup, bool cacheNone) {
+        if (!node) return nullptr;
+        if (const auto* answer = cache.Find(node, std::type_index(typeid(T)))) return answer->template First<T>();
+        T* found = lookup(node);
+        if (found || cacheNone) cache.Store(node, std::type_index(typeid(T)), KUtil::ComponentCache::Answer::Of(found));
+        return found;
+    }
+    template <class T, class Lookup>
+    static std::vector<T*> CachedAll(KUtil::ComponentCache& cache, Engine::Node* node, Lookup lookup) {
+        if (!node) return {};
+        if (const auto* answer = cache.Find(node, std::type_index(typeid(T)))) return answer->template All<T>();
+        std::vector<T*> found = lookup(node);
+        cache.Store(node, std::type_index(typeid(T)), KUtil::ComponentCache::Answer::OfAll(found));
+        return found;
+    }
+};
+
+}  // namespace Kvo
