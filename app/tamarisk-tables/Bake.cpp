@@ -1,0 +1,64 @@
+// bake WORKBOOK -o BLOCK: the sheet "Item" of the designers' workbook, read as the game's
+// table owner imports it, written as the binary table block the game loads.
+#include "Verb.h"
+
+#include "framework/data/KDataInfoManager.h"
+#include "framework/data/KFile.h"
+#include "game/flow/TamDataInfoManager.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace {
+
+int Bake(const std::vector<std::string>& args) {
+    std::string workbookPath;
+    std::string blockPath;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o" && i + 1 < args.size())
+            blockPath = args[++i];
+        else if (workbookPath.empty() && args[i] != "-o")
+            workbookPath = args[i];
+        else
+            workbookPath.clear(), blockPath.clear(), i = args.size();
+    }
+    if (workbookPath.empty() || blockPath.empty()) {
+        std::fprintf(stderr, "usage: tamarisk-tables bake WORKBOOK -o BLOCK\n");
+        return 1;
+    }
+
+    std::vector<std::uint8_t> block;
+    try {
+        const Kvo::KWorkbook workbook = Kvo::KDataInfoManager::LoadExcel(workbookPath);
+        // A manager of the tool's own: the block holds only what this workbook gives.
+        Kvo::Tamarisk::TamDataInfoManager manager;
+        manager.ImportExcelDatas(workbook);
+        block = manager.ToBinaryDataInfos();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tamarisk-tables: %s: %s\n", workbookPath.c_str(), e.what());
+        return 1;
+    }
+    // Written beside the target and renamed over it: several build trees bake the same
+    // block in the source tree, and a reader must never see half of one.
+    const std::string temporary = blockPath + ".tmp" + std::to_string(::getpid());
+    try {
+        Kvo::KFile::WriteAllBytes(temporary, block);
+        std::filesystem::rename(temporary, blockPath);
+    } catch (const std::exception& e) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        std::fprintf(stderr, "tamarisk-tables: %s: %s\n", blockPath.c_str(), e.what());
+        return 1;
+    }
+    return 0;
+}
+
+const Tables::TablesVerb s_bake("bake", "bake WORKBOOK -o BLOCK     the \"Item\" sheet as the game's binary table block",
+                                Bake);
+
+}  // namespace

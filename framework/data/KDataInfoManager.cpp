@@ -1,0 +1,174 @@
+#include "framework/data/KDataInfoManager.h"
+
+#include "framework/data/KExcelRequest.h"
+#include "framework/data/KFile.h"
+#include "framework/data/KSerialization.h"
+#include "framework/data/nrbf/Binder.h"
+#include "framework/util/KFormat.h"
+#include "framework/util/KUtilSerialization.h"
+#include "framework/util/KUtilThread.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+namespace Kvo {
+
+using Engine::eTypeKind;
+using Engine::FieldInfo;
+using Engine::TypeInfo;
+
+KDataInfoManager::KDataInfoManager() {
+    if (s_rebuilding == 0) _instance = this;
+}
+
+KDataInfoManager::~KDataInfoManager() {
+    if (_instance == this) _instance = nullptr;
+}
+
+void KDataInfoManager::Clear() {
+    const Engine::ObjectView self = Engine::TypeRegistry::Resolve(this);
+    for (const FieldInfo& field : self.type->Fields()) {
+        if (!field.IsPublic()) continue;
+        const TypeInfo& type = field.Type();
+        if (type.Kind() == eTypeKind::Map)
+            type.Map().clear(field.Address(self.address));
+        else if (type.Kind() == eTypeKind::List)
+            type.List().clear(field.Address(self.address));
+    }
+}
+
+void KDataInfoManager::ImportExcelDatas(const KWorkbook&) {}
+
+void KDataInfoManager::OnLoad() {}
+
+void KDataInfoManager::CloneDataInfos(KDataInfoManager&) {}
+
+bool KDataInfoManager::LoadExcelDataInfos(const std::string&, bool) { return false; }
+
+// Binary form ----------------------------------------------------------------------------
+
+std::vector<std::uint8_t> KDataInfoManager::ToBinaryDataInfos() const {
+    const Engine::ObjectView self = Engine::TypeRegistry::Resolve(this);
+    return KSerialization::SerializeToBytes(*self.type, self.address);
+}
+
+void KDataInfoManager::WriteAllBinaryDataInfos(const std::string& filename) const {
+    // Serialized whole before the file is touched: a failing graph leaves the old file.
+    KFile::WriteAllBytes(filename, ToBinaryDataInfos());
+    KLogger::Write("[DataInfoManager] WriteAllBinaryDataInfos:{0}", filename);
+}
+
+void KDataInfoManager::ReadAllBinaryDataInfos(const std::string& filename) {
+    if (!KFile::Exists(filename))
+        throw std::filesystem::filesystem_error("ReadAllBinaryDataInfos: there is no table block",
+                                                std::filesystem::path(filename),
+                                                std::make_error_code(std::errc::no_such_file_or_directory));
+    const std::vector<std::uint8_t> bytes = KFile::ReadAllBytes(filename);
+    std::shared_ptr<KDataInfoManager> read;
+    {
+        RebuildScope rebuilding;
+        read = KSerialization::Deserialize<KDataInfoManager>(std::span<const std::uint8_t>(bytes));
+    }
+    if (!read) throw SerializationError(filename + ": the table block holds no manager (a null root)");
+    Adopt(read);
+    KLogger::ColorWrite(eLogColor::CYAN, "[DataInfoManager] ReadAllBinaryDataInfos:{0}", filename);
+}
+
+void KDataInfoManager::ReadAllBinaryDataInfos(std::span<const std::uint8_t> data) {
+    std::shared_ptr<KDataInfoManager> read;
+    {
+        RebuildScope rebuilding;
+        read = KSerialization::Deserialize<KDataInfoManager>(data);
+    }
+    if (!read) throw SerializationError("The table block holds no manager (a null root)");
+    Adopt(read);
+    KLogger::ColorWrite(eLogColor::CYAN, "[DataInfoManager] ReadAllBinaryDataInfos:");
+}
+
+void KDataInfoManager::Adopt(const std::shared_ptr<KDataInfoManager>& read) {
+    if (_instance != nullptr) {
+        _instance->CloneDataInfos(*read);
+    } else {
+        s_adopted = read;
+        _instance = read.get();
+    }
+    read->OnLoad();
+}
+
+// JSON form ------------------------------------------------------------------------------
+
+void KDataInfoManager::WriteAllJsonFile(const std::string& filename) const {
+    KFile::WriteAllText(filename, KUtil::ToJson(*this));
+    KLogger::Write("[DataInfoManager] WriteAllJsonDataInfos:{0}", filename);
+}
+
+std::shared_ptr<KDataInfoManager> KDataInfoManager::RebuildFromJson(std::string_view json) const {
+    // Of this manager's own class: a plain base manager would have no tables to hand over.
+    const Engine::ObjectView self = Engine::TypeRegistry::Resolve(this);
+    KSerializedObject made;
+    {
+        RebuildScope rebuilding;
+        made = KUtil::FromJson(json, *self.type);
+    }
+    return made.As<KDataInfoManager>();
+}
+
+void KDataInfoManager::ReadAllJsonText(std::string_view json) {
+    Adopt(RebuildFromJson(json));
+    KLogger::ColorWrite(eLogColor::CYAN, "[DataInfoManager] ReadAllJsonDataInfos:");
+}
+
+// Workbooks ------------------------------------------------------------------------------
+
+Engine::Task<std::shared_ptr<KWorkbook>> KDataInfoManager::LoadExcelAsync(std::string fullExcelPath) {
+    // Owned by this frame: released however the load ends.
+    const std::unique_ptr<KExcelRequest> request = KExcelRequest::Create(fullExcelPath);
+    request->Send();
+    co_await request->Completion();
+    co_return std::make_shared<KWorkbook>(KWorkbook::FromBytes(request->TakeContent()));
+}
+
+KWorkbook KDataInfoManager::LoadExcel(const std::string& fullExcelPath) {
+    const std::unique_ptr<KExcelRequest> request = KExcelRequest::Create(fullExcelPath);
+    request->Send();
+    KUtil::WaitSync(*request, {}, 50);
+    return KWorkbook::FromBytes(request->TakeContent());
+}
+
+// Sheets ---------------------------------------------------------------------------------
+
+std::vector<const FieldInfo*> KDataInfoManager::ColumnFields(const TypeInfo& recordType) {
+    std::vector<const FieldInfo*> fields;
+    for (const FieldInfo& field : recordType.Fields()) {
+        if (!KDataInfo::ColumnOf(field)) continue;
+        // A base class's private fields are not the record's to fill.
+        const bool reachable = !field.IsInherited() || field.IsPublic() ||
+                               field.Attrs().Has(Nrbf::Binder::ProtectedAttribute);
+        if (reachable) fields.push_back(&field);
+    }
+    return fields;
+}
+
+void KDataInfoManager::FillRecord(void* record, const KDataInfo& converter, std::span<const FieldInfo* const> fields,
+                                  const KSheetRow& row, std::string_view sheetName) {
+    for (const FieldInfo* field : fields) {
+        try {
+            const std::int64_t column = *KDataInfo::ColumnOf(*field);
+            if (column < 0 || static_cast<std::uint64_t>(column) >= row.Size())
+                throw std::out_of_range(Format("The row has no cell at column {0} (field {1})", column, field->Name()));
+            Engine::Value value = converter.AutoConvert(field->Type(), row.Cell(static_cast<std::size_t>(column)));
+            if (!value.IsEmpty()) field->Set(record, value);
+        } catch (const std::exception& e) {
+            KLogger::ColorWrite(eLogColor::BLUE, "[Exception]Load [{0}]-{1}", sheetName, std::string_view(e.what()));
+        }
+    }
+}
+
+void KDataInfoManager::WriteSheetLoaded(std::string_view sheetName, std::size_t count) {
+    KLogger::ColorWrite(eLogColor::BLUE, "[Excel]Load [{0}]-{1}Rows", sheetName, count);
+}
+
+TAMARISK_REFLECT_CLASS(KDataInfoManager, "Kvo.KDataInfoManager") {}
+
+}  // namespace Kvo

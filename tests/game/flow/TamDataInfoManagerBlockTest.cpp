@@ -1,0 +1,77 @@
+// The committed table block, content/Resources/Data/DataTable.bytes: what the game loads
+// from it, and that it is exactly what the committed workbook bakes to.
+#include "engine/core/Log.h"
+#include "engine/resources/Asset.h"
+#include "engine/resources/Resources.h"
+#include "framework/data/KFile.h"
+#include "framework/data/KWorkbook.h"
+#include "game/flow/TamDataInfoManager.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kvo::KDataInfoManager;
+using Kvo::Tamarisk::TamDataInfoManager;
+using ::testing::ElementsAre;
+using ::testing::FloatEq;
+
+const std::string kBlock = std::string(TAMARISK_CONTENT) + "/Resources/Data/DataTable.bytes";
+const std::string kWorkbook = std::string(TAMARISK_CONTENT) + "/Data/00. DataInfo/DataTable.xlsx";
+
+class TamDataInfoManagerBlock : public ::testing::Test {
+protected:
+    void SetUp() override { KDataInfoManager passing; }
+    void TearDown() override { KDataInfoManager passing; }
+};
+
+TEST_F(TamDataInfoManagerBlock, TheGameLoadsFiftyItemsFromTheCommittedBlock) {
+    Engine::Resources resources(std::string(TAMARISK_CONTENT) + "/Resources", nullptr);
+    const std::shared_ptr<Engine::TextAsset> asset = resources.LoadOrThrow<Engine::TextAsset>("Data/DataTable");
+    Engine::LogCapture log;
+    TamDataInfoManager::LoadAll(*asset);
+    EXPECT_THAT(log.AllLines(), ElementsAre("<color=cyan>[DataInfoManager] ReadAllBinaryDataInfos:</color>"));
+
+    const TamDataInfoManager::ItemTable* items = TamDataInfoManager::ItemDatas();
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->size(), 50u);
+
+    const auto apple = TamDataInfoManager::FindItem(101);
+    ASSERT_NE(apple, nullptr);
+    EXPECT_EQ(apple->NameKR, "사과");
+    EXPECT_EQ(apple->NameEn, "Apple");
+    EXPECT_EQ(apple->RealImage, "Apple_Photo");
+    EXPECT_THAT(apple->Params, ElementsAre(FloatEq(0.3f), FloatEq(13.8f), FloatEq(4.6f), FloatEq(0.2f)));
+    EXPECT_FALSE(apple->Desc.empty());
+
+    // Every row has its names and pictures; names are unique, as the slots need.
+    std::set<std::string> english;
+    for (const auto& [key, item] : *items) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Key, key);
+        EXPECT_FALSE(item->NameKR.empty()) << key;
+        EXPECT_FALSE(item->RealImage.empty()) << key;
+        english.insert(item->NameEn);
+    }
+    EXPECT_EQ(english.size(), items->size());
+}
+
+TEST_F(TamDataInfoManagerBlock, TheCommittedBlockIsAFreshBakeOfTheWorkbook) {
+    std::vector<std::uint8_t> baked;
+    {
+        Engine::LogCapture log;
+        TamDataInfoManager baker;
+        baker.ImportExcelDatas(Kvo::KWorkbook::FromFile(kWorkbook));
+        EXPECT_THAT(log.AllLines(), ElementsAre("<color=blue>[Excel]Load [Item]-50Rows</color>"));
+        baked = baker.ToBinaryDataInfos();
+    }
+    EXPECT_TRUE(Kvo::KFile::ReadAllBytes(kBlock) == baked)
+        << kBlock << " is stale: rebuild (the build bakes it) and commit it with the workbook";
+}
+
+}  // namespace
