@@ -160,6 +160,7 @@ private:
             }
             Frame& frame = _frames.back();
             if (frame.next == frame.count) {
+                FinishFrame(frame);
                 _frames.pop_back();
                 continue;
             }
@@ -188,6 +189,19 @@ private:
         return owner.AsClass()->values;
     }
 
+    // Items of object arrays grow as the stream delivers them, so that a declared length
+    // the input does not back (a damaged count) costs nothing until its items come.
+    Value& Slot(std::uint32_t objectIndex, std::uint32_t slot) {
+        std::vector<Value>& slots = Slots(objectIndex);
+        if (slot >= slots.size()) slots.resize(std::size_t(slot) + 1);
+        return slots[slot];
+    }
+
+    void FinishFrame(const Frame& frame) {
+        std::vector<Value>& slots = Slots(frame.objectIndex);
+        if (slots.size() < frame.count) slots.resize(frame.count);
+    }
+
     void ReadSlot() {
         const std::uint32_t ownerIndex = _frames.back().objectIndex;
         const std::uint32_t slot = _frames.back().next;
@@ -196,7 +210,7 @@ private:
         const eSlotKind kind = SlotKind(declared);
         const ePrimitiveType primitive = declared.primitiveType;
         if (kind == eSlotKind::Raw) {
-            Slots(ownerIndex)[slot] = ReadPrimitive(primitive);
+            Slot(ownerIndex, slot) = ReadPrimitive(primitive);
             ++_frames.back().next;
             return;
         }
@@ -237,7 +251,7 @@ private:
                 if (!IsValidPrimitiveType(primitive) || primitive == std::uint8_t(ePrimitiveType::Null) ||
                     primitive == std::uint8_t(ePrimitiveType::String))
                     Fail("Invalid primitive type " + std::to_string(primitive), typeAt);
-                Slots(ownerIndex)[slot] = ReadPrimitive(static_cast<ePrimitiveType>(primitive));
+                Slot(ownerIndex, slot) = ReadPrimitive(static_cast<ePrimitiveType>(primitive));
                 ++_frames.back().next;
                 break;
             }
@@ -256,7 +270,7 @@ private:
                 ++_frames.back().next;  // before ReadObjectRecord may push a frame
                 const ObjectRef ref = ReadObjectRecord(code, at, true);
                 CheckTarget(kind, primitive, _stream.objects[ref.index], at);
-                Slots(ownerIndex)[slot] = ref;
+                Slot(ownerIndex, slot) = ref;
                 break;
             }
             default: RejectRecord(code, at, "as a member value");
@@ -498,7 +512,8 @@ private:
                 Fail("Array of " + std::to_string(count) + " items exceeds the bytes left", lengthAt);
         }
         Charge(count * sizeof(Value), lengthAt);
-        array.items.resize(count);
+        if (raw) array.items.resize(count);
+        else array.items.reserve(std::min(count, _reader.Remaining()));
         const ObjectRef ref = AddObject(id, false, at, std::move(array));
         if (raw) {
             auto& stored = *_stream.objects[ref.index].AsArray();
@@ -536,7 +551,7 @@ private:
             if (it == _ids.end())
                 Fail("Reference to object id " + std::to_string(fixup.id) + " that the stream never defines", fixup.offset);
             CheckTarget(fixup.kind, fixup.primitive, _stream.objects[it->second], fixup.offset);
-            Slots(fixup.objectIndex)[fixup.slot] = ObjectRef{it->second};
+            Slot(fixup.objectIndex, fixup.slot) = ObjectRef{it->second};
         }
         auto root = _ids.find(_rootId);
         if (root == _ids.end()) Fail("Root object id " + std::to_string(_rootId) + " is never defined", 1);
