@@ -1,11 +1,18 @@
 # Front door: every target installs what is missing, configures and builds first.
+#
+# Two build trees: build/ is the optimised game and tools (make run); build-test/ holds
+# everything (tests and benchmarks included) under AddressSanitizer and
+# UndefinedBehaviorSanitizer, so one compile serves both make test and make sanitize.
 BUILD      ?= build
+TEST_BUILD ?= build-test
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
-# The everyday build: optimised, assertions kept, no debug info (it doubles the build time).
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2"
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DTAMARISK_TESTS=OFF -DTAMARISK_BENCH=OFF
+# Line tables only: full debug info would double the sanitizer build's time.
+TEST_CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" -DTAMARISK_SANITIZE=ON
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: deps configure build run test sanitize bench fuzz clean
+.PHONY: deps configure build build-tests run test sanitize bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -19,14 +26,16 @@ build: configure
 run: build
 	@$(BUILD)/tamarisk
 
-test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+build-tests: deps
+	@cmake -S . -B $(TEST_BUILD) -G Ninja $(TEST_CMAKE_FLAGS) >/dev/null
+	@cmake --build $(TEST_BUILD) -j $(JOBS)
 
-sanitize: deps
-	@cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" -DTAMARISK_SANITIZE=ON -DTAMARISK_BENCH=OFF >/dev/null
-	@cmake --build build-sanitize -j $(JOBS)
-	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+test: build-tests
+	@$(SANITIZER_ENV) ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
+
+# The same suite and build as make test, run on its own (leaks reported too).
+sanitize: build-tests
+	@$(SANITIZER_ENV) ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
 
 bench: deps
 	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMARISK_TESTS=OFF >/dev/null
@@ -43,4 +52,4 @@ fuzz: deps
 		status=$$?; tail -n 3 build-fuzz/$$name.log; [ $$status -eq 0 ] || exit 1; done
 
 clean:
-	rm -rf build build-sanitize build-release build-fuzz
+	rm -rf build build-test build-release build-fuzz
