@@ -4,7 +4,8 @@
 // can use it too.
 #pragma once
 
-#include <zip.h>
+#include "tests/support/InMemoryZip.h"
+
 
 #include <cstdint>
 #include <cstdio>
@@ -68,32 +69,6 @@ inline std::string SheetXml(const Rows& rows) {
     return xml + "</sheetData></worksheet>";
 }
 
-inline std::vector<std::uint8_t> ZipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(buffer);
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    if (!archive) throw std::runtime_error("cannot start a zip in memory");
-    for (const auto& [name, data] : entries) {
-        zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
-        if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) < 0)
-            throw std::runtime_error("cannot add " + name);
-    }
-    if (zip_close(archive) != 0) throw std::runtime_error("cannot write the zip");
-    std::vector<std::uint8_t> bytes;
-    if (zip_source_open(buffer) == 0) {
-        zip_source_seek(buffer, 0, SEEK_END);
-        bytes.resize(static_cast<std::size_t>(zip_source_tell(buffer)));
-        zip_source_seek(buffer, 0, SEEK_SET);
-        zip_source_read(buffer, bytes.data(), bytes.size());
-        zip_source_close(buffer);
-    }
-    zip_source_free(buffer);
-    zip_error_fini(&error);
-    return bytes;
-}
-
 inline std::vector<std::uint8_t> Workbook(const std::vector<SheetRows>& sheets) {
     const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -113,7 +88,7 @@ inline std::vector<std::uint8_t> Workbook(const std::vector<SheetRows>& sheets) 
     }
     entries.emplace_back("xl/workbook.xml", book + "</sheets></workbook>");
     entries.emplace_back("xl/_rels/workbook.xml.rels", rels + "</Relationships>");
-    return ZipOf(entries);
+    return TestSupport::MakeZip(entries);
 }
 
 inline std::vector<std::uint8_t> Workbook(const std::string& sheetName, const Rows& rows) {
