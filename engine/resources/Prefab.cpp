@@ -123,7 +123,8 @@ struct PrefabBuilder {
     // Name, activity, layer, tag and placement; any other key is an error.
     void ApplyNodeProperties(const Prefab& prefab, Node& node, const json& j, const std::string& place,
                              std::initializer_list<std::string_view> allowed) {
-        for (const auto& [key, value] : j.items()) {
+        for (const auto& [entryKey, value] : j.items()) {
+            const std::string& key = entryKey;  // lambdas cannot capture structured bindings in every compiler
             auto at = [&] { return Child(place, key); };
             try {
                 if (key == "name") {

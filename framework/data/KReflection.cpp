@@ -158,13 +158,13 @@ std::string QualifiedFunctionName(std::string_view signature) {
 
 }  // namespace
 
-std::string KReflection::GetCurrentMethodName(std::source_location location) {
+std::string KReflection::GetCurrentMethodName(KSourceLocation location) {
     const std::string qualified = QualifiedFunctionName(location.function_name());
     const std::size_t colon = qualified.rfind("::");
     return colon == std::string::npos ? qualified : qualified.substr(colon + 2);
 }
 
-const MethodInfo* KReflection::GetCurrentMethod(std::source_location location) {
+const MethodInfo* KReflection::GetCurrentMethod(KSourceLocation location) {
     const std::string qualified = QualifiedFunctionName(location.function_name());
     const std::size_t colon = qualified.rfind("::");
     if (colon == std::string::npos) return nullptr;

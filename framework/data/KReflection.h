@@ -12,7 +12,10 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <version>
+#if defined(__cpp_lib_source_location)
 #include <source_location>
+#endif
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,6 +23,18 @@
 #include <vector>
 
 namespace Kvo {
+
+// The caller's function, where the standard library can tell it; compilers without
+// std::source_location give the bare function name only.
+#if defined(__cpp_lib_source_location)
+using KSourceLocation = std::source_location;
+#else
+struct KSourceLocation {
+    const char* function = "";
+    static constexpr KSourceLocation current(const char* function = __builtin_FUNCTION()) { return {function}; }
+    constexpr const char* function_name() const { return function; }
+};
+#endif
 
 // A name that matches several overloads where one method was asked for.
 class AmbiguousMatchError : public Engine::ReflectionError {
@@ -102,11 +117,11 @@ public:
     static std::string GetParamName(const Engine::MethodInfo* method, std::size_t index);
 
     // The name of the function that calls this one (C++ keeps no call stack to walk up:
-    // a helper that wants its own caller takes a std::source_location argument defaulted
+    // a helper that wants its own caller takes a KSourceLocation argument defaulted
     // to current() and passes it on).
-    static std::string GetCurrentMethodName(std::source_location location = std::source_location::current());
+    static std::string GetCurrentMethodName(KSourceLocation location = KSourceLocation::current());
     // That function as a registered method of its class, or null when it is none.
-    static const Engine::MethodInfo* GetCurrentMethod(std::source_location location = std::source_location::current());
+    static const Engine::MethodInfo* GetCurrentMethod(KSourceLocation location = KSourceLocation::current());
 
     // What FindMethod remembers, by class and name.
     static const std::unordered_map<const Engine::TypeInfo*, std::map<std::string, const Engine::MethodInfo*, std::less<>>>&

@@ -122,8 +122,8 @@ Number FromFloating(F value, eFloatDigits mode, int precision) {
     n.negative = std::signbit(value);
     F magnitude = std::fabs(value);
     if (magnitude == 0) return n;
-    // Large enough for 309 integer places plus kMaxPrecision + 2 decimals.
     char buffer[1200];
+    static_assert(sizeof buffer > 309 + kMaxPrecision + 2, "room for 309 integer places and the largest precision");
     std::to_chars_result r;
     switch (mode) {
         case eFloatDigits::Shortest:

@@ -542,8 +542,8 @@ private:
 
 class GraphReader {
 public:
-    GraphReader(const Binder& binder, const KSurrogateSelector* selector, const Stream& stream)
-        : _binder(binder), _selector(selector), _stream(stream), _inProgress(stream.objects.size(), false) {
+    GraphReader(const KSurrogateSelector* selector, const Stream& stream)
+        : _selector(selector), _stream(stream), _inProgress(stream.objects.size(), false) {
         // Objects held in place may be met more than once (a list two fields refer to);
         // this bounds the copies a hostile stream can ask for.
         _copyBudget = 4 * stream.objects.size() + 1024;
@@ -887,7 +887,6 @@ private:
         }
     }
 
-    const Binder& _binder;
     const KSurrogateSelector* _selector;
     const Stream& _stream;
     std::vector<bool> _inProgress;
@@ -971,7 +970,7 @@ std::vector<std::uint8_t> Binder::Serialize(const TypeInfo& type, const void* gr
 }
 
 BoundObject Binder::FromStream(const Stream& stream, const TypeInfo* expected) const {
-    GraphReader reader(*this, _selector.get(), stream);
+    GraphReader reader(_selector.get(), stream);
     return reader.Run(expected);
 }
 
