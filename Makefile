@@ -45,11 +45,12 @@ bench: deps
 fuzz: deps
 	@CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMARISK_FUZZ=ON -DTAMARISK_TESTS=OFF -DTAMARISK_BENCH=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
-	@for f in build-fuzz/fuzz_*; do name=$$(basename $$f); seeds=fuzz/corpus/$${name#fuzz_}; \
+	@mkdir -p build-fuzz/logs
+	@for f in build-fuzz/fuzz_*; do [ -f $$f ] && [ -x $$f ] || continue; name=$$(basename $$f); seeds=fuzz/corpus/$${name#fuzz_}; \
 		echo "== $$f ($(FUZZ_SECONDS) s)"; mkdir -p build-fuzz/corpus/$$name; \
 		[ -d $$seeds ] || seeds=; \
-		$$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 build-fuzz/corpus/$$name $$seeds > build-fuzz/$$name.log 2>&1; \
-		status=$$?; tail -n 3 build-fuzz/$$name.log; [ $$status -eq 0 ] || exit 1; done
+		$$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 build-fuzz/corpus/$$name $$seeds > build-fuzz/logs/$$name.log 2>&1; \
+		status=$$?; tail -n 3 build-fuzz/logs/$$name.log; [ $$status -eq 0 ] || exit 1; done
 
 clean:
 	rm -rf build build-test build-release build-fuzz
