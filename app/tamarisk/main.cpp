@@ -1,5 +1,5 @@
 // The game's executable. Until the game scenes exist it boots the engine headless on
-// the boot scene, runs it for the frames the scene asks for, and reports.
+// the boot scene, runs it in real time for the frames the scene asks for, and reports.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Prefab.h"
@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     Engine::Engine engine(Engine::EngineSettings{.contentRoot = root});
     Engine::Log::Info("Tamarisk: content from " + root);
     if (!Engine::LoadScene("Boot")) return 1;
-    engine.RunFrames(10000);
+    // Real time at 60 frames a second, until the scene quits.
+    engine.RunRealTime(-1, 60.0f);
     return 0;
 }
