@@ -1,0 +1,96 @@
+// tamarisk-tables as a user runs it: each verb's output on the shipped files, and the
+// one-line error and exit code 1 on bad input.
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;  // standard output and standard error together
+};
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// The arguments are our own fixed paths; each is quoted for the shell.
+ToolRun RunTool(const std::vector<std::string>& args, bool withStderr = true) {
+    std::string command = Quote(TAMARISK_TABLES_TOOL);
+    for (const auto& a : args) command += " " + Quote(a);
+    command += withStderr ? " 2>&1" : " 2>/dev/null";
+    ToolRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer;
+    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+const std::string kWorkbook = TAMARISK_CONTENT "/Data/00. DataInfo/DataTable.xlsx";
+const std::string kBlock = TAMARISK_CONTENT "/Resources/Data/DataTable.bytes";
+
+}  // namespace
+
+TEST(TablesToolTest, DumpSheetPrintsRowsOfCellTexts) {
+    ToolRun run = RunTool({"dump-sheet", kWorkbook, "Item"}, false);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    auto rows = nlohmann::json::parse(run.out);
+    ASSERT_GE(rows.size(), 49u);
+    EXPECT_EQ(rows[0], nlohmann::json({"Key", "NameKR", "NameEn", "RealImage", "Params", "Desc"}));
+    EXPECT_EQ(rows[1][0], "101");
+    EXPECT_EQ(rows[1][1], "사과");
+}
+
+TEST(TablesToolTest, BakeThenItemsGivesTheRowsTheGameLoads) {
+    const auto baked = std::filesystem::temp_directory_path() / ("tamarisk-bake-" + std::to_string(::getpid()) + ".bytes");
+    ToolRun bake = RunTool({"bake", kWorkbook, "-o", baked.string()});
+    ASSERT_EQ(bake.exitCode, 0) << bake.out;
+    ToolRun items = RunTool({"items", baked.string()}, false);
+    std::filesystem::remove(baked);
+    ASSERT_EQ(items.exitCode, 0) << items.out;
+    auto rows = nlohmann::json::parse(items.out);
+    ASSERT_EQ(rows.size(), 50u);
+    EXPECT_EQ(rows[0]["Key"], 101);
+    EXPECT_EQ(rows[0]["NameEn"], "Apple");
+    EXPECT_EQ(rows[0]["Params"].size(), 4u);
+
+    ToolRun shipped = RunTool({"items", kBlock}, false);
+    EXPECT_EQ(shipped.out, items.out) << "the shipped block is the bake of the shipped workbook";
+}
+
+TEST(TablesToolTest, DumpNrbfPrintsAnyStream) {
+    ToolRun run = RunTool({"dump-nrbf", kBlock}, false);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    auto doc = nlohmann::json::parse(run.out);
+    EXPECT_EQ(doc["$class"], "Kvo.Tamarisk.TamDataInfoManager");
+}
+
+TEST(TablesToolTest, BadInputGivesOneLineNamingTheFileAndExitCodeOne) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string fragment;
+    };
+    const Case cases[] = {
+        {{"dump-sheet", kWorkbook, "Nope"}, "no sheet named \"Nope\""},
+        {{"dump-sheet", "/nonexistent.xlsx", "Item"}, "/nonexistent.xlsx"},
+        {{"items", kWorkbook}, kWorkbook},  // a workbook is not a block
+        {{"dump-nrbf", kWorkbook}, "offset"},
+        {{"frobnicate"}, "unknown verb 'frobnicate'"},
+    };
+    for (const auto& c : cases) {
+        ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args[0] << ": " << run.out;
+        EXPECT_NE(run.out.find("tamarisk-tables: "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(c.fragment), std::string::npos) << run.out;
+    }
+}
