@@ -50,10 +50,12 @@ Node* World::Attach(std::unique_ptr<Node> node, Node* parent) {
     if (!node) return nullptr;
     Node* owner = parent ? parent : _sceneRoot.get();
     Node* raw = node.get();
-    raw->Walk(true, [this](const Node& n) {
-        const_cast<Node&>(n)._world = this;
-        return true;
-    });
+    // Trees built while this world is current already belong to it; others are taken over.
+    if (raw->_world != this)
+        raw->Walk(true, [this](const Node& n) {
+            const_cast<Node&>(n)._world = this;
+            return true;
+        });
     raw->_owner = owner;
     owner->_children.push_back(std::move(node));
     raw->MarkTransformDirty();
