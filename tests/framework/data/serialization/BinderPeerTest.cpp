@@ -1,7 +1,7 @@
 // Our binder against the platform's own BinaryFormatter (tools/nrbf-peer/BinderPeer.cs
 // under mono): the platform reads what we write as the same graph, and writes the same
 // graph back to the same bytes. Skipped where mono is absent.
-#include "BinderTestTypes.h"
+#include "tests/support/BinderMirror.h"
 
 #include "framework/data/KSerialization.h"
 

@@ -1,7 +1,7 @@
 // The object-graph binder and KSerialization: byte identity with the platform's own
 // streams, round trips of a table owner, shared references and cycles, surrogates,
 // and hostile or wrong-class streams.
-#include "BinderTestTypes.h"
+#include "tests/support/BinderMirror.h"
 
 #include "framework/data/KSerialization.h"
 #include "framework/data/nrbf/Decoder.h"

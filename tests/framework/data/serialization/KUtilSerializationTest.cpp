@@ -1,5 +1,5 @@
 // KUtil's wrappers: binary files, the 1 MiB serializable stream, XML and JSON.
-#include "BinderTestTypes.h"
+#include "tests/support/BinderMirror.h"
 
 #include "framework/util/KUtil.h"
 

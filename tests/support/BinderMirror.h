@@ -1,6 +1,6 @@
-// C++ classes mirrored by tools/nrbf-peer/BinderMirror.cs, shared by the binder tests:
-// an item-like record with a base holding a non-public field, a table owner, a ring of
-// shared nodes.
+// C++ classes mirrored by tools/nrbf-peer/BinderMirror.cs, shared by the binder tests and
+// the serializer benchmark: an item-like record with a base holding a non-public field, a
+// table owner, a ring of shared nodes.
 #pragma once
 
 #include "engine/math/Math.h"

@@ -1,4 +1,4 @@
-#include "BinderTestTypes.h"
+#include "tests/support/BinderMirror.h"
 
 namespace Kvo::BinderTest {
 
