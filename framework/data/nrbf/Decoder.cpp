@@ -145,17 +145,10 @@ private:
                 switch (static_cast<eRecordType>(code)) {
                     case eRecordType::MessageEnd: return;
                     case eRecordType::BinaryLibrary: ReadLibrary(); continue;
-                    case eRecordType::ClassWithId:
-                    case eRecordType::SystemClassWithMembers:
-                    case eRecordType::ClassWithMembers:
-                    case eRecordType::SystemClassWithMembersAndTypes:
-                    case eRecordType::ClassWithMembersAndTypes:
-                    case eRecordType::BinaryObjectString:
-                    case eRecordType::BinaryArray:
-                    case eRecordType::ArraySinglePrimitive:
-                    case eRecordType::ArraySingleObject:
-                    case eRecordType::ArraySingleString: ReadObjectRecord(code, at, false); continue;
-                    default: RejectRecord(code, at, "at the top level of a stream");
+                    default:
+                        if (!IsObjectRecord(code)) RejectRecord(code, at, "at the top level of a stream");
+                        ReadObjectRecord(code, at, false);
+                        continue;
                 }
             }
             Frame& frame = _frames.back();
@@ -165,6 +158,23 @@ private:
                 continue;
             }
             ReadSlot();
+        }
+    }
+
+    // Records that make an object: classes, strings and arrays.
+    static bool IsObjectRecord(std::uint8_t code) {
+        switch (static_cast<eRecordType>(code)) {
+            case eRecordType::ClassWithId:
+            case eRecordType::SystemClassWithMembers:
+            case eRecordType::ClassWithMembers:
+            case eRecordType::SystemClassWithMembersAndTypes:
+            case eRecordType::ClassWithMembersAndTypes:
+            case eRecordType::BinaryObjectString:
+            case eRecordType::BinaryArray:
+            case eRecordType::ArraySinglePrimitive:
+            case eRecordType::ArraySingleObject:
+            case eRecordType::ArraySingleString: return true;
+            default: return false;
         }
     }
 
@@ -255,16 +265,8 @@ private:
                 ++_frames.back().next;
                 break;
             }
-            case eRecordType::ClassWithId:
-            case eRecordType::SystemClassWithMembers:
-            case eRecordType::ClassWithMembers:
-            case eRecordType::SystemClassWithMembersAndTypes:
-            case eRecordType::ClassWithMembersAndTypes:
-            case eRecordType::BinaryObjectString:
-            case eRecordType::BinaryArray:
-            case eRecordType::ArraySinglePrimitive:
-            case eRecordType::ArraySingleObject:
-            case eRecordType::ArraySingleString: {
+            default: {
+                if (!IsObjectRecord(code)) RejectRecord(code, at, "as a member value");
                 if (_frames.size() >= _limits.maxDepth)
                     Fail("Records nested deeper than " + std::to_string(_limits.maxDepth), at);
                 ++_frames.back().next;  // before ReadObjectRecord may push a frame
@@ -273,7 +275,6 @@ private:
                 Slot(ownerIndex, slot) = ref;
                 break;
             }
-            default: RejectRecord(code, at, "as a member value");
         }
         _currentRecord = outer;
     }
