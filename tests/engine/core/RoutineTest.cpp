@@ -10,6 +10,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include "tests/support/StepFrames.h"
 
 using namespace Engine;
 
@@ -171,10 +172,7 @@ TEST_F(RoutineTest, WaitUntilAndTasksFromTheThreadPool) {
     engine.Step();
     EXPECT_EQ(log, (std::vector<std::string>{"flag"}));
     release = true;
-    for (int i = 0; i < 1000 && log.size() < 2; ++i) {
-        engine.Step();
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(TestSupport::StepUntil(engine, [&] { return log.size() >= 2; }));
     EXPECT_EQ(log, (std::vector<std::string>{"flag", "value 42"}));
 }
 
@@ -207,10 +205,7 @@ TEST_F(RoutineTest, TasksCarryValuesAndExceptions) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Loading the table failed: no luck"));
 
     Task<int> thrown = engine.Workers().Run([]() -> int { throw std::runtime_error("worker broke"); });
-    for (int i = 0; i < 1000 && !thrown.IsDone(); ++i) {
-        engine.Step();
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(TestSupport::StepUntilDone(engine, thrown));
     EXPECT_TRUE(thrown.IsFaulted());
 }
 

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <thread>
+#include "tests/support/StepFrames.h"
 
 using namespace Engine;
 
@@ -151,11 +152,7 @@ TEST_F(PrefabTest, ScenesWakeAllTheirTopNodesAsOneAndKeepPersistentNodes) {
 
 TEST_F(PrefabTest, AsynchronousLoadCompletesOnTheMainThread) {
     auto task = resources.LoadAsync<Prefab>("Prefabs/Crate");
-    for (int i = 0; i < 2000 && !task.IsDone(); ++i) {
-        engine.Step();
-        std::this_thread::yield();
-    }
-    ASSERT_TRUE(task.IsDone());
+    ASSERT_TRUE(TestSupport::StepUntilDone(engine, task));
     ASSERT_TRUE(task.Result());
     EXPECT_EQ(Instantiate(*task.Result())->Name(), "Crate");
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include "tests/support/StepFrames.h"
 
 using namespace Engine;
 
@@ -19,11 +20,7 @@ protected:
 
     template <class T>
     void Wait(const Task<T>& task) {
-        for (int i = 0; i < 2000 && !task.IsDone(); ++i) {
-            engine.Step();
-            std::this_thread::yield();
-        }
-        ASSERT_TRUE(task.IsDone());
+        ASSERT_TRUE(TestSupport::StepUntilDone(engine, task));
     }
 };
 

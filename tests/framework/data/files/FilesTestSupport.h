@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include "tests/support/StepFrames.h"
 
 namespace FilesTest {
 
@@ -49,15 +50,6 @@ inline void Put(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-// Frames until the task is done; the worker's part finishes on its own time, so each
-// round gives it the processor instead of sleeping. False when the bound is reached.
-template <class T>
-bool StepUntilDone(Engine::Engine& engine, const Engine::Task<T>& task, int maxFrames = 200000) {
-    for (int i = 0; i < maxFrames && !task.IsDone(); ++i) {
-        engine.Step();
-        std::this_thread::yield();
-    }
-    return task.IsDone();
-}
+using TestSupport::StepUntilDone;
 
 }  // namespace FilesTest

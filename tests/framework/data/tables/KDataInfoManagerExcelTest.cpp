@@ -17,6 +17,7 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+#include "tests/support/StepFrames.h"
 
 namespace TableTest {
 namespace {
@@ -26,14 +27,7 @@ using Kvo::KExcelRequest;
 using Kvo::KWorkbook;
 using ::testing::ElementsAre;
 
-// Steps frames until the task is done, a bounded number of times.
-template <class T>
-void StepUntilDone(Engine::Engine& engine, const Engine::Task<T>& task) {
-    for (int frame = 0; frame < 10000 && !task.IsDone(); ++frame) {
-        engine.Step();
-        if (!task.IsDone()) std::this_thread::yield();
-    }
-}
+using TestSupport::StepUntilDone;
 
 class KDataInfoManagerExcel : public ::testing::Test {
 protected:
@@ -73,7 +67,7 @@ TEST_F(KDataInfoManagerExcel, LoadExcelAsyncCompletesOnTheMainThread) {
         co_return FirstColumn(*book).size();
     };
     Engine::Task<std::size_t> task = load();
-    StepUntilDone(engine, task);
+    ASSERT_TRUE(StepUntilDone(engine, task));
     ASSERT_TRUE(task.IsDone());
     EXPECT_EQ(task.Result(), 3u);
     EXPECT_EQ(completedOn, std::this_thread::get_id());
@@ -94,11 +88,11 @@ TEST_F(KDataInfoManagerExcel, MissingAndCorruptWorkbooksFailTheCall) {
 
     Engine::Engine engine;
     Engine::Task<std::shared_ptr<KWorkbook>> async = KDataInfoManager::LoadExcelAsync(missing);
-    StepUntilDone(engine, async);
+    ASSERT_TRUE(StepUntilDone(engine, async));
     ASSERT_TRUE(async.IsFaulted());
     EXPECT_THROW(async.Result(), std::filesystem::filesystem_error);
     Engine::Task<std::shared_ptr<KWorkbook>> bad = KDataInfoManager::LoadExcelAsync(corrupt);
-    StepUntilDone(engine, bad);
+    ASSERT_TRUE(StepUntilDone(engine, bad));
     EXPECT_THROW(bad.Result(), Kvo::WorkbookError);
 }
 
