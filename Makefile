@@ -12,7 +12,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DTAMARISK_TESTS=OFF -DTAMARISK_BENCH=
 TEST_CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" -DTAMARISK_SANITIZE=ON
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: deps configure build build-tests run test sanitize bench fuzz clean
+.PHONY: deps configure build build-tests run test sanitize tsan bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -37,6 +37,13 @@ test: build-tests
 sanitize: build-tests
 	@$(SANITIZER_ENV) ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
 
+# The suite under ThreadSanitizer, for changes to the pool, the dispatcher or anything
+# that hands work between threads (its own tree: TSan cannot share a build with ASan).
+tsan: deps
+	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=-fsanitize=thread -O1 -g1" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DTAMARISK_BENCH=OFF >/dev/null
+	@cmake --build build-tsan -j $(JOBS)
+	@TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j $(JOBS)
+
 bench: deps
 	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMARISK_TESTS=OFF >/dev/null
 	@cmake --build build-release -j $(JOBS)
@@ -53,4 +60,4 @@ fuzz: deps
 		status=$$?; tail -n 3 build-fuzz/logs/$$name.log; [ $$status -eq 0 ] || exit 1; done
 
 clean:
-	rm -rf build build-test build-release build-fuzz
+	rm -rf build build-test build-release build-fuzz build-tsan
