@@ -2,6 +2,8 @@
 // damaged archives that no real writer makes.
 #pragma once
 
+#include "tests/support/MinimalWorkbook.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -15,7 +17,9 @@ std::vector<std::uint8_t> MakeZip(const Entries& entries);
 
 // The parts of a one-sheet workbook (sheet "S"); sheetData is the inside of <sheetData>,
 // sharedStrings the inside of <sst> (no shared-strings part when empty).
-Entries BookParts(const std::string& sheetData, const std::string& sharedStrings = "");
+inline Entries BookParts(const std::string& sheetData, const std::string& sharedStrings = "") {
+    return TestSupport::MinimalWorkbookParts(sheetData, sharedStrings);
+}
 std::vector<std::uint8_t> Book(const std::string& sheetData, const std::string& sharedStrings = "");
 
 // Rewrites the uncompressed size that the archive declares for one entry, in its local and

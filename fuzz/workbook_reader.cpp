@@ -1,0 +1,46 @@
+// libFuzzer target: the workbook reader on hostile input. An input that starts like a zip
+// is read as a whole archive (damaged directories, sizes, entries); anything else is the
+// sheet XML and, after a NUL byte, the shared strings of an otherwise well-formed workbook,
+// so that most of the fuzzer's time goes to the XML the reader interprets. Every input must
+// read or fail with Kvo::WorkbookError; any other exception, a crash or a row that breaks
+// its own invariants is a finding.
+#include "framework/data/KWorkbook.h"
+#include "tests/support/MinimalWorkbook.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> AsWorkbook(const std::uint8_t* data, std::size_t size) {
+    if (size >= 2 && data[0] == 'P' && data[1] == 'K') return {data, data + size};
+    const char* text = reinterpret_cast<const char*>(data);
+    const void* nul = std::memchr(text, 0, size);
+    const std::size_t split = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : size;
+    std::string sheet(text, split);
+    std::string strings = nul ? std::string(text + split + 1, size - split - 1) : std::string();
+    return TestSupport::MakeZip(TestSupport::MinimalWorkbookParts(sheet, strings));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Kvo::WorkbookLimits limits;
+    limits.maxTotalBytes = std::uint64_t{16} << 20;  // well inside the fuzzer's memory limit
+    try {
+        Kvo::KWorkbook book = Kvo::KWorkbook::FromBytes(AsWorkbook(data, size), limits);
+        for (const std::string& name : book.SheetNames()) {
+            const Kvo::KWorksheet& sheet = book.Sheet(name);
+            for (Kvo::KSheetRow row : sheet) {
+                // A row ends with its last non-empty cell, and its strings are its cells.
+                if (!row.Cell(row.Size()).empty()) __builtin_trap();
+                if (row.Size() > 0 && row.Cell(row.Size() - 1).empty()) __builtin_trap();
+                if (row.ToStrings().size() != row.Size()) __builtin_trap();
+            }
+        }
+    } catch (const Kvo::WorkbookError&) {
+    }
+    return 0;
+}
