@@ -3,6 +3,9 @@
 #include "framework/data/KBinaryReader.h"
 #include "framework/data/KSerializationError.h"
 
+#include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -59,10 +62,54 @@ const MemberType& ObjectMemberType() {
     return type;
 }
 
+// Object ids to object indexes. Writers number objects 1, 2, 3, ... so ids below a bound
+// live in a flat table; anything above it (or negative) goes to a map. The bound is the
+// input size, which no honest id exceeds, so the flat part costs a bounded multiple of
+// the input whatever the ids.
+class ObjectIdTable {
+public:
+    explicit ObjectIdTable(std::size_t denseBound) : _denseBound(denseBound) {}
+
+    // False when the id is already taken.
+    bool Add(std::int32_t id, std::uint32_t index) {
+        if (id > 0 && static_cast<std::size_t>(id) < _denseBound) {
+            const auto at = static_cast<std::size_t>(id);
+            if (at >= _dense.size()) _dense.resize(std::max(at + 1, std::min(_dense.size() * 2, _denseBound)), kNone);
+            if (_dense[at] != kNone) return false;
+            _dense[at] = index;
+            return true;
+        }
+        return _sparse.emplace(id, index).second;
+    }
+
+    std::optional<std::uint32_t> Find(std::int32_t id) const {
+        if (id > 0 && static_cast<std::size_t>(id) < _denseBound) {
+            const auto at = static_cast<std::size_t>(id);
+            if (at < _dense.size() && _dense[at] != kNone) return _dense[at];
+            return std::nullopt;
+        }
+        auto it = _sparse.find(id);
+        if (it == _sparse.end()) return std::nullopt;
+        return it->second;
+    }
+
+private:
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    std::size_t _denseBound;
+    std::vector<std::uint32_t> _dense;
+    std::unordered_map<std::int32_t, std::uint32_t> _sparse;
+};
+
 class Decoder {
 public:
-    Decoder(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) : _reader(bytes), _limits(limits) {
+    Decoder(std::span<const std::uint8_t> bytes, const DecodeLimits& limits)
+        : _reader(bytes), _limits(limits), _ids(bytes.size()) {
         _reader.SetStrictUtf8(true);
+        // Growing the object list record by record was a large part of the decode time on
+        // table-sized streams. A guess from the input size (a typical record is a few dozen
+        // bytes) saves most of it; it is capped by the object limit and costs a bounded
+        // multiple of the input, so hostile input gains nothing from it.
+        _stream.objects.reserve(std::min(bytes.size() / 32, _limits.maxObjects));
     }
 
     Stream Run() {
@@ -379,7 +426,7 @@ private:
             Fail("More than " + std::to_string(_limits.maxObjects) + " objects", at);
         Charge(sizeof(Object), at);
         const auto index = static_cast<std::uint32_t>(_stream.objects.size());
-        if (id > 0 && !_ids.emplace(id, index).second) Fail("Duplicate object id " + std::to_string(id), at);
+        if (id > 0 && !_ids.Add(id, index)) Fail("Duplicate object id " + std::to_string(id), at);
         _stream.objects.push_back(Object{id, nested, std::move(body)});
         return ObjectRef{index};
     }
@@ -548,15 +595,15 @@ private:
 
     void ResolveReferences() {
         for (const Fixup& fixup : _fixups) {
-            auto it = _ids.find(fixup.id);
-            if (it == _ids.end())
+            const auto index = _ids.Find(fixup.id);
+            if (!index)
                 Fail("Reference to object id " + std::to_string(fixup.id) + " that the stream never defines", fixup.offset);
-            CheckTarget(fixup.kind, fixup.primitive, _stream.objects[it->second], fixup.offset);
-            Slot(fixup.objectIndex, fixup.slot) = ObjectRef{it->second};
+            CheckTarget(fixup.kind, fixup.primitive, _stream.objects[*index], fixup.offset);
+            Slot(fixup.objectIndex, fixup.slot) = ObjectRef{*index};
         }
-        auto root = _ids.find(_rootId);
-        if (root == _ids.end()) Fail("Root object id " + std::to_string(_rootId) + " is never defined", 1);
-        _stream.root = ObjectRef{root->second};
+        const auto root = _ids.Find(_rootId);
+        if (!root) Fail("Root object id " + std::to_string(_rootId) + " is never defined", 1);
+        _stream.root = ObjectRef{*root};
     }
 
     KBinaryReader _reader;
@@ -567,7 +614,7 @@ private:
     std::string _currentRecord;
     std::vector<Frame> _frames;
     std::vector<Fixup> _fixups;
-    std::unordered_map<std::int32_t, std::uint32_t> _ids;
+    ObjectIdTable _ids;
     std::unordered_map<std::int32_t, std::shared_ptr<const ClassLayout>> _layouts;
     std::unordered_set<std::int32_t> _libraryIds;
 };
