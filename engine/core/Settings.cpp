@@ -80,6 +80,9 @@ Settings Settings::FromJson(std::string_view jsonText, EnvironmentLookup environ
         // The parser's own message quotes the text near the error, which may be a secret.
         Log::Warning("Settings: " + std::string(origin) + " is not valid JSON (at byte " + std::to_string(e.byte) +
                      "); its values are ignored");
+    } catch (const nlohmann::json::exception&) {
+        // A number out of range, whose message would quote it: left out for the same reason.
+        Log::Warning("Settings: " + std::string(origin) + " holds a number out of range; its values are ignored");
     }
     return settings;
 }

@@ -303,6 +303,17 @@ std::shared_ptr<Prefab> Prefab::Parse(std::string_view text, const std::string& 
         std::string message = e.what();
         if (auto colon = message.find("]: "); colon != std::string::npos) message = message.substr(colon + 3);
         throw ResourceError("Prefab '" + path + "' at " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + message);
+    } catch (const json::exception& e) {
+        // A number past the range of a double: the parser names the token but not where it
+        // is, so the place is that of the token's first appearance.
+        std::string message = e.what();
+        if (auto bracket = message.find("] "); bracket != std::string::npos) message = message.substr(bracket + 2);
+        std::string place = "/";
+        const auto open = message.find('\''), close = message.rfind('\'');
+        if (open != std::string::npos && close > open)
+            if (auto at = text.find(message.substr(open + 1, close - open - 1)); at != std::string_view::npos)
+                place = LineColumn(text, at);
+        throw ResourceError("Prefab '" + path + "' at " + place + ": " + message);
     }
     const json& doc = prefab->_document;
     if (!doc.is_object() || (doc.contains("root") == doc.contains("nodes")))

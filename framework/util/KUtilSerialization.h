@@ -75,7 +75,8 @@ std::string ToJson(const T& obj) {
     return ToJson(*view.type, view.address);
 }
 // A new object of `type` from the text; Engine::JsonBindingError for a value that does
-// not fit, nlohmann::json::parse_error for text that is no JSON.
+// not fit, nlohmann::json::exception for text that is no JSON (parse_error) or holds a
+// number past the range of a double (out_of_range).
 KSerializedObject FromJson(std::string_view json, const Engine::TypeInfo& type);
 template <class T>
 std::shared_ptr<T> FromJson(std::string_view json) {

@@ -79,10 +79,14 @@ TEST(Settings, SecretValuesNeverReachTheLog) {
     EXPECT_EQ(s.GetString("GuestPassword"), "hunter2");
     // A broken file with a secret in it: the parser's excerpt is not passed on.
     Settings::FromJson(R"({"Token": "abc-s3cr3t-def" oops})", FakeEnvironment({}));
-    ASSERT_EQ(capture.Lines(LogLevel::Warning).size(), 3u);
+    // A number out of range fails past the parser's syntax check, with the number quoted.
+    const Settings overflow = Settings::FromJson(R"({"Volume": 1, "Pin": 7e99999})", FakeEnvironment({}));
+    EXPECT_FALSE(overflow.Has("Volume"));
+    ASSERT_EQ(capture.Lines(LogLevel::Warning).size(), 4u);
     for (const std::string& line : capture.AllLines()) {
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
         EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
+        EXPECT_EQ(line.find("99999"), std::string::npos) << line;
     }
 }
 

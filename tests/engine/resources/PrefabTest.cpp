@@ -165,6 +165,7 @@ TEST_F(PrefabTest, BrokenDocumentsNameTheFileAndThePlaceAndLeaveNothingBehind) {
     const Case cases[] = {
         {R"({"root": {"name": "x",})", "Prefab 'bad' at line 1, column 23: "},
         {R"({"root": {}, "nodes": []})", "Prefab 'bad' at /: a document holds either"},
+        {"{\"root\": {\"position\":\n [1e999, 0, 0]}}", "Prefab 'bad' at line 2, column 3: number overflow parsing '1e999'"},
         {R"({"root": {"components": [{"type": "Nope.Thing"}]}})", "Prefab 'bad' at /root/components/0/type: unknown component type 'Nope.Thing'"},
         {R"({"root": {"components": [{"type": "Engine.Node"}]}})", "'Engine.Node' is not a component type"},
         {R"({"root": {"components": [{"type": "Tests.Prefab.Probe", "fields": {"colour": 1}}]}})",
