@@ -34,6 +34,10 @@ std::vector<HostileCase> Cases() {
     cases.push_back({"RootNeverDefined", Bytes().Header(7).U8(6).I32(1).Str("a").End(), 1, "Root object id 7"});
     cases.push_back({"DuplicateId", Bytes().Header().U8(6).I32(1).Str("a").U8(6).I32(1).Str("b").End(), h + 7,
                      "Duplicate object id 1"});
+    // Ids far above the input size live apart from the small ones; they are checked the same.
+    cases.push_back({"DuplicateLargeId",
+                     Bytes().Header().U8(6).I32(0x7FFFFFF0).Str("a").U8(6).I32(0x7FFFFFF0).Str("b").End(), h + 7,
+                     "Duplicate object id 2147483632"});
     cases.push_back({"DuplicateLibrary", Bytes().Header().Library(2).Library(2).End(), h + 10, "Duplicate library id 2"});
     cases.push_back({"UndeclaredLibrary", Bytes().Header().ObjectClass(1, "C", {}, 9).End(), h + 1 + 4 + 2 + 4,
                      "Library id 9 is not declared"});
@@ -145,6 +149,12 @@ TEST(NrbfLimitsTest, ForwardReferencesAndTrailingBytesAreAccepted) {
     const auto stream = Decode(b.data);
     const auto& items = stream.Root().AsArray()->items;
     EXPECT_EQ(stream.At(std::get<ObjectRef>(items[0])).AsString()->text, "later");
+
+    // The same with an id far beyond the input size, for the root and the reference.
+    Bytes large;
+    large.Header(0x7FFFFFF0).U8(16).I32(0x7FFFFFF0).I32(1).U8(9).I32(0x40000000).U8(6).I32(0x40000000).Str("far").End();
+    const auto far = Decode(large.data);
+    EXPECT_EQ(far.At(std::get<ObjectRef>(far.Root().AsArray()->items[0])).AsString()->text, "far");
 }
 
 }  // namespace
