@@ -4,13 +4,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
+#include "tests/support/StepFrames.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <stdexcept>
 #include <thread>
-#include "tests/support/StepFrames.h"
 
 using namespace Engine;
 

@@ -6,12 +6,12 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
+#include "tests/support/StepFrames.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <thread>
-#include "tests/support/StepFrames.h"
 
 using namespace Engine;
 

@@ -3,11 +3,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "tests/support/StepFrames.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
-#include "tests/support/StepFrames.h"
 
 using namespace Engine;
 

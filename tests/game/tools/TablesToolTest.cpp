@@ -1,15 +1,15 @@
 // tamarisk-tables as a user runs it: each verb's output on the shipped files, and the
 // one-line error and exit code 1 on bad input.
+#include "tests/support/TempFolder.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -52,11 +52,11 @@ TEST(TablesToolTest, DumpSheetPrintsRowsOfCellTexts) {
 }
 
 TEST(TablesToolTest, BakeThenItemsGivesTheRowsTheGameLoads) {
-    const auto baked = std::filesystem::temp_directory_path() / ("tamarisk-bake-" + std::to_string(::getpid()) + ".bytes");
-    ToolRun bake = RunTool({"bake", kWorkbook, "-o", baked.string()});
+    const TestSupport::TempFolder folder("tamarisk-bake");
+    const std::string baked = folder / "DataTable.bytes";
+    ToolRun bake = RunTool({"bake", kWorkbook, "-o", baked});
     ASSERT_EQ(bake.exitCode, 0) << bake.out;
-    ToolRun items = RunTool({"items", baked.string()}, false);
-    std::filesystem::remove(baked);
+    ToolRun items = RunTool({"items", baked}, false);
     ASSERT_EQ(items.exitCode, 0) << items.out;
     auto rows = nlohmann::json::parse(items.out);
     ASSERT_EQ(rows.size(), 50u);

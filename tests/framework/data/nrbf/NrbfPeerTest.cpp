@@ -5,6 +5,7 @@
 
 #include "framework/data/nrbf/Decoder.h"
 #include "framework/data/nrbf/Encoder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <sstream>
 
-#include <unistd.h>
 
 using namespace Kvo::Nrbf;
 
@@ -41,15 +41,10 @@ protected:
     void SetUp() override {
         if (!OnPath("mono") || !OnPath("mcs"))
             GTEST_SKIP() << "mono/mcs not on PATH: the platform peer check is skipped (INSTALL_EXTRAS=1 scripts/install-deps)";
-        _dir = std::filesystem::temp_directory_path() / ("nrbf-peer-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(_dir);
         const auto source = std::filesystem::path(TAMARISK_SOURCE_DIR) / "tools/nrbf-peer/NrbfPeer.cs";
         int status = 0;
         RunCommand("mcs -nologo -out:" + (_dir / "nrbf-peer.exe").string() + " " + source.string() + " 2>&1", &status);
         ASSERT_EQ(status, 0) << "the peer did not compile";
-    }
-    void TearDown() override {
-        if (!_dir.empty()) std::filesystem::remove_all(_dir);
     }
     std::string Peer(const std::string& args) {
         int status = 0;
@@ -57,7 +52,8 @@ protected:
         EXPECT_EQ(status, 0) << out;
         return out;
     }
-    std::filesystem::path _dir;
+    TestSupport::TempFolder _folder{"nrbf-peer"};
+    const std::filesystem::path& _dir = _folder.Path();
 };
 
 TEST_F(NrbfPeerTest, PlatformReadsOurEncodingAsTheSameGraph) {

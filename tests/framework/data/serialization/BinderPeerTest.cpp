@@ -4,6 +4,7 @@
 #include "tests/support/BinderMirror.h"
 
 #include "framework/data/KSerialization.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <iterator>
 
-#include <unistd.h>
 
 namespace Kvo::BinderTest {
 namespace {
@@ -50,8 +50,6 @@ protected:
     void SetUp() override {
         if (!OnPath("mono") || !OnPath("mcs"))
             GTEST_SKIP() << "mono/mcs not on PATH: the platform peer check of the binder is skipped";
-        _dir = std::filesystem::temp_directory_path() / ("binder-peer-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(_dir);
         const auto tools = std::filesystem::path(TAMARISK_SOURCE_DIR) / "tools/nrbf-peer";
         int status = 0;
         const std::string out =
@@ -62,16 +60,14 @@ protected:
                 status);
         ASSERT_EQ(status, 0) << out;
     }
-    void TearDown() override {
-        if (!_dir.empty()) std::filesystem::remove_all(_dir);
-    }
     std::string Peer(const std::string& args) {
         int status = 0;
         std::string out = RunShell("cd " + _dir.string() + " && mono binder-peer.exe " + args + " 2>&1", status);
         EXPECT_EQ(status, 0) << out;
         return out;
     }
-    std::filesystem::path _dir;
+    TestSupport::TempFolder _folder{"binder-peer"};
+    const std::filesystem::path& _dir = _folder.Path();
 };
 
 TEST_F(BinderPeerTest, PlatformReadsOurTableAndRingAsTheSameGraphs) {

@@ -2,12 +2,12 @@
 #include "tests/support/BinderMirror.h"
 
 #include "framework/util/KUtil.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include <unistd.h>
 
 namespace Kvo::BinderTest {
 namespace {
@@ -50,13 +50,9 @@ TAMARISK_REFLECT_CLASS(Settings, "Kvo.BinderTest.Settings") {
 
 class KUtilSerializationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _dir = std::filesystem::temp_directory_path() / ("kutil-serialization-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(_dir); }
-    std::string PathOf(const char* name) const { return (_dir / name).string(); }
-    std::filesystem::path _dir;
+    std::string PathOf(const char* name) const { return _folder / name; }
+    TestSupport::TempFolder _folder{"kutil-serialization"};
+    const std::filesystem::path& _dir = _folder.Path();
 };
 
 TEST_F(KUtilSerializationTest, BinaryFilesRoundTripAndAMissingFileGivesNone) {

@@ -1,13 +1,14 @@
 // Fetching workbooks: blocking and on the worker pool, local files and the web hand-off,
 // and the failures of a missing, corrupt or unserved workbook.
 #include "TableBooks.h"
-#include "TableTempDir.h"
+#include "tests/support/TempFolder.h"
 
 #include "engine/core/Engine.h"
 #include "framework/data/KDataInfoManager.h"
 #include "framework/data/KExcelRequest.h"
 #include "framework/data/KFile.h"
 #include "framework/data/KWorkbook.h"
+#include "tests/support/StepFrames.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-#include "tests/support/StepFrames.h"
 
 namespace TableTest {
 namespace {
@@ -32,7 +32,7 @@ using TestSupport::StepUntilDone;
 class KDataInfoManagerExcel : public ::testing::Test {
 protected:
     void SetUp() override {
-        _book = _dir.File("book.xlsx");
+        _book = _dir / "book.xlsx";
         Kvo::KFile::WriteAllBytes(_book, Workbook("Items", {{"Key"}, {"1"}, {"2"}}));
     }
     void TearDown() override { KExcelRequest::SetWebFactory({}); }
@@ -43,7 +43,7 @@ protected:
         return cells;
     }
 
-    TempDir _dir;
+    TestSupport::TempFolder _dir;
     std::string _book;
 };
 
@@ -74,14 +74,14 @@ TEST_F(KDataInfoManagerExcel, LoadExcelAsyncCompletesOnTheMainThread) {
 }
 
 TEST_F(KDataInfoManagerExcel, MissingAndCorruptWorkbooksFailTheCall) {
-    const std::string missing = _dir.File("missing.xlsx");
+    const std::string missing = _dir / "missing.xlsx";
     try {
         KDataInfoManager::LoadExcel(missing);
         ADD_FAILURE() << "a missing workbook was loaded";
     } catch (const std::filesystem::filesystem_error& e) {
         EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory);
     }
-    const std::string corrupt = _dir.File("corrupt.xlsx");
+    const std::string corrupt = _dir / "corrupt.xlsx";
     Kvo::KFile::WriteAllText(corrupt, "PK\x03\x04 this is not a zip archive");
     EXPECT_THROW(KDataInfoManager::LoadExcel(corrupt), Kvo::WorkbookError);
     EXPECT_THROW(KDataInfoManager::LoadExcel(_dir.Path().string()), std::system_error);  // a folder

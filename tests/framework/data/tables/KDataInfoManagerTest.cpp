@@ -1,7 +1,7 @@
 // The table owner: which manager is current, Clear over public tables, and the binary
 // and JSON forms moving tables into the current manager.
 #include "TableProbes.h"
-#include "TableTempDir.h"
+#include "tests/support/TempFolder.h"
 
 #include "engine/core/Log.h"
 #include "engine/reflect/JsonBinding.h"
@@ -143,8 +143,8 @@ TEST_F(KDataInfoManagerTest, WithoutACurrentManagerTheManagerReadBecomesCurrent)
 }
 
 TEST_F(KDataInfoManagerTest, BinaryFilesRoundTripAndNameTheFileInTheLog) {
-    TempDir dir;
-    const std::string path = dir.File("tables.bytes");
+    TestSupport::TempFolder dir;
+    const std::string path = dir / "tables.bytes";
     std::vector<std::string> lines;
     {
         ProbeManager writer;
@@ -161,13 +161,13 @@ TEST_F(KDataInfoManagerTest, BinaryFilesRoundTripAndNameTheFileInTheLog) {
 }
 
 TEST_F(KDataInfoManagerTest, AFailedReadLeavesTheTablesAndCallsNoOnLoad) {
-    TempDir dir;
+    TestSupport::TempFolder dir;
     const std::vector<std::uint8_t> good = BlockOf({1});
     ProbeManager current;
     current.Records[9] = Record(9, "kept");
 
     try {
-        current.ReadAllBinaryDataInfos(dir.File("missing.bytes"));
+        current.ReadAllBinaryDataInfos(dir / "missing.bytes");
         ADD_FAILURE() << "a missing file was read";
     } catch (const std::filesystem::filesystem_error& e) {
         EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory);
@@ -220,8 +220,8 @@ TEST_F(KDataInfoManagerTest, AnyChangedByteIsReadOrRefusedButNeverCrashes) {
 }
 
 TEST_F(KDataInfoManagerTest, TheJsonFormCarriesPublicListsIntoTheCurrentManager) {
-    TempDir dir;
-    const std::string path = dir.File("tables.json");
+    TestSupport::TempFolder dir;
+    const std::string path = dir / "tables.json";
     {
         ProbeManager writer;
         writer.Records[4] = Record(4, "four");

@@ -1,7 +1,7 @@
 // KUtil's table operations: the start-up load guarded by the shipped workbook, and the
 // binary form of a manager in files.
 #include "TableProbes.h"
-#include "TableTempDir.h"
+#include "tests/support/TempFolder.h"
 
 #include "engine/core/Log.h"
 #include "framework/data/IDataInfoManager.h"
@@ -34,11 +34,11 @@ protected:
         _previousDataPath = Kvo::KFile::DataPath();
         Kvo::KFile::SetDataPath(_dir.Path().string());
         std::filesystem::create_directories(_dir.Path() / "Data");
-        Kvo::KFile::WriteAllText(_dir.File("Data/Table.xlsx"), "the workbook itself is never read");
+        Kvo::KFile::WriteAllText(_dir / "Data/Table.xlsx", "the workbook itself is never read");
     }
     void TearDown() override { Kvo::KFile::SetDataPath(_previousDataPath); }
 
-    TempDir _dir;
+    TestSupport::TempFolder _dir;
     std::string _previousDataPath;
 };
 
@@ -79,7 +79,7 @@ TEST_F(KUtilDataInfo, AFailingOwnerFailsTheTask) {
 }
 
 TEST_F(KUtilDataInfo, BinaryFilesOfAManagerRoundTripWithoutChangingTheCurrentOne) {
-    const std::string path = _dir.File("manager.bytes");
+    const std::string path = _dir / "manager.bytes";
     {
         ProbeManager writer;
         writer.Order = {3, 1};
@@ -94,9 +94,9 @@ TEST_F(KUtilDataInfo, BinaryFilesOfAManagerRoundTripWithoutChangingTheCurrentOne
     EXPECT_THAT(manager->Order, ElementsAre(3, 1));
     EXPECT_EQ(manager->Title, "written");
 
-    EXPECT_THROW(Kvo::KUtil::ReadAllBinaryDataInfos(_dir.File("missing.bytes")), std::filesystem::filesystem_error);
-    Kvo::KFile::WriteAllText(_dir.File("damaged.bytes"), "no block");
-    EXPECT_THROW(Kvo::KUtil::ReadAllBinaryDataInfos(_dir.File("damaged.bytes")), Kvo::SerializationError);
+    EXPECT_THROW(Kvo::KUtil::ReadAllBinaryDataInfos(_dir / "missing.bytes"), std::filesystem::filesystem_error);
+    Kvo::KFile::WriteAllText(_dir / "damaged.bytes", "no block");
+    EXPECT_THROW(Kvo::KUtil::ReadAllBinaryDataInfos(_dir / "damaged.bytes"), Kvo::SerializationError);
 }
 
 }  // namespace
