@@ -165,7 +165,9 @@ private:
         EnsureMemberLibraries(instance);
 
         auto known = _metadata.find(layout.name);
-        if (known != _metadata.end() && *known->second.layout == layout) {
+        // Layouts are usually shared between the objects of a class: the same layout needs no
+        // member-by-member comparison.
+        if (known != _metadata.end() && (known->second.layout == &layout || *known->second.layout == layout)) {
             _writer.Write(static_cast<std::uint8_t>(eRecordType::ClassWithId));
             _writer.Write(id);
             _writer.Write(known->second.id);
