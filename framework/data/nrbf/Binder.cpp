@@ -8,6 +8,8 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -629,12 +631,25 @@ private:
         return _stream.objects[ref.index];
     }
 
+    // Where a value sits in its object, for error messages only: spelt out when one is
+    // thrown, never on the way (building the text for every member was a large part of
+    // the read time).
+    struct Place {
+        std::string_view member;  // the member's name, or empty for an item
+        std::size_t item = 0;
+        static Place Member(std::string_view name) { return {name, 0}; }
+        static Place Item(std::size_t index) { return {{}, index}; }
+        std::string Text() const {
+            return member.empty() ? "item " + std::to_string(item) : "member '" + std::string(member) + "'";
+        }
+    };
+
     // Binds one member or item value into `p`, an object of `type`.
-    void Bind(const Object& from, const std::string& what, const Value& value, const TypeInfo& type, void* p,
+    void Bind(const Object& from, const Place& where, const Value& value, const TypeInfo& type, void* p,
               std::size_t depth) {
         if (PrimitiveOf(type)) {
             if (!WritePrimitive(type, p, value))
-                Fail(from, what + ": expected " + std::string(PrimitiveTypeName(*PrimitiveOf(type))) + ", found " +
+                Fail(from, where.Text() + ": expected " + std::string(PrimitiveTypeName(*PrimitiveOf(type))) + ", found " +
                                Describe(value));
             return;
         }
@@ -644,19 +659,19 @@ private:
         }
         const ObjectRef* ref = std::get_if<ObjectRef>(&value);
         if (ref == nullptr)
-            Fail(from, what + ": expected " + Binder::TypeName(type) + ", found " + Describe(value));
+            Fail(from, where.Text() + ": expected " + Binder::TypeName(type) + ", found " + Describe(value));
         const Object& target = Resolve(from, *ref);
         switch (type.Kind()) {
             case eTypeKind::String: {
                 const StringObject* text = target.AsString();
-                if (text == nullptr) Fail(from, what + ": expected a string, found another object");
+                if (text == nullptr) Fail(from, where.Text() + ": expected a string, found another object");
                 *static_cast<std::string*>(p) = text->text;
                 return;
             }
-            case eTypeKind::Shared: BindShared(from, what, ref->index, target, type, p); return;
+            case eTypeKind::Shared: BindShared(from, where, ref->index, target, type, p); return;
             default: break;
         }
-        if (depth >= Binder::MaxNesting) Fail(from, what + ": values are nested too deeply");
+        if (depth >= Binder::MaxNesting) Fail(from, where.Text() + ": values are nested too deeply");
         if (!target.nested) {
             if (_inProgress[ref->index]) Fail(target, "it contains itself through a field held by value");
             if (_copyBudget == 0) Fail(target, "too many objects held by value are shared");
@@ -680,7 +695,7 @@ private:
         }
     }
 
-    void BindShared(const Object& from, const std::string& what, std::uint32_t index, const Object& target,
+    void BindShared(const Object& from, const Place& where, std::uint32_t index, const Object& target,
                     const TypeInfo& type, void* p) {
         const TypeInfo& declared = type.Target();
         auto it = _shared.find(index);
@@ -691,7 +706,7 @@ private:
             _pending.push_back({index, &actual, made.object.get()});
         }
         if (!type.Shared().set(p, it->second.object, *it->second.type))
-            Fail(from, what + ": the object #" + std::to_string(target.id) + " of type " +
+            Fail(from, where.Text() + ": the object #" + std::to_string(target.id) + " of type " +
                            Binder::TypeName(*it->second.type) + " is not a " + Binder::TypeName(declared));
     }
 
@@ -733,8 +748,15 @@ private:
         return *body;
     }
 
-    void CheckName(const Object& object, const ClassObject& body, const TypeInfo& type) const {
-        if (body.layout->name != Binder::TypeName(type))
+    // The stream name of a type, made once per type for the name checks of every object.
+    const std::string& NameOf(const TypeInfo& type) {
+        auto it = _names.find(&type);
+        if (it == _names.end()) it = _names.emplace(&type, Binder::TypeName(type)).first;
+        return it->second;
+    }
+
+    void CheckName(const Object& object, const ClassObject& body, const TypeInfo& type) {
+        if (body.layout->name != NameOf(type))
             Fail(object, "expected an object of " + Binder::TypeName(type));
     }
 
@@ -773,7 +795,7 @@ private:
                 }
                 return;
             }
-        if (body.layout->name != Binder::TypeName(type)) {
+        if (body.layout->name != NameOf(type)) {
             // A derived class can only be met through a shared reference; here the
             // object is held in place as exactly its declared class.
             Fail(object, "expected an object of " + Binder::TypeName(type));
@@ -785,7 +807,7 @@ private:
         for (std::size_t f = 0; f < fields.size(); ++f) {
             const SerializedField& field = fields[f];
             void* owner = field.owner == &type ? p : type.UpcastTo(p, *field.owner);
-            Bind(object, "member '" + field.name + "'", body.values[static_cast<std::size_t>(map[f])],
+            Bind(object, Place::Member(field.name), body.values[static_cast<std::size_t>(map[f])],
                  field.field->Type(), field.field->Address(owner), depth);
         }
     }
@@ -845,11 +867,11 @@ private:
         ops.resize(p, count);
         if (ops.element) {
             for (std::size_t i = 0; i < count; ++i)
-                Bind(*itemsOwner, "item " + std::to_string(i), array->items[i], element, ops.element(p, i), depth);
+                Bind(*itemsOwner, Place::Item(i), array->items[i], element, ops.element(p, i), depth);
         } else {
             for (std::size_t i = 0; i < count; ++i) {
                 bool item = false;
-                Bind(*itemsOwner, "item " + std::to_string(i), array->items[i], element, &item, depth);
+                Bind(*itemsOwner, Place::Item(i), array->items[i], element, &item, depth);
                 ops.write(p, i, &item);
             }
         }
@@ -879,11 +901,11 @@ private:
             const std::size_t keyAt = names[0] == "key" ? 0 : 1;
             if (names[keyAt] != "key" || names[1 - keyAt] != "value") Fail(pairObject, "expected members key and value");
             key = Engine::Value::Default(keyType);
-            Bind(pairObject, "member 'key'", pair->values[keyAt], keyType, key.Data(), depth);
+            Bind(pairObject, Place::Member("key"), pair->values[keyAt], keyType, key.Data(), depth);
             bool inserted = false;
             void* slot = ops.insert(p, key.Data(), inserted);
             if (!inserted) Fail(pairObject, "an item with the same key has already been added");
-            Bind(pairObject, "member 'value'", pair->values[1 - keyAt], type.Mapped(), slot, depth);
+            Bind(pairObject, Place::Member("value"), pair->values[1 - keyAt], type.Mapped(), slot, depth);
         }
     }
 
@@ -895,6 +917,7 @@ private:
     std::unordered_map<std::uint32_t, Made> _shared;
     std::unordered_map<const TypeInfo*, std::vector<SerializedField>> _fields;
     std::unordered_map<std::pair<const void*, const TypeInfo*>, std::vector<int>, PairHash> _memberMaps;
+    std::unordered_map<const TypeInfo*, std::string> _names;
 };
 
 }  // namespace

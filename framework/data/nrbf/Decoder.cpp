@@ -100,7 +100,8 @@ private:
     };
 
     std::string RecordContext() const {
-        return _currentRecord.empty() ? std::string("in the stream header") : "in a " + _currentRecord + " record";
+        return _currentRecord < 0 ? std::string("in the stream header")
+                                  : "in a " + RecordName(static_cast<std::uint8_t>(_currentRecord)) + " record";
     }
 
     [[noreturn]] void Fail(const std::string& message, std::size_t offset) const {
@@ -132,7 +133,7 @@ private:
         const std::size_t at = _reader.Position();
         const std::uint8_t code = _reader.ReadByte();
         if (code != 0) Fail("Expected a SerializedStreamHeader record, found " + RecordName(code), at);
-        _currentRecord = "SerializedStreamHeader";
+        _currentRecord = code;
         _rootId = _reader.ReadInt32();
         _stream.headerId = _reader.ReadInt32();
         const std::size_t versionAt = _reader.Position();
@@ -149,7 +150,7 @@ private:
             if (_frames.empty()) {
                 const std::size_t at = _reader.Position();
                 const std::uint8_t code = _reader.ReadByte();
-                _currentRecord = RecordName(code);
+                _currentRecord = code;
                 switch (static_cast<eRecordType>(code)) {
                     case eRecordType::MessageEnd: return;
                     case eRecordType::BinaryLibrary: ReadLibrary(); continue;
@@ -234,8 +235,8 @@ private:
         }
         const std::size_t at = _reader.Position();
         const std::uint8_t code = _reader.ReadByte();
-        const std::string outer = std::move(_currentRecord);
-        _currentRecord = RecordName(code);
+        const int outer = _currentRecord;
+        _currentRecord = code;
         switch (static_cast<eRecordType>(code)) {
             case eRecordType::BinaryLibrary:
                 ReadLibrary();  // a library may precede any record; the slot is still to come
@@ -572,7 +573,8 @@ private:
     Stream _stream;
     std::int32_t _rootId = 0;
     std::size_t _charged = 0;
-    std::string _currentRecord;
+    // The code of the record being read, for error messages; -1 before the header.
+    int _currentRecord = -1;
     std::vector<Frame> _frames;
     std::vector<Fixup> _fixups;
     ObjectIdTable _ids;
