@@ -121,6 +121,12 @@ private:
                 EnsureLibrary(ObjectLibrary(_stream.At(*ref)));
             }
         }
+        // The member types name their classes' libraries too. In what the platform writes
+        // these are the values' libraries, settled above; a stream read from elsewhere may
+        // hold a value of another library, and its declared one must still come before the
+        // class record rather than inside it.
+        if (layout.hasMemberTypes)
+            for (const MemberType& declared : layout.memberTypes) EnsureLibrary(TypeLibrary(declared));
     }
 
     void WriteObject(std::uint32_t index, std::int32_t id, std::size_t depth) {

@@ -57,6 +57,31 @@ TEST(NrbfEncoderTest, AssignsIdsInWritingOrderAndReusesLayouts) {
     EXPECT_EQ(Encode(back), bytes);
 }
 
+TEST(NrbfEncoderTest, EveryLibraryAMemberTypeNamesComesBeforeTheClassRecord) {
+    // A member declared as a class of one library holding an object of another: what a
+    // stream from elsewhere may carry. Both libraries must be declared before the record
+    // whose member types name them, or the output does not read back.
+    Stream stream;
+    const std::int32_t game = stream.AddLibrary("Game, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null");
+    const std::int32_t tools = stream.AddLibrary("Tools, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null");
+    auto holder = std::make_shared<ClassLayout>();
+    holder->name = "Game.Holder";
+    holder->libraryId = game;
+    holder->memberNames = {"Held"};
+    holder->memberTypes = {MemberType::Class("Tools.Thing", tools)};
+    auto other = std::make_shared<ClassLayout>();
+    other->name = "Game.Other";
+    other->libraryId = game;
+    const auto held = stream.Add(Object{2, false, ClassObject{other, {}}});
+    stream.root = stream.Add(Object{1, false, ClassObject{holder, {held}}});
+
+    const auto back = Decode(Encode(stream));
+    const ClassLayout& layout = *back.Root().AsClass()->layout;
+    ASSERT_EQ(layout.memberTypes.size(), 1u);
+    EXPECT_EQ(back.FindLibrary(layout.memberTypes[0].libraryId)->name,
+              "Tools, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null");
+}
+
 TEST(NrbfEncoderTest, NullRunsUseTheShortestRecord) {
     struct Case {
         std::size_t nulls;
