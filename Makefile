@@ -56,7 +56,8 @@ fuzz: deps
 	@for f in build-fuzz/fuzz_*; do [ -f $$f ] && [ -x $$f ] || continue; name=$$(basename $$f); seeds=fuzz/corpus/$${name#fuzz_}; \
 		echo "== $$f ($(FUZZ_SECONDS) s)"; mkdir -p build-fuzz/corpus/$$name; \
 		[ -d $$seeds ] || seeds=; \
-		$$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 build-fuzz/corpus/$$name $$seeds > build-fuzz/logs/$$name.log 2>&1; \
+		dict=fuzz/$${name#fuzz_}.dict; if [ -f $$dict ]; then dict=-dict=$$dict; else dict=; fi; \
+		$$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $$dict build-fuzz/corpus/$$name $$seeds > build-fuzz/logs/$$name.log 2>&1; \
 		status=$$?; tail -n 3 build-fuzz/logs/$$name.log; [ $$status -eq 0 ] || exit 1; done
 
 clean:
