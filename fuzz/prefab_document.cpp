@@ -1,66 +1,19 @@
 // libFuzzer target: prefab documents from arbitrary text. Parsing must accept the document
 // or fail with Engine::ResourceError; an accepted one is instanced into a live world,
-// stepped for a frame and destroyed, which must neither crash nor leak. The probe below
-// carries every kind of field a document can set, under the name the prefab fixtures use,
-// so that they serve as seeds.
+// stepped for a frame and destroyed, which must neither crash nor leak. The test probe
+// (tests/support/PrefabProbe) carries every kind of field a document can set, so the
+// prefab fixtures serve as seeds.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "engine/reflect/Reflect.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
+#include "tests/support/PrefabProbe.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
-
-namespace Tests::Prefab {
-
-enum class eMode { Normal, Patrol, Max };
-
-struct NSetting {
-    float speed = 1;
-    std::vector<std::string> names;
-    std::map<std::string, int> bonus;
-};
-
-class Probe : public Engine::Behaviour {
-public:
-    std::string label;
-    int count = 0;
-    eMode mode = eMode::Normal;
-    Engine::Vector3 offset{0, 0, 0};
-    Engine::Color tint;
-    std::vector<float> weights;
-    NSetting Setting;
-    Engine::Ref<Probe> partner;
-    Engine::Ref<Engine::Node> target;
-    std::shared_ptr<Engine::TextAsset> note;
-};
-
-TAMARISK_REFLECT_ENUM(eMode, "Tests.Prefab.eMode", Normal, Patrol, Max);
-TAMARISK_REFLECT_CLASS(NSetting, "Tests.Prefab.NSetting") {
-    type.Field("speed", &NSetting::speed).Field("names", &NSetting::names).Field("bonus", &NSetting::bonus);
-}
-TAMARISK_REFLECT_CLASS(Probe, "Tests.Prefab.Probe") {
-    type.Base<Engine::Behaviour>()
-        .Field("label", &Probe::label)
-        .Field("count", &Probe::count)
-        .Field("mode", &Probe::mode)
-        .Field("offset", &Probe::offset)
-        .Field("tint", &Probe::tint)
-        .Field("weights", &Probe::weights)
-        .Field("Setting", &Probe::Setting)
-        .Field("partner", &Probe::partner)
-        .Field("target", &Probe::target)
-        .Field("note", &Probe::note);
-}
-
-}  // namespace Tests::Prefab
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Nested prefabs and assets resolve against the test fixtures.
@@ -77,5 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.Step();
     for (Engine::Node* node : engine.GetWorld().RootNodes()) Engine::Object::DestroyImmediate(node);
     engine.GetResources().UnloadUnusedAssets();
+    Tests::Prefab::g_log.clear();  // the probes' record of waking, which would only grow
     return 0;
 }

@@ -3,70 +3,16 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/Reflect.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
+#include "tests/support/PrefabProbe.h"
 #include "tests/support/StepFrames.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <thread>
 
 using namespace Engine;
-
-namespace Tests::Prefab {
-
-enum class eMode { Normal, Patrol, Max };
-
-struct NSetting {
-    float speed = 1;
-    std::vector<std::string> names;
-    std::map<std::string, int> bonus;
-};
-
-std::vector<std::string> g_log;
-
-class Probe : public Behaviour {
-public:
-    std::string label;
-    int count = 0;
-    eMode mode = eMode::Normal;
-    Vector3 offset{0, 0, 0};
-    Color tint;
-    std::vector<float> weights;
-    NSetting Setting;
-    Ref<Probe> partner;
-    Ref<Node> target;
-    std::shared_ptr<TextAsset> note;
-
-protected:
-    void Awake() override {
-        // Fields and references are in place before anything wakes.
-        g_log.push_back("Awake " + label + (partner ? " partner=" + partner->label : ""));
-    }
-    void OnEnable() override { g_log.push_back("OnEnable " + label); }
-};
-
-TAMARISK_REFLECT_ENUM(eMode, "Tests.Prefab.eMode", Normal, Patrol, Max);
-TAMARISK_REFLECT_CLASS(NSetting, "Tests.Prefab.NSetting") {
-    type.Field("speed", &NSetting::speed).Field("names", &NSetting::names).Field("bonus", &NSetting::bonus);
-}
-TAMARISK_REFLECT_CLASS(Probe, "Tests.Prefab.Probe") {
-    type.Base<Behaviour>()
-        .Field("label", &Probe::label)
-        .Field("count", &Probe::count)
-        .Field("mode", &Probe::mode)
-        .Field("offset", &Probe::offset)
-        .Field("tint", &Probe::tint)
-        .Field("weights", &Probe::weights)
-        .Field("Setting", &Probe::Setting)
-        .Field("partner", &Probe::partner)
-        .Field("target", &Probe::target)
-        .Field("note", &Probe::note);
-}
-
-}  // namespace Tests::Prefab
 
 using Tests::Prefab::Probe;
 using Tests::Prefab::g_log;
