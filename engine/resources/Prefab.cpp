@@ -238,12 +238,14 @@ struct PrefabBuilder {
     // {"path": "A/B", <node properties>, "components": [{"type", "fields"}], "add": [components]}
     void ApplyOverride(const Prefab& prefab, Node& root, const json& o, const std::string& place, const std::string& prefix) {
         if (!o.is_object()) Fail(prefab, place, "an override is an object");
-        std::string path = o.contains("path") && o["path"].is_string() ? o["path"].get<std::string>() : "";
+        if (o.contains("path") && !o["path"].is_string()) Fail(prefab, Child(place, "path"), "expected a path to a node of the instance");
+        const std::string path = o.contains("path") ? o["path"].get<std::string>() : "";
         Node* target = path.empty() ? &root : root.Find(path);
         if (!target) Fail(prefab, Child(place, "path"), "the instance has no node '" + path + "'");
         ApplyNodeProperties(prefab, *target, o, place, {"path", "components", "add"});
         if (o.contains("components")) {
             const json& list = o["components"];
+            if (!list.is_array()) Fail(prefab, Child(place, "components"), "expected an array");
             for (std::size_t i = 0; i < list.size(); ++i) {
                 const std::string at = Child(Child(place, "components"), i);
                 const json& c = list[i];
@@ -264,6 +266,7 @@ struct PrefabBuilder {
         }
         if (o.contains("add")) {
             const json& list = o["add"];
+            if (!list.is_array()) Fail(prefab, Child(place, "add"), "expected an array");
             for (std::size_t i = 0; i < list.size(); ++i) AddComponent(prefab, *target, list[i], Child(Child(place, "add"), i), prefix);
         }
     }
