@@ -1,7 +1,8 @@
 // libFuzzer target: the workbook reader on hostile input. An input that starts like a zip
 // is read as a whole archive (damaged directories, sizes, entries); anything else is the
-// sheet XML and, after a NUL byte, the shared strings of an otherwise well-formed workbook,
-// so that most of the fuzzer's time goes to the XML the reader interprets. Every input must
+// sheet XML and, after NUL bytes, the shared strings, the workbook part and its
+// relationships of an otherwise well-formed workbook, so that most of the fuzzer's time
+// goes to the XML the reader interprets. Every input must
 // read or fail with Kvo::WorkbookError; any other exception, a crash or a row that breaks
 // its own invariants is a finding.
 #include "framework/data/KWorkbook.h"
@@ -16,12 +17,24 @@ namespace {
 
 std::vector<std::uint8_t> AsWorkbook(const std::uint8_t* data, std::size_t size) {
     if (size >= 2 && data[0] == 'P' && data[1] == 'K') return {data, data + size};
+    // NUL-separated parts: the sheet data, the shared strings, then (when present) the whole
+    // workbook part and the whole workbook relationships part in place of the skeleton's.
+    std::vector<std::string> parts;
     const char* text = reinterpret_cast<const char*>(data);
-    const void* nul = std::memchr(text, 0, size);
-    const std::size_t split = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : size;
-    std::string sheet(text, split);
-    std::string strings = nul ? std::string(text + split + 1, size - split - 1) : std::string();
-    return TestSupport::MakeZip(TestSupport::MinimalWorkbookParts(sheet, strings));
+    for (std::size_t begin = 0;;) {
+        const void* nul = std::memchr(text + begin, 0, size - begin);
+        const std::size_t end = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : size;
+        parts.emplace_back(text + begin, end - begin);
+        if (!nul || parts.size() == 4) break;
+        begin = end + 1;
+    }
+    parts.resize(4);
+    TestSupport::ZipEntries entries = TestSupport::MinimalWorkbookParts(parts[0], parts[1]);
+    for (auto& [name, content] : entries) {
+        if (name == "xl/workbook.xml" && !parts[2].empty()) content = parts[2];
+        if (name == "xl/_rels/workbook.xml.rels" && !parts[3].empty()) content = parts[3];
+    }
+    return TestSupport::MakeZip(entries, /*deflate=*/false);
 }
 
 }  // namespace
