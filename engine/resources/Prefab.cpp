@@ -68,6 +68,11 @@ struct PrefabBuilder {
     std::vector<Fixup> fixups;
     std::size_t nodes = 0;
     int anonymous = 0;
+    // How deep the node being built sits, nested prefabs included. Trees are built, woken
+    // and destroyed recursively, so a document nested without end would overflow the stack;
+    // no real scene comes near the limit.
+    static constexpr std::size_t kMaxDepth = 256;
+    std::size_t depth = 0;
 
     static std::string Where(const Prefab& prefab, const std::string& place) {
         return "'" + prefab._sourcePath + "' at " + (place.empty() ? "/" : place);
@@ -186,6 +191,13 @@ struct PrefabBuilder {
 
     std::unique_ptr<Node> BuildNode(const Prefab& prefab, const json& j, const std::string& place, const std::string& prefix) {
         if (!j.is_object()) Fail(prefab, place, "a node is an object");
+        if (depth >= kMaxDepth)
+            Fail(prefab, place, "nodes are nested more than " + std::to_string(kMaxDepth) + " deep");
+        ++depth;
+        struct Leave {
+            std::size_t& depth;
+            ~Leave() { --depth; }
+        } leave{depth};
         std::string id;
         if (j.contains("id")) {
             if (!j["id"].is_string() || j["id"].get<std::string>().empty()) Fail(prefab, Child(place, "id"), "expected a non-empty string");

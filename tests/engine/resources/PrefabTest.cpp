@@ -143,6 +143,19 @@ TEST_F(PrefabTest, BrokenDocumentsNameTheFileAndThePlaceAndLeaveNothingBehind) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what() << "\n  wanted: " << c.message;
         }
     }
+    // A tree nested without end (here 20,000 levels in 300 KB) fails at a fixed depth
+    // instead of running the builder off the end of the stack.
+    std::string deep = R"({"root": )";
+    for (int i = 0; i < 20000; ++i) deep += R"({"children": [)";
+    deep += "{}";
+    for (int i = 0; i < 20000; ++i) deep += "]}";
+    deep += "}";
+    try {
+        Prefab::Parse(deep, "deep", &resources);
+        ADD_FAILURE() << "no error for a tree 20,000 deep";
+    } catch (const ResourceError& e) {
+        EXPECT_NE(std::string(e.what()).find("nodes are nested more than 256 deep"), std::string::npos) << e.what();
+    }
     EXPECT_TRUE(engine.GetWorld().RootNodes().empty());
     EXPECT_TRUE(g_log.empty()) << "nothing of a broken document ever woke";
 
