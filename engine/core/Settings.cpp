@@ -18,15 +18,23 @@ namespace Engine {
 
 namespace {
 
-void Flatten(const nlohmann::json& value, const std::string& prefix, std::map<std::string, std::string, std::less<>>& out) {
+// Nested objects become dotted keys ("Server.Url"). Settings nest a level or two; a file
+// nested without end would take the recursion off the end of the stack, so past this depth
+// the file is refused.
+constexpr int kMaxNesting = 32;
+
+bool Flatten(const nlohmann::json& value, const std::string& prefix, std::map<std::string, std::string, std::less<>>& out,
+             int depth = 0) {
     if (value.is_object()) {
+        if (depth >= kMaxNesting) return false;
         for (auto it = value.begin(); it != value.end(); ++it)
-            Flatten(it.value(), prefix.empty() ? it.key() : prefix + "." + it.key(), out);
+            if (!Flatten(it.value(), prefix.empty() ? it.key() : prefix + "." + it.key(), out, depth + 1)) return false;
     } else if (value.is_string()) {
         out[prefix] = value.get<std::string>();
     } else if (!value.is_null()) {
         out[prefix] = value.dump();
     }
+    return true;
 }
 
 std::string Lower(std::string_view text) {
@@ -75,7 +83,11 @@ Settings Settings::FromJson(std::string_view jsonText, EnvironmentLookup environ
             Log::Warning("Settings: " + std::string(origin) + " holds no JSON object; its values are ignored");
             return settings;
         }
-        Flatten(document, {}, settings._values);
+        if (!Flatten(document, {}, settings._values)) {
+            settings._values.clear();
+            Log::Warning("Settings: " + std::string(origin) + " nests objects more than " + std::to_string(kMaxNesting) +
+                         " deep; its values are ignored");
+        }
     } catch (const nlohmann::json::parse_error& e) {
         // The parser's own message quotes the text near the error, which may be a secret.
         Log::Warning("Settings: " + std::string(origin) + " is not valid JSON (at byte " + std::to_string(e.byte) +

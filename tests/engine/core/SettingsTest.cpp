@@ -90,6 +90,18 @@ TEST(Settings, SecretValuesNeverReachTheLog) {
     }
 }
 
+TEST(Settings, ObjectsNestedWithoutEndAreRefusedWhole) {
+    LogCapture capture;
+    std::string deep = R"({"Volume": 1, "A": )";
+    for (int i = 0; i < 100000; ++i) deep += R"({"a": )";
+    deep += "1" + std::string(100001, '}');
+    EXPECT_FALSE(Settings::FromJson(deep, FakeEnvironment({})).Has("Volume"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning,
+                                 "Settings: settings nests objects more than 32 deep; its values are ignored"))
+        << ::testing::PrintToString(capture.AllLines());
+    EXPECT_TRUE(Settings::FromJson(R"({"Server": {"Content": {"Url": "u"}}})", FakeEnvironment({})).Has("Server.Content.Url"));
+}
+
 TEST(Settings, FilesAndTheirFailures) {
     EXPECT_FALSE(Settings::FromFile("/nonexistent/settings.json", FakeEnvironment({})).Has("Sound"));
     const std::string path = ::testing::TempDir() + "tamarisk-settings-test.json";
