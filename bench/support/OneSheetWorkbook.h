@@ -1,14 +1,12 @@
 // Writes a one-sheet workbook (sheet "Item" with shared strings) for the benchmarks that
-// read big sheets, and reads the file back for the in-memory readers.
+// read big sheets; the file is for the peer reader, the bytes for the in-memory ones.
 #pragma once
 
-#include <zip.h>
+#include "tests/support/InMemoryZip.h"
 
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace BenchSupport {
@@ -18,7 +16,7 @@ inline std::vector<std::uint8_t> WriteOneSheetWorkbook(const std::string& path, 
                                                        const std::string& sharedStringsXml) {
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     const std::string package = "http://schemas.openxmlformats.org/package/2006/relationships";
-    const std::vector<std::pair<std::string, std::string>> parts = {
+    const TestSupport::ZipEntries parts = {
         {"[Content_Types].xml",
          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -40,14 +38,11 @@ inline std::vector<std::uint8_t> WriteOneSheetWorkbook(const std::string& path, 
         {"xl/worksheets/sheet1.xml", sheetXml},
         {"xl/sharedStrings.xml", sharedStringsXml},
     };
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive) throw std::runtime_error("cannot create " + path);
-    for (const auto& [name, data] : parts)
-        zip_file_add(archive, name.c_str(), zip_source_buffer(archive, data.data(), data.size(), 0), ZIP_FL_OVERWRITE);
-    if (zip_close(archive) != 0) throw std::runtime_error("cannot write " + path);
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes = TestSupport::MakeZip(parts);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+    return bytes;
 }
 
 }  // namespace BenchSupport
