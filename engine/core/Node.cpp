@@ -192,26 +192,22 @@ void Node::UpdateWorldMatrix() const {
 
 void Node::SetLocalPosition(const Vector3& p) {
     _localPosition = p;
-    _worldDirty = false;
     MarkTransformDirty();
 }
 
 void Node::SetLocalRotation(const Quaternion& q) {
     _localRotation = glm::normalize(q);
-    _worldDirty = false;
     MarkTransformDirty();
 }
 
 void Node::SetLocalScale(const Vector3& s) {
     _localScale = s;
-    _worldDirty = false;
     MarkTransformDirty();
 }
 
 void Node::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
     _localPosition = p;
     _localRotation = glm::normalize(q);
-    _worldDirty = false;
     MarkTransformDirty();
 }
 

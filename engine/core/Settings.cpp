@@ -50,6 +50,16 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+// The whole text, blanks around it aside, must be the number.
+template <class T>
+std::optional<T> ParseNumber(const std::string& raw) {
+    const std::string value = Trimmed(raw);
+    T result{};
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), result);
+    if (error != std::errc() || end != value.data() + value.size() || value.empty()) return std::nullopt;
+    return result;
+}
+
 std::mutex& GlobalMutex() {
     static std::mutex mutex;
     return mutex;
@@ -184,27 +194,17 @@ bool Settings::GetBool(std::string_view key, bool fallback) const {
 std::int64_t Settings::GetInt(std::string_view key, std::int64_t fallback) const {
     auto raw = GetRaw(key);
     if (!raw) return fallback;
-    const std::string value = Trimmed(*raw);
-    std::int64_t result = 0;
-    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), result);
-    if (error != std::errc() || end != value.data() + value.size() || value.empty()) {
-        WarnUnusable(key, *raw, "an integer");
-        return fallback;
-    }
-    return result;
+    if (auto value = ParseNumber<std::int64_t>(*raw)) return *value;
+    WarnUnusable(key, *raw, "an integer");
+    return fallback;
 }
 
 double Settings::GetDouble(std::string_view key, double fallback) const {
     auto raw = GetRaw(key);
     if (!raw) return fallback;
-    const std::string value = Trimmed(*raw);
-    double result = 0;
-    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), result);
-    if (error != std::errc() || end != value.data() + value.size() || value.empty()) {
-        WarnUnusable(key, *raw, "a number");
-        return fallback;
-    }
-    return result;
+    if (auto value = ParseNumber<double>(*raw)) return *value;
+    WarnUnusable(key, *raw, "a number");
+    return fallback;
 }
 
 void Settings::WarnUnusable(std::string_view key, const std::string& raw, const char* expected) const {

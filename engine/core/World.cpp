@@ -46,9 +46,7 @@ World::~World() {
 
 World* World::Current() { return g_current; }
 
-Node* World::Attach(std::unique_ptr<Node> node, Node* parent) {
-    if (!node) return nullptr;
-    Node* owner = parent ? parent : _sceneRoot.get();
+Node* World::Adopt(std::unique_ptr<Node> node, Node* owner) {
     Node* raw = node.get();
     // Trees built while this world is current already belong to it; others are taken over.
     if (raw->_world != this)
@@ -59,6 +57,13 @@ Node* World::Attach(std::unique_ptr<Node> node, Node* parent) {
     raw->_owner = owner;
     owner->_children.push_back(std::move(node));
     raw->MarkTransformDirty();
+    return raw;
+}
+
+Node* World::Attach(std::unique_ptr<Node> node, Node* parent) {
+    if (!node) return nullptr;
+    Node* owner = parent ? parent : _sceneRoot.get();
+    Node* raw = Adopt(std::move(node), owner);
     if (owner->_activeInHierarchy && raw->_activeSelf) ActivateSubtree(raw);
     return raw;
 }
@@ -67,14 +72,7 @@ std::vector<Node*> World::AttachAll(std::vector<std::unique_ptr<Node>> nodes) {
     std::vector<Node*> attached, waking;
     for (auto& node : nodes) {
         if (!node) continue;
-        Node* raw = node.get();
-        raw->Walk(true, [this](const Node& n) {
-            const_cast<Node&>(n)._world = this;
-            return true;
-        });
-        raw->_owner = _sceneRoot.get();
-        _sceneRoot->_children.push_back(std::move(node));
-        raw->MarkTransformDirty();
+        Node* raw = Adopt(std::move(node), _sceneRoot.get());
         attached.push_back(raw);
         if (raw->_activeSelf) waking.push_back(raw);
     }
@@ -288,14 +286,18 @@ void World::Unlist(Component* c) {
     }
 }
 
-void World::DestroyComponent(Component* c) {
-    if (c->_destroyed) return;
-    c->_destroyed = true;
-    if (c->_onEnableCalled) DisableComponent(c);
+void World::TearDownComponent(Component* c) {
     if (c->_routineCount > 0) _routines.StopAll(dynamic_cast<Behaviour*>(c));
     if (c->_awoken) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
     Unlist(c);
     c->MarkDead();
+}
+
+void World::DestroyComponent(Component* c) {
+    if (c->_destroyed) return;
+    c->_destroyed = true;
+    if (c->_onEnableCalled) DisableComponent(c);
+    TearDownComponent(c);
     c->_node->RemoveComponent(c);
 }
 
@@ -332,10 +334,7 @@ void World::DestroyNode(Node* node) {
             Component* c = rc.Get();
             if (!c || c->_destroyed) continue;
             c->_destroyed = true;
-            if (c->_routineCount > 0) _routines.StopAll(dynamic_cast<Behaviour*>(c));
-            if (c->_awoken) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
-            Unlist(c);
-            c->MarkDead();
+            TearDownComponent(c);
         }
         n->MarkDead();
     }

@@ -95,10 +95,16 @@ private:
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
 
+    // Gives the tree to owner and to this world, its world matrices to be recomputed.
+    Node* Adopt(std::unique_ptr<Node> node, Node* owner);
+
     void QueueDestroy(Object* object);
     void DestroyNow(Object* object);
     void DestroyNode(Node* node);
     void DestroyComponent(Component* component);
+    // The end both destructions share. The caller has set _destroyed and run OnDisable,
+    // and removes the component from its node (or drops the node with it).
+    void TearDownComponent(Component* component);
     void Unlist(Component* c);
 
     std::unique_ptr<Node> _sceneRoot;

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
+#include <utility>
 
 namespace Engine {
 
@@ -27,9 +27,8 @@ struct Path {
     Path Item(std::size_t i) const { return {this, {}, i, true}; }
 
     std::string ToString() const {
-        std::string out = parent ? parent->ToString() : std::string();
         if (!parent) return std::string(key);
-        out += '/';
+        std::string out = parent->ToString() + '/';
         if (isIndex) return out + std::to_string(index);
         for (char c : key) {
             if (c == '~') out += "~0";
@@ -57,24 +56,19 @@ void WriteNumber(void* object, T value) {
     std::memcpy(object, &value, sizeof(T));
 }
 
+// T is a standard integer type (characters are read as their unsigned code).
 template <class T>
 void ReadInteger(const json& j, void* object, const TypeInfo& type, const Path& place) {
-    if (j.is_number_unsigned()) {
-        auto v = j.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) Fail(place, j.dump() + " does not fit " + std::string(type.FullName()));
+    auto store = [&](auto v) {
+        if (!std::in_range<T>(v)) Fail(place, j.dump() + " does not fit " + std::string(type.FullName()));
         WriteNumber<T>(object, static_cast<T>(v));
-    } else if (j.is_number_integer()) {
-        auto v = j.get<std::int64_t>();
-        if constexpr (std::is_unsigned_v<T>) {
-            if (v < 0) Fail(place, j.dump() + " does not fit " + std::string(type.FullName()));
-        }
-        if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-            (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
-            Fail(place, j.dump() + " does not fit " + std::string(type.FullName()));
-        WriteNumber<T>(object, static_cast<T>(v));
-    } else {
+    };
+    if (j.is_number_unsigned())
+        store(j.get<std::uint64_t>());
+    else if (j.is_number_integer())
+        store(j.get<std::int64_t>());
+    else
         Expected(place, type, "a whole number", j);
-    }
 }
 
 int HexDigit(char c) {
@@ -153,7 +147,7 @@ void ReadAt(const json& j, const TypeInfo& type, void* object, const JsonBinding
                 WriteNumber<char16_t>(object, static_cast<char16_t>(j.get_ref<const std::string&>()[0]));
                 return;
             }
-            ReadInteger<char16_t>(j, object, type, place);
+            ReadInteger<std::uint16_t>(j, object, type, place);
             return;
         case eTypeKind::Int8: ReadInteger<std::int8_t>(j, object, type, place); return;
         case eTypeKind::UInt8: ReadInteger<std::uint8_t>(j, object, type, place); return;

@@ -17,6 +17,13 @@ void* ToDeclaring(const TypeInfo& reflected, const TypeInfo& declaring, void* ob
     return &reflected == &declaring ? object : reflected.UpcastTo(object, declaring);
 }
 
+// `kind` is "field" or "property".
+[[noreturn]] void ThrowCannotSet(const char* kind, const TypeInfo& declaring, std::string_view member,
+                                 const TypeInfo& type, const Value& value) {
+    throw ValueCastError("Cannot set " + std::string(kind) + " " + MemberName(declaring, member) + " of type " +
+                         std::string(type.FullName()) + " from a value of type " + std::string(value.Type().FullName()));
+}
+
 }  // namespace
 
 void* FieldInfo::Address(void* object) const {
@@ -30,9 +37,7 @@ Value FieldInfo::Get(const void* object) const {
 
 void FieldInfo::Set(void* object, const Value& value) const {
     if (!value.ConvertInto(*_type, Address(object), eConversion::Lossless))
-        throw ValueCastError("Cannot set field " + MemberName(*_declaring, _name) + " of type " +
-                             std::string(_type->FullName()) + " from a value of type " +
-                             std::string(value.Type().FullName()));
+        ThrowCannotSet("field", *_declaring, _name, *_type, value);
 }
 
 Value PropertyInfo::Get(void* object) const {
@@ -44,16 +49,15 @@ Value PropertyInfo::Get(void* object) const {
 void PropertyInfo::Set(void* object, const Value& value) const {
     if (_setter == nullptr) throw ReflectionError("Property " + MemberName(*_declaring, _name) + " has no setter");
     if (object == nullptr) throw ReflectionError("Property " + MemberName(*_declaring, _name) + " set on a null object");
+    void* declaringObject = ToDeclaring(*_reflected, *_declaring, object);
     if (&value.Type() == _type) {
-        _setter(_setterSlot, ToDeclaring(*_reflected, *_declaring, object), value.Data());
+        _setter(_setterSlot, declaringObject, value.Data());
         return;
     }
     Value converted = Value::Default(*_type);
     if (!value.ConvertInto(*_type, converted.Data(), eConversion::Lossless))
-        throw ValueCastError("Cannot set property " + MemberName(*_declaring, _name) + " of type " +
-                             std::string(_type->FullName()) + " from a value of type " +
-                             std::string(value.Type().FullName()));
-    _setter(_setterSlot, ToDeclaring(*_reflected, *_declaring, object), converted.Data());
+        ThrowCannotSet("property", *_declaring, _name, *_type, value);
+    _setter(_setterSlot, declaringObject, converted.Data());
 }
 
 std::string MethodInfo::Signature() const {

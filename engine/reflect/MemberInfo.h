@@ -44,16 +44,32 @@ struct MemberSlot {
 
 }  // namespace Detail
 
-class FieldInfo {
+// What every reflected member has: its name, the type that declares it, the type it
+// was looked up on, and its attributes.
+class MemberInfo {
 public:
     std::string_view Name() const { return _name; }
-    const TypeInfo& Type() const { return *_type; }
-    eAccess Access() const { return _access; }
-    bool IsPublic() const { return _access == eAccess::Public; }
     const TypeInfo& DeclaringType() const { return *_declaring; }
     const TypeInfo& ReflectedType() const { return *_reflected; }
     bool IsInherited() const { return _declaring != _reflected; }
     const Attributes& Attrs() const { return _attributes; }
+
+protected:
+    friend class TypeInfo;
+    template<class>
+    friend class ClassBuilder;
+
+    std::string _name;
+    const TypeInfo* _declaring = nullptr;
+    const TypeInfo* _reflected = nullptr;
+    Attributes _attributes;
+};
+
+class FieldInfo : public MemberInfo {
+public:
+    const TypeInfo& Type() const { return *_type; }
+    eAccess Access() const { return _access; }
+    bool IsPublic() const { return _access == eAccess::Public; }
 
     // The field inside `object`, an object of ReflectedType().
     void* Address(void* object) const;
@@ -68,24 +84,15 @@ private:
     template<class>
     friend class ClassBuilder;
 
-    std::string _name;
     const TypeInfo* _type = nullptr;
     eAccess _access = eAccess::Public;
-    const TypeInfo* _declaring = nullptr;
-    const TypeInfo* _reflected = nullptr;
-    Attributes _attributes;
     Detail::MemberSlot _member;
     void* (*_address)(const Detail::MemberSlot&, void* declaringObject) = nullptr;
 };
 
-class PropertyInfo {
+class PropertyInfo : public MemberInfo {
 public:
-    std::string_view Name() const { return _name; }
     const TypeInfo& Type() const { return *_type; }
-    const TypeInfo& DeclaringType() const { return *_declaring; }
-    const TypeInfo& ReflectedType() const { return *_reflected; }
-    bool IsInherited() const { return _declaring != _reflected; }
-    const Attributes& Attrs() const { return _attributes; }
 
     bool CanRead() const { return _getter != nullptr; }
     bool CanWrite() const { return _setter != nullptr; }
@@ -101,13 +108,9 @@ private:
     template<class>
     friend class ClassBuilder;
 
-    std::string _name;
     const TypeInfo* _type = nullptr;
-    const TypeInfo* _declaring = nullptr;
-    const TypeInfo* _reflected = nullptr;
     eAccess _getterAccess = eAccess::Public;
     eAccess _setterAccess = eAccess::Public;
-    Attributes _attributes;
     Detail::MemberSlot _getterSlot;
     Detail::MemberSlot _setterSlot;
     Value (*_getter)(const Detail::MemberSlot&, void* declaringObject) = nullptr;
@@ -121,18 +124,13 @@ struct ParameterInfo {
     bool byReference = false;
 };
 
-class MethodInfo {
+class MethodInfo : public MemberInfo {
 public:
-    std::string_view Name() const { return _name; }
     const TypeInfo& ReturnType() const { return *_return; }
     std::span<const ParameterInfo> Parameters() const { return _parameters; }
     bool IsStatic() const { return _static; }
     eAccess Access() const { return _access; }
     bool IsPublic() const { return _access == eAccess::Public; }
-    const TypeInfo& DeclaringType() const { return *_declaring; }
-    const TypeInfo& ReflectedType() const { return *_reflected; }
-    bool IsInherited() const { return _declaring != _reflected; }
-    const Attributes& Attrs() const { return _attributes; }
     // "Kvo.Foo.Bar(System.Int32 key)", for messages.
     std::string Signature() const;
 
@@ -147,14 +145,10 @@ private:
     template<class>
     friend class ClassBuilder;
 
-    std::string _name;
     const TypeInfo* _return = nullptr;
     std::vector<ParameterInfo> _parameters;
     bool _static = false;
     eAccess _access = eAccess::Public;
-    const TypeInfo* _declaring = nullptr;
-    const TypeInfo* _reflected = nullptr;
-    Attributes _attributes;
     Detail::MemberSlot _method;
     Value (*_invoke)(const MethodInfo&, const Detail::MemberSlot&, void* declaringObject, std::span<Value>) = nullptr;
 };

@@ -12,10 +12,6 @@ namespace Engine {
 
 namespace {
 
-bool IsNumberKind(eTypeKind kind) {
-    return kind >= eTypeKind::Bool && kind <= eTypeKind::Double;
-}
-
 bool IsSignedKind(eTypeKind kind) {
     return kind == eTypeKind::Int8 || kind == eTypeKind::Int16 || kind == eTypeKind::Int32 || kind == eTypeKind::Int64;
 }
@@ -157,9 +153,9 @@ std::string NumberText(const Number& n) {
     }
 }
 
-// The number kind a value is read or written as; enumerations count as their underlying type.
-eTypeKind NumberKind(const TypeInfo& type) {
-    return type.Kind() == eTypeKind::Enum ? type.Underlying().Kind() : type.Kind();
+// The type a value is read or written as when numbers convert; enumerations count as their underlying type.
+const TypeInfo& NumberType(const TypeInfo& type) {
+    return type.Kind() == eTypeKind::Enum ? type.Underlying() : type;
 }
 
 }  // namespace
@@ -199,13 +195,15 @@ void Value::Reset() noexcept {
 }
 
 void Value::CopyFrom(const Value& other) {
-    if (other._type == nullptr) return;
-    const TypeInfo& type = *other._type;
+    if (other._type != nullptr) CopyConstructFrom(*other._type, other.Data());
+}
+
+void Value::CopyConstructFrom(const TypeInfo& type, const void* source) {
     if (!type.CanCopy()) throw ReflectionError("A value of type " + std::string(type.FullName()) + " cannot be copied");
     if (type._storeInline)
-        type._copyConstruct(_storage, other._storage);
+        type._copyConstruct(_storage, source);
     else
-        ::new (static_cast<void*>(_storage)) void*(type._newCopy(other.HeapPointer()));
+        ::new (static_cast<void*>(_storage)) void*(type._newCopy(source));
     _type = &type;
 }
 
@@ -222,13 +220,8 @@ void Value::StealFrom(Value& other) noexcept {
 }
 
 Value Value::Copy(const TypeInfo& type, const void* source) {
-    if (!type.CanCopy()) throw ReflectionError("A value of type " + std::string(type.FullName()) + " cannot be copied");
     Value value;
-    if (type._storeInline)
-        type._copyConstruct(value._storage, source);
-    else
-        ::new (static_cast<void*>(value._storage)) void*(type._newCopy(source));
-    value._type = &type;
+    value.CopyConstructFrom(type, source);
     return value;
 }
 
@@ -263,9 +256,11 @@ bool Value::ConvertInto(const TypeInfo& target, void* destination, eConversion m
     }
     if (mode == eConversion::Exact) return false;
 
-    const eTypeKind from = NumberKind(*_type);
-    const eTypeKind to = NumberKind(target);
-    if (IsNumberKind(from) && IsNumberKind(to)) {
+    const TypeInfo& fromType = NumberType(*_type);
+    const TypeInfo& toType = NumberType(target);
+    if (fromType.IsArithmetic() && toType.IsArithmetic()) {
+        const eTypeKind from = fromType.Kind();
+        const eTypeKind to = toType.Kind();
         const bool enumInvolved = _type->Kind() == eTypeKind::Enum || target.Kind() == eTypeKind::Enum;
         if (mode == eConversion::Lossless && (enumInvolved || !IsLossless(from, to))) return false;
         const Number n = ReadNumber(from, Data());

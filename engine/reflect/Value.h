@@ -118,6 +118,8 @@ private:
     void* HeapPointer() const { return *std::launder(reinterpret_cast<void* const*>(_storage)); }
     void Reset() noexcept;
     void CopyFrom(const Value& other);
+    // Into an empty value.
+    void CopyConstructFrom(const TypeInfo& type, const void* source);
     void StealFrom(Value& other) noexcept;
 
     const TypeInfo* _type = nullptr;

@@ -2,6 +2,7 @@
 // extents so that round trips stay exact; ProjectionMatrix describes the same mapping.
 #include "engine/render/Camera.h"
 
+#include "engine/core/Layers.h"
 #include "engine/core/Node.h"
 #include "engine/reflect/Reflect.h"
 
@@ -48,7 +49,7 @@ float Camera::Aspect() const {
 }
 
 bool Camera::Sees(int layer) const {
-    return layer >= 0 && layer < 32 && (CullingMask & (1u << layer)) != 0;
+    return layer >= 0 && layer < Layers::Count && (CullingMask & (1u << layer)) != 0;
 }
 
 Vector2 Camera::HalfExtents() const {

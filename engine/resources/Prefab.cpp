@@ -66,7 +66,6 @@ struct PrefabBuilder {
     Resources* resources = nullptr;
     std::unordered_map<std::string, Object*> ids;
     std::vector<Fixup> fixups;
-    std::size_t nodes = 0;
     int anonymous = 0;
     // How deep the node being built sits, nested prefabs included. Trees are built, woken
     // and destroyed recursively, so a document nested without end would overflow the stack;
@@ -79,6 +78,10 @@ struct PrefabBuilder {
     }
     [[noreturn]] static void Fail(const Prefab& prefab, const std::string& place, const std::string& message) {
         throw ResourceError("Prefab " + Where(prefab, place) + ": " + message);
+    }
+    // The error already starts with its place.
+    [[noreturn]] static void Fail(const Prefab& prefab, const JsonBindingError& error) {
+        throw ResourceError("Prefab '" + prefab._sourcePath + "' at " + error.what());
     }
 
     void Register(const Prefab& prefab, const std::string& id, Object* object, const std::string& place) {
@@ -117,9 +120,7 @@ struct PrefabBuilder {
         try {
             ReadJson(fields, type, object, hooks, place);
         } catch (const JsonBindingError& e) {
-            throw ResourceError("Prefab '" + prefab._sourcePath + "' at " + e.what());
-        } catch (const ResourceError& e) {
-            Fail(prefab, place, e.what());
+            Fail(prefab, e);
         } catch (const std::exception& e) {
             Fail(prefab, place, e.what());
         }
@@ -156,7 +157,7 @@ struct PrefabBuilder {
                     throw JsonBindingError(at(), "unknown key '" + key + "'");
                 }
             } catch (const JsonBindingError& e) {
-                throw ResourceError("Prefab '" + prefab._sourcePath + "' at " + e.what());
+                Fail(prefab, e);
             }
         }
     }
@@ -206,7 +207,6 @@ struct PrefabBuilder {
         if (j.contains("prefab")) return BuildInstance(prefab, j, place, prefix, id);
 
         std::unique_ptr<Node> node = Node::CreateDetached("Node");
-        ++nodes;
         ApplyNodeProperties(prefab, *node, j, place, {"id", "components", "children"});
         if (!id.empty()) Register(prefab, prefix + id, node.get(), Child(place, "id"));
         if (j.contains("components")) {
@@ -367,11 +367,11 @@ std::shared_ptr<Prefab> Prefab::Parse(std::string_view text, const std::string& 
 
     // A trial build checks every type, field, value and reference now, at load time.
     auto built = prefab->Build();
-    for (const auto& n : built) {
-        std::size_t count = 0;
-        n->Walk(true, [&](const Node&) { return ++count > 0; });
-        prefab->_nodeCount += count;
-    }
+    for (const auto& n : built)
+        n->Walk(true, [&](const Node&) {
+            ++prefab->_nodeCount;
+            return true;
+        });
     return prefab;
 }
 

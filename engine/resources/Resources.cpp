@@ -77,18 +77,31 @@ const AssetLoader* Resources::FindLoader(std::type_index type) {
 
 std::optional<std::filesystem::path> Resources::Resolve(std::type_index type, std::string_view path) const {
     const AssetLoader* loader = FindLoader(type);
-    if (!loader || path.empty()) return std::nullopt;
+    if (!loader) return std::nullopt;
+    return FindFile(*loader, path);
+}
+
+std::optional<std::filesystem::path> Resources::FindFile(const AssetLoader& loader, std::string_view path) const {
+    if (path.empty()) return std::nullopt;
     std::filesystem::path relative(path);
     if (relative.is_absolute() || relative.has_root_name()) return std::nullopt;
     for (const auto& part : relative)
         if (part == "..") return std::nullopt;
-    for (const auto& ext : loader->extensions) {
+    for (const auto& ext : loader.extensions) {
         std::filesystem::path file = _root / relative;
         file += ext;
         std::error_code ec;
         if (std::filesystem::is_regular_file(file, ec)) return file;
     }
     return std::nullopt;
+}
+
+Resources::Source Resources::Locate(std::type_index type, const std::string& path) const {
+    const AssetLoader* loader = FindLoader(type);
+    if (!loader) throw ResourceError("Resource '" + path + "': no loader is registered for " + type.name());
+    auto file = FindFile(*loader, path);
+    if (!file) throw ResourceError("Resource '" + path + "' was not found under " + _root.string());
+    return {loader, std::move(*file)};
 }
 
 std::shared_ptr<Asset> Resources::FromCache(std::type_index type, const std::string& path) const {
@@ -104,11 +117,8 @@ void Resources::Store(std::type_index type, const std::string& path, const std::
 std::shared_ptr<Asset> Resources::LoadAny(std::type_index type, std::string_view pathView) {
     std::string path(pathView);
     if (auto cached = FromCache(type, path)) return cached;
-    const AssetLoader* loader = FindLoader(type);
-    if (!loader) throw ResourceError("Resource '" + path + "': no loader is registered for " + type.name());
-    auto file = Resolve(type, path);
-    if (!file) throw ResourceError("Resource '" + path + "' was not found under " + _root.string());
-    auto asset = Decode(*loader, ReadFile(*file, path), path);
+    const Source source = Locate(type, path);
+    auto asset = Decode(*source.loader, ReadFile(source.file, path), path);
     Store(type, path, asset);
     return asset;
 }
@@ -118,18 +128,15 @@ Task<std::shared_ptr<Asset>> Resources::LoadAnyAsync(std::type_index type, std::
     Key key{type, path};
     if (auto it = _inFlight.find(key); it != _inFlight.end()) co_return co_await Task<std::shared_ptr<Asset>>(it->second);
 
-    const AssetLoader* loader = FindLoader(type);
-    if (!loader) throw ResourceError("Resource '" + path + "': no loader is registered for " + type.name());
-    auto file = Resolve(type, path);
-    if (!file) throw ResourceError("Resource '" + path + "' was not found under " + _root.string());
+    const Source source = Locate(type, path);
 
     // Worker: read (and decode where that is thread-safe); main thread: the rest and the cache.
-    const bool decodeOnWorker = loader->threadSafe;
-    AssetLoader copy = *loader;
+    const bool decodeOnWorker = source.loader->threadSafe;
+    AssetLoader copy = *source.loader;
     TaskCompletionSource<std::shared_ptr<Asset>> done;
     _inFlight.insert_or_assign(key, done.GetTask());
     Task<std::pair<std::vector<std::uint8_t>, std::shared_ptr<Asset>>> read =
-        _workers->Run([file = *file, path, copy, decodeOnWorker] {
+        _workers->Run([file = source.file, path, copy, decodeOnWorker] {
             auto bytes = ReadFile(file, path);
             std::shared_ptr<Asset> asset;
             if (decodeOnWorker) asset = Decode(copy, std::move(bytes), path);

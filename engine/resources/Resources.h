@@ -86,6 +86,13 @@ public:
 private:
     static void RegisterLoader(std::type_index type, AssetLoader loader);
     static const AssetLoader* FindLoader(std::type_index type);
+    std::optional<std::filesystem::path> FindFile(const AssetLoader& loader, std::string_view path) const;
+    struct Source {
+        const AssetLoader* loader;
+        std::filesystem::path file;
+    };
+    // The loader and the file of a load; ResourceError naming the path when either is missing.
+    Source Locate(std::type_index type, const std::string& path) const;
     std::shared_ptr<Asset> LoadAny(std::type_index type, std::string_view path);
     Task<std::shared_ptr<Asset>> LoadAnyAsync(std::type_index type, std::string path);
     std::shared_ptr<Asset> FromCache(std::type_index type, const std::string& path) const;

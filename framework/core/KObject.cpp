@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflect.h"
 #include "framework/core/KSingleton.h"
+#include "framework/util/KUtilGeometry.h"
 #include "framework/util/KUtilId.h"
 #include "framework/util/KUtilScene.h"
 
@@ -13,12 +14,6 @@
 namespace Kvo {
 
 namespace {
-
-// Unit vector, or zero at a length of 1e-5 or less.
-Engine::Vector3 NormalizeSafe(const Engine::Vector3& v) {
-    const float length = Engine::Math::Magnitude(v);
-    return length > 1e-5f ? v / length : Engine::Math::Zero();
-}
 
 float ArriveAngle(const Engine::Vector3& a, const Engine::Vector3& b) {
     const double root = std::sqrt(static_cast<double>(Engine::Math::SqrMagnitude(a)) *
@@ -32,6 +27,24 @@ float ArriveAngle(const Engine::Vector3& a, const Engine::Vector3& b) {
 Engine::Vector3 SlerpDirection(const Engine::Vector3& from, const Engine::Vector3& to, float t) {
     const Engine::Quaternion turn = Engine::Math::FromToRotation(from, to);
     return Engine::Math::Slerp(Engine::Math::Identity(), turn, t) * from;
+}
+
+using ArriveTest = bool (*)(const Engine::Vector3& cur_pos, const Engine::Vector3& dest_pos,
+                            const Engine::Vector3& nextPos, float checkDist);
+
+// One step of MoveTowards or MoveTowardsXZ; they differ only in the arrival test.
+bool StepTowards(KObject& self, ArriveTest arrived, const Engine::Vector3& target, float movement, bool lookAt,
+                 float checkDist) {
+    const Engine::Vector3 p = self.LocalPosition();
+    const Engine::Vector3 dir = Engine::Math::Normalize(target - p);
+    const Engine::Vector3 next = p + dir * movement;
+    if (arrived(p, target, next, checkDist)) {
+        self.SetLocalPosition(target);
+        return true;
+    }
+    if (lookAt) self.SetLocalRotation(Engine::Math::LookRotation(dir));
+    self.SetLocalPosition(next);
+    return false;
 }
 
 Engine::Routine DelayedCall(float delay, std::function<void()> callback) {
@@ -83,42 +96,22 @@ bool KObject::IsArriveDestination(const Engine::Vector3& cur_pos, const Engine::
 
 bool KObject::IsArriveDestinationXZ(const Engine::Vector3& cur_pos, const Engine::Vector3& dest_pos,
                                     const Engine::Vector3& nextPos, float checkDist) {
-    const float dx = dest_pos.x - cur_pos.x;
-    const float dz = dest_pos.z - cur_pos.z;
-    if (std::sqrt(dx * dx + dz * dz) < checkDist) return true;
-    return ArriveAngle({dx, 0.0f, dz}, dest_pos - nextPos) > 90.0f;
+    if (KUtil::DistanceXZ(dest_pos, cur_pos) < checkDist) return true;
+    return ArriveAngle(KUtil::MakeDirectionXZ(cur_pos, dest_pos, false), dest_pos - nextPos) > 90.0f;
 }
 
 bool KObject::MoveTowards(const Engine::Vector3& target, float movement, bool lookAt, float checkDist) {
-    const Engine::Vector3 p = LocalPosition();
-    const Engine::Vector3 dir = NormalizeSafe(target - p);
-    const Engine::Vector3 next = p + dir * movement;
-    if (IsArriveDestination(p, target, next, checkDist)) {
-        SetLocalPosition(target);
-        return true;
-    }
-    if (lookAt) SetLocalRotation(Engine::Math::LookRotation(dir));
-    SetLocalPosition(next);
-    return false;
+    return StepTowards(*this, &KObject::IsArriveDestination, target, movement, lookAt, checkDist);
 }
 
 bool KObject::MoveTowardsXZ(const Engine::Vector3& target, float movement, bool lookAt, float checkDist) {
-    const Engine::Vector3 p = LocalPosition();
-    const Engine::Vector3 dir = NormalizeSafe(target - p);
-    const Engine::Vector3 next = p + dir * movement;
-    if (IsArriveDestinationXZ(p, target, next, checkDist)) {
-        SetLocalPosition(target);
-        return true;
-    }
-    if (lookAt) SetLocalRotation(Engine::Math::LookRotation(dir));
-    SetLocalPosition(next);
-    return false;
+    return StepTowards(*this, &KObject::IsArriveDestinationXZ, target, movement, lookAt, checkDist);
 }
 
 void KObject::RotateTowards(const Engine::Vector3& target, float t) {
-    const Engine::Vector3 d = target - Position();
-    if (std::sqrt(d.x * d.x + d.z * d.z) < 0.1f) return;
-    const Engine::Quaternion look = Engine::Math::LookRotation({d.x, 0.0f, d.z});
+    const Engine::Vector3 position = Position();
+    if (KUtil::DistanceXZ(target, position) < 0.1f) return;
+    const Engine::Quaternion look = Engine::Math::LookRotation(KUtil::MakeDirectionXZ(position, target, false));
     SetLocalRotation(Engine::Math::Slerp(LocalRotation(), look, t));
 }
 
@@ -127,7 +120,7 @@ void KObject::LookAt(const KObject* target, bool interpolate, float rotationSpee
 }
 
 void KObject::LookAt(const Engine::Vector3& pos, bool interpolate, float rotationSpeed) {
-    Engine::Vector3 dir = NormalizeSafe(pos - Position());
+    Engine::Vector3 dir = Engine::Math::Normalize(pos - Position());
     if (Engine::Math::Magnitude(dir) <= 0.1f) return;
     if (interpolate) dir = SlerpDirection(ForwardDirection(), dir, Engine::Time::DeltaTime() * rotationSpeed);
     SetRotation(Engine::Math::LookRotation(dir));
@@ -176,21 +169,21 @@ void KObject::DelayRun(float delay, std::function<void()> callback) {
 
 void KObject::Destroy() { Engine::Object::Destroy(GetNode()); }
 
+void KObject::NoteAutoRemove(bool isGlobal, std::string_view eventName, eEntityEventAutoRemove autoRemove) {
+    if (autoRemove == eEntityEventAutoRemove::None) return;
+    if (!_autoRemoveEventNames) _autoRemoveEventNames = std::make_unique<std::vector<AutoRemoveEntry>>();
+    _autoRemoveEventNames->push_back({isGlobal, autoRemove, std::string(eventName)});
+}
+
 void KObject::RegisterEntityEvent(std::string_view eventName, const KEventDelegate& handler,
                                   eEntityEventAutoRemove autoRemove) {
-    if (autoRemove != eEntityEventAutoRemove::None) {
-        if (!_autoRemoveEventNames) _autoRemoveEventNames = std::make_unique<std::vector<AutoRemoveEntry>>();
-        _autoRemoveEventNames->push_back({false, autoRemove, std::string(eventName)});
-    }
+    NoteAutoRemove(false, eventName, autoRemove);
     KEventHandler::RegisterEvent(GetNode(), eventName, handler);
 }
 
 void KObject::RegisterGlobalEvent(std::string_view eventName, const KEventDelegate& handler,
                                   eEntityEventAutoRemove autoRemove) {
-    if (autoRemove != eEntityEventAutoRemove::None) {
-        if (!_autoRemoveEventNames) _autoRemoveEventNames = std::make_unique<std::vector<AutoRemoveEntry>>();
-        _autoRemoveEventNames->push_back({true, autoRemove, std::string(eventName)});
-    }
+    NoteAutoRemove(true, eventName, autoRemove);
     KEventHandler::RegisterEvent(eventName, handler);
 }
 

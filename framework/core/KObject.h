@@ -153,6 +153,8 @@ private:
         eEntityEventAutoRemove mode;
         std::string eventName;
     };
+    // Remembers a registration for UnregisterAutoEvents unless autoRemove is None.
+    void NoteAutoRemove(bool isGlobal, std::string_view eventName, eEntityEventAutoRemove autoRemove);
 
     std::int64_t _guid;
     std::unique_ptr<std::vector<AutoRemoveEntry>> _autoRemoveEventNames;

@@ -10,7 +10,6 @@
 #include "engine/reflect/TypeInfo.h"
 #include "framework/util/KUtilComponentCache.h"
 
-#include <typeindex>
 #include <vector>
 
 namespace Kvo {
@@ -20,31 +19,31 @@ public:
     // The node's own T; cached only when found.
     template <class T>
     static T* GetCachedComponent(Engine::Node* node) {
-        return CachedOne<T>(Cache(eCache::Component), node, [](Engine::Node* n) { return n->GetComponent<T>(); },
-                            false);
+        return Cache(eCache::Component).FindOrLookUp<T>(node, [](Engine::Node* n) { return n->GetComponent<T>(); },
+                                                        false);
     }
     // The nearest T on the node or its active ancestors; cached only when found.
     template <class T>
     static T* GetCachedParentComponent(Engine::Node* node) {
-        return CachedOne<T>(Cache(eCache::ParentComponent), node,
-                            [](Engine::Node* n) { return n->GetComponentInParent<T>(); }, false);
+        return Cache(eCache::ParentComponent)
+            .FindOrLookUp<T>(node, [](Engine::Node* n) { return n->GetComponentInParent<T>(); }, false);
     }
     // The first T on the node or its ancestors, active or not; none is cached too.
     template <class T>
     static T* GetCachedInactiveComponentInParent(Engine::Node* node) {
-        return CachedOne<T>(Cache(eCache::InactiveComponentInParent), node,
-                            [](Engine::Node* n) { return n->GetComponentInParent<T>(true); }, true);
+        return Cache(eCache::InactiveComponentInParent)
+            .FindOrLookUp<T>(node, [](Engine::Node* n) { return n->GetComponentInParent<T>(true); }, true);
     }
     // All T of the node; cached on the first call.
     template <class T>
     static std::vector<T*> GetCachedComponents(Engine::Node* node) {
-        return CachedAll<T>(Cache(eCache::Components), node, [](Engine::Node* n) { return n->GetComponents<T>(); });
+        return Cache(eCache::Components).FindOrLookUpAll<T>(node, [](Engine::Node* n) { return n->GetComponents<T>(); });
     }
     // All T of the node and its active ancestors; cached on the first call.
     template <class T>
     static std::vector<T*> GetCachedParentComponents(Engine::Node* node) {
-        return CachedAll<T>(Cache(eCache::ParentComponents), node,
-                            [](Engine::Node* n) { return n->GetComponentsInParent<T>(); });
+        return Cache(eCache::ParentComponents)
+            .FindOrLookUpAll<T>(node, [](Engine::Node* n) { return n->GetComponentsInParent<T>(); });
     }
 
     // The node's T (with hierachy: else the first on its active descendants), or a
@@ -71,23 +70,6 @@ public:
 private:
     enum class eCache { Component, ParentComponent, InactiveComponentInParent, Components, ParentComponents, Max };
     static KUtil::ComponentCache& Cache(eCache which);
-
-    template <class T, class Lookup>
-    static T* CachedOne(KUtil::ComponentCache& cache, Engine::Node* node, Lookup lookup, bool cacheNone) {
-        if (!node) return nullptr;
-        if (const auto* answer = cache.Find(node, std::type_index(typeid(T)))) return answer->template First<T>();
-        T* found = lookup(node);
-        if (found || cacheNone) cache.Store(node, std::type_index(typeid(T)), KUtil::ComponentCache::Answer::Of(found));
-        return found;
-    }
-    template <class T, class Lookup>
-    static std::vector<T*> CachedAll(KUtil::ComponentCache& cache, Engine::Node* node, Lookup lookup) {
-        if (!node) return {};
-        if (const auto* answer = cache.Find(node, std::type_index(typeid(T)))) return answer->template All<T>();
-        std::vector<T*> found = lookup(node);
-        cache.Store(node, std::type_index(typeid(T)), KUtil::ComponentCache::Answer::OfAll(found));
-        return found;
-    }
 };
 
 }  // namespace Kvo

@@ -1,5 +1,7 @@
 #include "framework/data/KBinaryReader.h"
 
+#include "engine/core/Utf8.h"
+
 #include <algorithm>
 #include <bit>
 #include <istream>
@@ -120,23 +122,12 @@ std::string KBinaryReader::DecodeUtf8(std::string&& bytes, std::size_t start) co
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     std::size_t i = 0;
-    // Returns the length of a valid sequence at i, or 0.
-    auto validLength = [&](std::size_t at) -> std::size_t {
-        const unsigned char lead = p[at];
-        if (lead < 0x80) return 1;
-        std::size_t extra;
-        char32_t value, minimum;
-        if ((lead & 0xE0) == 0xC0) extra = 1, value = lead & 0x1F, minimum = 0x80;
-        else if ((lead & 0xF0) == 0xE0) extra = 2, value = lead & 0x0F, minimum = 0x800;
-        else if ((lead & 0xF8) == 0xF0) extra = 3, value = lead & 0x07, minimum = 0x10000;
-        else return 0;
-        if (n - at <= extra) return 0;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            if ((p[at + k] & 0xC0) != 0x80) return 0;
-            value = (value << 6) | (p[at + k] & 0x3F);
-        }
-        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-        return extra + 1;
+    // The length of the valid sequence at `at`, or 0 for a bad one, which the decoder
+    // reads as U+FFFD one byte long (a real U+FFFD is three bytes).
+    auto validLength = [&bytes](std::size_t at) -> std::size_t {
+        std::size_t next = at;
+        const char32_t value = Engine::Utf8::Next(bytes, next);
+        return value == 0xFFFD && next == at + 1 ? 0 : next - at;
     };
     while (i < n) {
         if (p[i] < 0x80) {

@@ -1,5 +1,6 @@
 #include "framework/data/KBinaryWriter.h"
 
+#include "engine/core/Utf8.h"
 #include "framework/data/KSerializationError.h"
 
 #include <bit>
@@ -21,33 +22,14 @@ void KBinaryWriter::WriteRaw(const void* data, std::size_t count) {
 }
 
 void KBinaryWriter::WriteCodePoint(char32_t value) {
-    std::uint8_t bytes[4];
-    std::size_t count;
-    if (value < 0x80) {
-        bytes[0] = static_cast<std::uint8_t>(value);
-        count = 1;
-    } else if (value < 0x800) {
-        bytes[0] = static_cast<std::uint8_t>(0xC0 | (value >> 6));
-        bytes[1] = static_cast<std::uint8_t>(0x80 | (value & 0x3F));
-        count = 2;
-    } else if (value >= 0xD800 && value <= 0xDFFF) {
+    // Checked here: the UTF-8 encoder would write U+FFFD, which reads back as another character.
+    if (value >= 0xD800 && value <= 0xDFFF)
         throw SerializationError("Surrogate characters are not allowed as a single char (U+" +
                                  std::to_string(static_cast<std::uint32_t>(value)) + ")");
-    } else if (value < 0x10000) {
-        bytes[0] = static_cast<std::uint8_t>(0xE0 | (value >> 12));
-        bytes[1] = static_cast<std::uint8_t>(0x80 | ((value >> 6) & 0x3F));
-        bytes[2] = static_cast<std::uint8_t>(0x80 | (value & 0x3F));
-        count = 3;
-    } else if (value <= 0x10FFFF) {
-        bytes[0] = static_cast<std::uint8_t>(0xF0 | (value >> 18));
-        bytes[1] = static_cast<std::uint8_t>(0x80 | ((value >> 12) & 0x3F));
-        bytes[2] = static_cast<std::uint8_t>(0x80 | ((value >> 6) & 0x3F));
-        bytes[3] = static_cast<std::uint8_t>(0x80 | (value & 0x3F));
-        count = 4;
-    } else {
-        throw SerializationError("Code point above U+10FFFF cannot be written");
-    }
-    WriteRaw(bytes, count);
+    if (value > 0x10FFFF) throw SerializationError("Code point above U+10FFFF cannot be written");
+    std::string bytes;
+    Engine::Utf8::Append(bytes, value);
+    WriteRaw(bytes.data(), bytes.size());
 }
 
 void KBinaryWriter::Write(char16_t value) { WriteCodePoint(value); }

@@ -1,5 +1,6 @@
 #include "framework/data/KDataInfo.h"
 
+#include "engine/core/Utf8.h"
 #include "framework/data/KDataInfoParse.h"
 #include "framework/util/KFormat.h"
 
@@ -238,18 +239,12 @@ Value KDataInfo::ConvertText(const TypeInfo& type, std::string_view text) {
             return value ? Value(*value) : fail();
         }
         case eTypeKind::Char16: {
-            // Exactly one character of one UTF-16 code unit.
-            const auto lead = text.empty() ? 0u : static_cast<unsigned char>(text[0]);
-            const std::size_t length = lead < 0x80 ? 1 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-            if (text.size() != length || lead >= 0xF0 || length == 0) return fail();
-            char32_t cp = length == 1 ? lead : length == 2 ? (lead & 0x1F) : (lead & 0x0F);
-            for (std::size_t i = 1; i < length; ++i) {
-                const auto byte = static_cast<unsigned char>(text[i]);
-                if ((byte & 0xC0) != 0x80) return fail();
-                cp = (cp << 6) | (byte & 0x3F);
-            }
-            if ((length == 2 && cp < 0x80) || (length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))))
-                return fail();
+            // Exactly one character of one UTF-16 code unit. A malformed sequence decodes
+            // as U+FFFD one byte long; a real U+FFFD takes three.
+            if (text.empty()) return fail();
+            std::size_t end = 0;
+            const char32_t cp = Engine::Utf8::Next(text, end);
+            if (end != text.size() || cp > 0xFFFF || (cp == 0xFFFD && end == 1)) return fail();
             return Value(static_cast<char16_t>(cp));
         }
         case eTypeKind::Int8: return integer(static_cast<std::int8_t*>(nullptr));

@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace Kvo {
@@ -65,25 +66,26 @@ void KDataInfoManager::ReadAllBinaryDataInfos(const std::string& filename) {
                                                 std::filesystem::path(filename),
                                                 std::make_error_code(std::errc::no_such_file_or_directory));
     const std::vector<std::uint8_t> bytes = KFile::ReadAllBytes(filename);
-    std::shared_ptr<KDataInfoManager> read;
-    {
-        RebuildScope rebuilding;
-        read = KSerialization::Deserialize<KDataInfoManager>(std::span<const std::uint8_t>(bytes));
-    }
-    if (!read) throw SerializationError(filename + ": the table block holds no manager (a null root)");
-    Adopt(read);
+    Adopt(RebuildFromBinary(bytes, filename));
     KLogger::ColorWrite(eLogColor::CYAN, "[DataInfoManager] ReadAllBinaryDataInfos:{0}", filename);
 }
 
 void KDataInfoManager::ReadAllBinaryDataInfos(std::span<const std::uint8_t> data) {
+    Adopt(RebuildFromBinary(data, {}));
+    KLogger::ColorWrite(eLogColor::CYAN, "[DataInfoManager] ReadAllBinaryDataInfos:");
+}
+
+std::shared_ptr<KDataInfoManager> KDataInfoManager::RebuildFromBinary(std::span<const std::uint8_t> data,
+                                                                      const std::string& filename) {
     std::shared_ptr<KDataInfoManager> read;
     {
         RebuildScope rebuilding;
         read = KSerialization::Deserialize<KDataInfoManager>(data);
     }
-    if (!read) throw SerializationError("The table block holds no manager (a null root)");
-    Adopt(read);
-    KLogger::ColorWrite(eLogColor::CYAN, "[DataInfoManager] ReadAllBinaryDataInfos:");
+    if (!read)
+        throw SerializationError(filename.empty() ? std::string("The table block holds no manager (a null root)")
+                                                  : filename + ": the table block holds no manager (a null root)");
+    return read;
 }
 
 void KDataInfoManager::Adopt(const std::shared_ptr<KDataInfoManager>& read) {
@@ -138,23 +140,23 @@ KWorkbook KDataInfoManager::LoadExcel(const std::string& fullExcelPath) {
 
 // Sheets ---------------------------------------------------------------------------------
 
-std::vector<const FieldInfo*> KDataInfoManager::ColumnFields(const TypeInfo& recordType) {
-    std::vector<const FieldInfo*> fields;
+std::vector<KDataInfoManager::ColumnField> KDataInfoManager::ColumnFields(const TypeInfo& recordType) {
+    std::vector<ColumnField> fields;
     for (const FieldInfo& field : recordType.Fields()) {
-        if (!KDataInfo::ColumnOf(field)) continue;
+        const std::optional<std::int64_t> column = KDataInfo::ColumnOf(field);
+        if (!column) continue;
         // A base class's private fields are not the record's to fill.
         const bool reachable = !field.IsInherited() || field.IsPublic() ||
                                field.Attrs().Has(Nrbf::Binder::ProtectedAttribute);
-        if (reachable) fields.push_back(&field);
+        if (reachable) fields.push_back({&field, *column});
     }
     return fields;
 }
 
-void KDataInfoManager::FillRecord(void* record, const KDataInfo& converter, std::span<const FieldInfo* const> fields,
+void KDataInfoManager::FillRecord(void* record, const KDataInfo& converter, std::span<const ColumnField> fields,
                                   const KSheetRow& row, std::string_view sheetName) {
-    for (const FieldInfo* field : fields) {
+    for (const auto& [field, column] : fields) {
         try {
-            const std::int64_t column = *KDataInfo::ColumnOf(*field);
             if (column < 0 || static_cast<std::uint64_t>(column) >= row.Size())
                 throw std::out_of_range(Format("The row has no cell at column {0} (field {1})", column, field->Name()));
             Engine::Value value = converter.AutoConvert(field->Type(), row.Cell(static_cast<std::size_t>(column)));

@@ -104,19 +104,29 @@ protected:
     static inline KDataInfoManager* _instance = nullptr;
 
 private:
+    struct ColumnField {
+        const Engine::FieldInfo* field;
+        std::int64_t column;
+    };
+
     // Fills the fields that have a column from the row's cells; a failing field is logged
     // and left as it was.
     // `record` is the object as the fields' class; `converter` the same object.
-    static void FillRecord(void* record, const KDataInfo& converter, std::span<const Engine::FieldInfo* const> fields,
+    static void FillRecord(void* record, const KDataInfo& converter, std::span<const ColumnField> fields,
                            const KSheetRow& row, std::string_view sheetName);
-    // The fields of `recordType` that the sheet loader fills: every field with a column,
-    // except the non-public ones of base classes that are not marked protected.
-    static std::vector<const Engine::FieldInfo*> ColumnFields(const Engine::TypeInfo& recordType);
+    // The fields of `recordType` that the sheet loader fills, with their columns: every
+    // field with a column, except the non-public ones of base classes that are not marked
+    // protected.
+    static std::vector<ColumnField> ColumnFields(const Engine::TypeInfo& recordType);
     static void WriteSheetLoaded(std::string_view sheetName, std::size_t count);
 
     // Hands the tables of a manager that was read to the current one (or makes it current
     // when there is none) and runs OnLoad on it: the common end of both readers.
     static void Adopt(const std::shared_ptr<KDataInfoManager>& read);
+    // The manager held in a binary block; `filename` (empty for a block in memory) names
+    // the block in the error for a null root.
+    static std::shared_ptr<KDataInfoManager> RebuildFromBinary(std::span<const std::uint8_t> data,
+                                                               const std::string& filename);
     std::shared_ptr<KDataInfoManager> RebuildFromJson(std::string_view json) const;
 
     // A manager that a read made current is kept alive here.
@@ -152,22 +162,19 @@ class KDataInfoManager::Sheet {
     struct State {
         const KWorksheet* sheet = nullptr;
         std::string sheetName;
-        std::vector<const Engine::FieldInfo*> fields;
+        std::vector<ColumnField> fields;
         std::vector<std::int64_t> skippedRows;
         std::size_t nextRow = 0;
-        std::int64_t rowNumber = 0;
         std::size_t count = 0;
         std::shared_ptr<T> current;
 
         void Advance() {
             current.reset();
             while (nextRow < sheet->RowCount()) {
+                const auto rowNumber = static_cast<std::int64_t>(nextRow);
                 const KSheetRow row = sheet->Row(nextRow++);
                 auto record = std::make_shared<T>();
-                if (!skippedRows.empty()) {
-                    const std::int64_t taken = rowNumber++;
-                    if (std::find(skippedRows.begin(), skippedRows.end(), taken) != skippedRows.end()) continue;
-                }
+                if (std::find(skippedRows.begin(), skippedRows.end(), rowNumber) != skippedRows.end()) continue;
                 FillRecord(record.get(), *record, fields, row, sheetName);
                 if (!static_cast<const KDataInfo&>(*record).IsValid()) break;
                 ++count;

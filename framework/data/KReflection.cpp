@@ -32,7 +32,7 @@ const TypeInfo& KMemberInfo::Type() const {
 
 namespace {
 
-// One method of that name among `candidates` that `keep` accepts; null for none.
+// The one instance (or class-wide) method of that name; null for none.
 const MethodInfo* SingleMethod(const TypeInfo& type, std::string_view name, bool wantStatic) {
     const MethodInfo* found = nullptr;
     for (const MethodInfo* method : type.FindMethods(name)) {
@@ -69,6 +69,12 @@ void AddRead(std::unordered_map<const TypeInfo*, KReflection::ReadMethod>& table
 template <class T>
 void AddWrite(std::unordered_map<const TypeInfo*, KReflection::WriteMethod>& table) {
     table.emplace(&Engine::TypeOf<T>(), [](KBinaryWriter& writer, const Value& value) { writer.Write(value.Get<T>()); });
+}
+
+// Whether a filter visits a member of this access, declared on the type or inherited.
+bool Visits(eBindingFlags filter, bool isPublic, bool inherited) {
+    if (inherited && (HasFlag(filter, eBindingFlags::DeclaredOnly) || !isPublic)) return false;
+    return isPublic ? HasFlag(filter, eBindingFlags::Public) : HasFlag(filter, eBindingFlags::NonPublic);
 }
 
 bool IsLetter(unsigned char c) { return std::isalpha(c) != 0; }
@@ -316,14 +322,8 @@ bool KReflection::Write(KBinaryWriter& writer, const TypeInfo& tp, const Value& 
 std::vector<const FieldInfo*> KReflection::FilterFields(const TypeInfo& type, eBindingFlags filter) {
     std::vector<const FieldInfo*> out;
     if (!HasFlag(filter, eBindingFlags::Instance)) return out;
-    auto accepts = [filter](bool isPublic) {
-        return isPublic ? HasFlag(filter, eBindingFlags::Public) : HasFlag(filter, eBindingFlags::NonPublic);
-    };
-    for (const FieldInfo& field : type.Fields()) {
-        const bool inherited = &field.DeclaringType() != &type;
-        if (inherited && (HasFlag(filter, eBindingFlags::DeclaredOnly) || !field.IsPublic())) continue;
-        if (accepts(field.IsPublic())) out.push_back(&field);
-    }
+    for (const FieldInfo& field : type.Fields())
+        if (Visits(filter, field.IsPublic(), &field.DeclaringType() != &type)) out.push_back(&field);
     return out;
 }
 
@@ -332,10 +332,7 @@ std::vector<const PropertyInfo*> KReflection::FilterProperties(const TypeInfo& t
     if (!HasFlag(filter, eBindingFlags::Instance)) return out;
     for (const PropertyInfo& property : type.Properties()) {
         const bool isPublic = property.HasPublicGetter() || property.HasPublicSetter();
-        const bool inherited = &property.DeclaringType() != &type;
-        if (inherited && (HasFlag(filter, eBindingFlags::DeclaredOnly) || !isPublic)) continue;
-        if (isPublic ? HasFlag(filter, eBindingFlags::Public) : HasFlag(filter, eBindingFlags::NonPublic))
-            out.push_back(&property);
+        if (Visits(filter, isPublic, &property.DeclaringType() != &type)) out.push_back(&property);
     }
     return out;
 }

@@ -336,14 +336,10 @@ int SplitSections(std::string_view f, std::string_view (&sections)[3]) {
     std::size_t i = 0;
     while (i < f.size()) {
         if (f[i] == ';') {
-            if (n < 2) {
-                sections[n++] = f.substr(start, i - start);
-                start = i + 1;
-            } else {
-                sections[n++] = f.substr(start, i - start);
-                return n;
-            }
-            ++i;
+            sections[n++] = f.substr(start, i - start);
+            // A third ';' ends the last section; the rest of the pattern is ignored.
+            if (n == 3) return n;
+            start = ++i;
             continue;
         }
         i = SkipLiteral(f, i);
@@ -834,15 +830,6 @@ std::string_view StandardDatePattern(char c) {
 // ---------------------------------------------------------------------------
 // Composite parsing
 
-std::size_t Utf16Length(std::string_view text) {
-    std::size_t units = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++units;        // each lead byte starts a code point
-        if (c >= 0xF0) ++units;                 // beyond the basic plane: a surrogate pair
-    }
-    return units;
-}
-
 [[noreturn]] void ThrowAt(std::string_view format, std::size_t position, std::string_view what) {
     Throw("Format string " + Quoted(format) + ": " + std::string(what) + " at position " +
           std::to_string(position) + ".");
@@ -990,7 +977,7 @@ void FormatTo(std::string& out, std::string_view format, std::span<const Arg> ar
         const std::size_t before = out.size();
         args[static_cast<std::size_t>(index)].append(out, args[static_cast<std::size_t>(index)].value, specifier);
         if (width > 0) {
-            std::size_t length = Utf16Length(std::string_view(out).substr(before));
+            std::size_t length = Engine::Utf8::Utf16Length(std::string_view(out).substr(before));
             if (length < static_cast<std::size_t>(width)) {
                 std::size_t pad = static_cast<std::size_t>(width) - length;
                 if (leftAlign) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,28 @@ public:
     // The answer kept for the node and type, or nullptr.
     const Answer* Find(const Engine::Node* node, std::type_index type) const;
     void Store(const Engine::Node* node, std::type_index type, Answer answer);
+
+    // The kept answer for the node and T, else lookup(node), kept when it found one or
+    // when cacheNone. nullptr for a null node.
+    template <class T, class Lookup>
+    T* FindOrLookUp(Engine::Node* node, Lookup lookup, bool cacheNone) {
+        if (!node) return nullptr;
+        const std::type_index type(typeid(T));
+        if (const Answer* answer = Find(node, type)) return answer->template First<T>();
+        T* found = lookup(node);
+        if (found || cacheNone) Store(node, type, Answer::Of(found));
+        return found;
+    }
+    // The same for a list lookup; its answer is always kept, an empty list included.
+    template <class T, class Lookup>
+    std::vector<T*> FindOrLookUpAll(Engine::Node* node, Lookup lookup) {
+        if (!node) return {};
+        const std::type_index type(typeid(T));
+        if (const Answer* answer = Find(node, type)) return answer->template All<T>();
+        std::vector<T*> found = lookup(node);
+        Store(node, type, Answer::OfAll(found));
+        return found;
+    }
     // Nodes with kept answers (those of destroyed nodes until the next sweep).
     std::size_t NodeCount() const { return _entries.size(); }
 

@@ -67,11 +67,7 @@ float RestrictInnerAngle(float angle) {
     return angle;
 }
 
-float ClampAngle(float angle, float min, float max) {
-    if (angle < -360.0f) angle += 360.0f;
-    if (angle > 360.0f) angle -= 360.0f;
-    return std::clamp(angle, min, max);
-}
+float ClampAngle(float angle, float min, float max) { return std::clamp(RestrictAngle(angle), min, max); }
 
 float RestrictAngleBetween(float currentAngle, float angle, float firstAmount, float secondAmount) {
     float lo = RestrictInnerAngle(currentAngle + firstAmount);

@@ -36,10 +36,9 @@ void CollectInto(const Engine::Node* parent, std::string_view name, std::vector<
 }
 
 Engine::Node* FindIn(const Engine::Node* parent, std::string_view name) {
-    for (const auto& child : parent->Children()) {
-        if (child->Name() == name) return child.get();
-        if (Engine::Node* found = FindIn(child.get(), name)) return found;
-    }
+    // Each child's subtree in turn: the parent itself is never a match.
+    for (const auto& child : parent->Children())
+        if (Engine::Node* found = child->FindInDescendants(name)) return found;
     return nullptr;
 }
 
@@ -52,6 +51,13 @@ void CopyFields(const Engine::TypeInfo& type, const void* source, void* target) 
                                  std::string(type.FullName()) + " was not copied: " + e.what());
         }
     }
+}
+
+// The source's field values and, between behaviours, its enabled flag.
+void CopyState(const Engine::ObjectView& source, const Engine::Behaviour* sourceBehaviour, Engine::Component* target) {
+    CopyFields(*source.type, source.address, Engine::TypeRegistry::Resolve(target).address);
+    if (auto* targetBehaviour = dynamic_cast<Engine::Behaviour*>(target); targetBehaviour && sourceBehaviour)
+        targetBehaviour->SetEnabled(sourceBehaviour->Enabled());
 }
 
 void CopyComponents(Engine::Node* src, Engine::Node* dest) {
@@ -74,11 +80,9 @@ void CopyComponents(Engine::Node* src, Engine::Node* dest) {
                 break;
             }
         ++index;
-        auto* behaviour = dynamic_cast<Engine::Behaviour*>(component);
+        const auto* behaviour = dynamic_cast<const Engine::Behaviour*>(component);
         if (target) {
-            CopyFields(*view.type, view.address, Engine::TypeRegistry::Resolve(target).address);
-            if (auto* targetBehaviour = dynamic_cast<Engine::Behaviour*>(target); targetBehaviour && behaviour)
-                targetBehaviour->SetEnabled(behaviour->Enabled());
+            CopyState(view, behaviour, target);
             continue;
         }
         if (!view.type->CanCreate()) {
@@ -88,9 +92,7 @@ void CopyComponents(Engine::Node* src, Engine::Node* dest) {
         }
         // The copy gets its values before it joins the node, so its Awake sees them.
         std::unique_ptr<Engine::Component> made = view.type->CreateAs<Engine::Component>();
-        CopyFields(*view.type, view.address, Engine::TypeRegistry::Resolve(made.get()).address);
-        if (auto* madeBehaviour = dynamic_cast<Engine::Behaviour*>(made.get()); madeBehaviour && behaviour)
-            madeBehaviour->SetEnabled(behaviour->Enabled());
+        CopyState(view, behaviour, made.get());
         dest->AddComponentInstance(std::move(made));
     }
 }

@@ -59,13 +59,12 @@ ComponentCache& SceneObjectComponentMap();
 // the first call decides, later components and a changed flag are not seen.
 template <class T>
 T* GetComponentForType(Engine::Node* target, bool allowParentComponents = false) {
-    if (!target) return nullptr;
-    ComponentCache& cache = Detail::SceneObjectComponentMap();
-    if (const ComponentCache::Answer* answer = cache.Find(target, std::type_index(typeid(T))))
-        return answer->template First<T>();
-    T* found = allowParentComponents ? target->GetComponentInParent<T>() : target->GetComponent<T>();
-    cache.Store(target, std::type_index(typeid(T)), ComponentCache::Answer::Of(found));
-    return found;
+    return Detail::SceneObjectComponentMap().FindOrLookUp<T>(
+        target,
+        [allowParentComponents](Engine::Node* n) {
+            return allowParentComponents ? n->GetComponentInParent<T>() : n->GetComponent<T>();
+        },
+        true);
 }
 
 // Copies the components of srcGO onto destGO through reflection: each component of a

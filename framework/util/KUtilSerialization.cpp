@@ -125,8 +125,6 @@ std::string ReadWholeFile(const std::string& filename, bool& found) {
 
 namespace {
 
-std::string XmlItemName(const TypeInfo& type);
-
 std::string Capitalized(std::string name) {
     if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
     return name;
@@ -170,8 +168,6 @@ std::string Number(T value) {
     }
     return out;
 }
-
-void WriteXml(pugi::xml_node node, const TypeInfo& type, const void* p, std::size_t depth);
 
 std::string ScalarText(const TypeInfo& type, const void* p) {
     switch (type.Kind()) {

@@ -7,6 +7,17 @@ namespace Kvo::Matrix4x4Extensions {
 namespace {
 // (row, column) from 1, over GLM's column-major storage.
 float& At(Engine::Matrix4x4& m, int row, int column) { return m[column - 1][row - 1]; }
+
+// The rotation block of one axis: (a, a) = (b, b) = cos, (a, b) = sin, (b, a) = -sin;
+// every other element is left as it is.
+void SetAxisBlock(Engine::Matrix4x4& m, int a, int b, float theta) {
+    const float c = std::cos(theta);
+    const float s = std::sin(theta);
+    At(m, a, a) = c;
+    At(m, a, b) = s;
+    At(m, b, a) = -s;
+    At(m, b, b) = c;
+}
 }  // namespace
 
 void Rotation(Engine::Matrix4x4& p, const Engine::Vector3& vecDir, float angle) {
@@ -36,33 +47,15 @@ void Translation(Engine::Matrix4x4& p, const Engine::Vector3& loc) {
 
 Engine::Vector3 GetLoc(const Engine::Matrix4x4& p) { return {p[0][3], p[1][3], p[2][3]}; }
 
-void XRotation(Engine::Matrix4x4& p, float theta) {
-    float c = std::cos(theta);
-    float s = std::sin(theta);
-    At(p, 2, 2) = c;
-    At(p, 2, 3) = s;
-    At(p, 3, 2) = -s;
-    At(p, 3, 3) = c;
-}
+void XRotation(Engine::Matrix4x4& p, float theta) { SetAxisBlock(p, 2, 3, theta); }
 
 void YRotation(Engine::Matrix4x4& p, float theta) {
-    float c = std::cos(theta);
-    float s = std::sin(theta);
     p = Engine::Matrix4x4(1.0f);
-    At(p, 1, 1) = c;
-    At(p, 1, 3) = -s;
-    At(p, 3, 1) = s;
-    At(p, 3, 3) = c;
+    // The sine's sign sits the other way round for Y: (3, 1) holds +sin, (1, 3) -sin.
+    SetAxisBlock(p, 3, 1, theta);
 }
 
-void ZRotation(Engine::Matrix4x4& p, float theta) {
-    float c = std::cos(theta);
-    float s = std::sin(theta);
-    At(p, 1, 1) = c;
-    At(p, 1, 2) = s;
-    At(p, 2, 1) = -s;
-    At(p, 2, 2) = c;
-}
+void ZRotation(Engine::Matrix4x4& p, float theta) { SetAxisBlock(p, 1, 2, theta); }
 
 void MakeIdent(Engine::Matrix4x4& p) { p = Engine::Matrix4x4(1.0f); }
 

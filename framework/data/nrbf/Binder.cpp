@@ -760,6 +760,12 @@ private:
             Fail(object, "expected an object of " + Binder::TypeName(type));
     }
 
+    const std::vector<SerializedField>& Fields(const TypeInfo& type) {
+        auto it = _fields.find(&type);
+        if (it == _fields.end()) it = _fields.emplace(&type, Binder::SerializedFields(type)).first;
+        return it->second;
+    }
+
     // Member index per field, once per layout and type.
     const std::vector<int>& MemberMap(const Object& object, const ClassObject& body, const TypeInfo& type,
                                       const std::vector<SerializedField>& fields) {
@@ -795,14 +801,10 @@ private:
                 }
                 return;
             }
-        if (body.layout->name != NameOf(type)) {
-            // A derived class can only be met through a shared reference; here the
-            // object is held in place as exactly its declared class.
-            Fail(object, "expected an object of " + Binder::TypeName(type));
-        }
-        auto fieldsIt = _fields.find(&type);
-        if (fieldsIt == _fields.end()) fieldsIt = _fields.emplace(&type, Binder::SerializedFields(type)).first;
-        const std::vector<SerializedField>& fields = fieldsIt->second;
+        // A derived class can only be met through a shared reference; here the object is
+        // held in place as exactly its declared class.
+        CheckName(object, body, type);
+        const std::vector<SerializedField>& fields = Fields(type);
         const std::vector<int>& map = MemberMap(object, body, type, fields);
         for (std::size_t f = 0; f < fields.size(); ++f) {
             const SerializedField& field = fields[f];

@@ -39,21 +39,16 @@ std::string RecordName(std::uint8_t code) {
     return "record type " + std::to_string(code);
 }
 
-// What a member slot or array item may hold, from its declared type.
-enum class eSlotKind { Raw, String, Object, Class, ObjectArray, StringArray, PrimitiveArray };
+// A primitive type code that can stand before an inline value. The platform never
+// declares String or Null through a primitive type code.
+bool IsInlinePrimitiveType(std::uint8_t code) {
+    return IsValidPrimitiveType(code) && code != std::uint8_t(ePrimitiveType::Null) &&
+           code != std::uint8_t(ePrimitiveType::String);
+}
 
-eSlotKind SlotKind(const MemberType& type) {
-    switch (type.binaryType) {
-        case eBinaryType::Primitive: return eSlotKind::Raw;
-        case eBinaryType::String: return eSlotKind::String;
-        case eBinaryType::Object: return eSlotKind::Object;
-        case eBinaryType::SystemClass:
-        case eBinaryType::Class: return eSlotKind::Class;
-        case eBinaryType::ObjectArray: return eSlotKind::ObjectArray;
-        case eBinaryType::StringArray: return eSlotKind::StringArray;
-        case eBinaryType::PrimitiveArray: return eSlotKind::PrimitiveArray;
-    }
-    return eSlotKind::Object;
+// Declared types whose slots may hold a boxed primitive (a MemberPrimitiveTyped record).
+bool TakesBoxedPrimitive(eBinaryType declared) {
+    return declared == eBinaryType::Object || declared == eBinaryType::SystemClass || declared == eBinaryType::Class;
 }
 
 const MemberType& ObjectMemberType() {
@@ -95,7 +90,7 @@ private:
         std::uint32_t slot;
         std::int32_t id;
         std::size_t offset;
-        eSlotKind kind;
+        eBinaryType declared;
         ePrimitiveType primitive;  // the item type a PrimitiveArray slot asks for
     };
 
@@ -224,11 +219,11 @@ private:
     void ReadSlot() {
         const std::uint32_t ownerIndex = _frames.back().objectIndex;
         const std::uint32_t slot = _frames.back().next;
-        // Copied: reading a nested record may move the objects that hold the declared type.
-        const MemberType& declared = SlotType(_frames.back());
-        const eSlotKind kind = SlotKind(declared);
-        const ePrimitiveType primitive = declared.primitiveType;
-        if (kind == eSlotKind::Raw) {
+        // Copied out: reading a nested record may move the objects that hold the declared type.
+        const MemberType& type = SlotType(_frames.back());
+        const eBinaryType declared = type.binaryType;
+        const ePrimitiveType primitive = type.primitiveType;
+        if (declared == eBinaryType::Primitive) {
             Slot(ownerIndex, slot) = ReadPrimitive(primitive);
             ++_frames.back().next;
             return;
@@ -258,17 +253,16 @@ private:
             case eRecordType::MemberReference: {
                 const std::int32_t id = _reader.ReadInt32();
                 if (id <= 0) Fail("Reference to invalid id " + std::to_string(id), at);
-                _fixups.push_back({ownerIndex, slot, id, at, kind, primitive});
+                _fixups.push_back({ownerIndex, slot, id, at, declared, primitive});
                 ++_frames.back().next;
                 break;
             }
             case eRecordType::MemberPrimitiveTyped: {
-                if (kind != eSlotKind::Object && kind != eSlotKind::Class)
+                if (!TakesBoxedPrimitive(declared))
                     Fail("A primitive value where the declared type needs an object", at);
                 const std::size_t typeAt = _reader.Position();
                 const std::uint8_t primitive = _reader.ReadByte();
-                if (!IsValidPrimitiveType(primitive) || primitive == std::uint8_t(ePrimitiveType::Null) ||
-                    primitive == std::uint8_t(ePrimitiveType::String))
+                if (!IsInlinePrimitiveType(primitive))
                     Fail("Invalid primitive type " + std::to_string(primitive), typeAt);
                 Slot(ownerIndex, slot) = ReadPrimitive(static_cast<ePrimitiveType>(primitive));
                 ++_frames.back().next;
@@ -280,7 +274,7 @@ private:
                     Fail("Records nested deeper than " + std::to_string(_limits.maxDepth), at);
                 ++_frames.back().next;  // before ReadObjectRecord may push a frame
                 const ObjectRef ref = ReadObjectRecord(code, at, true);
-                CheckTarget(kind, primitive, _stream.objects[ref.index], at);
+                CheckTarget(declared, primitive, _stream.objects[ref.index], at);
                 Slot(ownerIndex, slot) = ref;
                 break;
             }
@@ -288,20 +282,9 @@ private:
         _currentRecord = outer;
     }
 
-    void CheckTarget(eSlotKind kind, ePrimitiveType primitive, const Object& target, std::size_t at) const {
-        const auto* array = target.AsArray();
-        bool ok = true;
-        switch (kind) {
-            case eSlotKind::String: ok = target.AsString() != nullptr; break;
-            case eSlotKind::ObjectArray: ok = array && array->elementType.binaryType == eBinaryType::Object; break;
-            case eSlotKind::StringArray: ok = array && array->elementType.binaryType == eBinaryType::String; break;
-            case eSlotKind::PrimitiveArray:
-                ok = array && array->elementType.binaryType == eBinaryType::Primitive &&
-                     array->elementType.primitiveType == primitive;
-                break;
-            default: break;
-        }
-        if (!ok) Fail("Object " + std::to_string(target.id) + " does not match the declared member type", at);
+    void CheckTarget(eBinaryType declared, ePrimitiveType primitive, const Object& target, std::size_t at) const {
+        if (!FitsDeclaredType(declared, primitive, target))
+            Fail("Object " + std::to_string(target.id) + " does not match the declared member type", at);
     }
 
     Value ReadPrimitive(ePrimitiveType type) {
@@ -356,9 +339,7 @@ private:
             case eBinaryType::Primitive:
             case eBinaryType::PrimitiveArray: {
                 const std::uint8_t code = _reader.ReadByte();
-                // The platform never declares String or Null through a primitive type code.
-                if (!IsValidPrimitiveType(code) || code == std::uint8_t(ePrimitiveType::Null) ||
-                    code == std::uint8_t(ePrimitiveType::String))
+                if (!IsInlinePrimitiveType(code))
                     Fail("Invalid primitive type " + std::to_string(code), at);
                 type.primitiveType = static_cast<ePrimitiveType>(code);
                 break;
@@ -560,7 +541,7 @@ private:
             const auto index = _ids.Find(fixup.id);
             if (!index)
                 Fail("Reference to object id " + std::to_string(fixup.id) + " that the stream never defines", fixup.offset);
-            CheckTarget(fixup.kind, fixup.primitive, _stream.objects[*index], fixup.offset);
+            CheckTarget(fixup.declared, fixup.primitive, _stream.objects[*index], fixup.offset);
             Slot(fixup.objectIndex, fixup.slot) = ObjectRef{*index};
         }
         const auto root = _ids.Find(_rootId);

@@ -254,19 +254,8 @@ private:
 
     template <typename Where>
     void CheckTarget(const MemberType& declared, const Object& target, const Where& where) const {
-        const auto* array = target.AsArray();
-        bool ok = true;
-        switch (declared.binaryType) {
-            case eBinaryType::String: ok = target.AsString() != nullptr; break;
-            case eBinaryType::ObjectArray: ok = array && array->elementType.binaryType == eBinaryType::Object; break;
-            case eBinaryType::StringArray: ok = array && array->elementType.binaryType == eBinaryType::String; break;
-            case eBinaryType::PrimitiveArray:
-                ok = array && array->elementType.binaryType == eBinaryType::Primitive &&
-                     array->elementType.primitiveType == declared.primitiveType;
-                break;
-            default: break;
-        }
-        if (!ok) Fail("Object does not fit the declared type of " + where());
+        if (!FitsDeclaredType(declared.binaryType, declared.primitiveType, target))
+            Fail("Object does not fit the declared type of " + where());
     }
 
     void WriteReference(std::int32_t id) {

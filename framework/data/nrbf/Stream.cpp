@@ -76,11 +76,17 @@ const Library* Stream::FindLibrary(std::int32_t id) const {
     return it == libraries.end() ? nullptr : &*it;
 }
 
-std::optional<ObjectRef> Stream::FindById(std::int32_t id) const {
-    if (id <= 0) return std::nullopt;
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        if (objects[i].id == id && !objects[i].nested) return ObjectRef{static_cast<std::uint32_t>(i)};
-    return std::nullopt;
+bool FitsDeclaredType(eBinaryType declared, ePrimitiveType primitive, const Object& target) {
+    const ArrayObject* array = target.AsArray();
+    switch (declared) {
+        case eBinaryType::String: return target.AsString() != nullptr;
+        case eBinaryType::ObjectArray: return array && array->elementType.binaryType == eBinaryType::Object;
+        case eBinaryType::StringArray: return array && array->elementType.binaryType == eBinaryType::String;
+        case eBinaryType::PrimitiveArray:
+            return array && array->elementType.binaryType == eBinaryType::Primitive &&
+                   array->elementType.primitiveType == primitive;
+        default: return true;
+    }
 }
 
 ObjectRef Stream::Add(Object object) {

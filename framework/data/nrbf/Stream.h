@@ -184,6 +184,11 @@ struct Object {
     const StringObject* AsString() const { return std::get_if<StringObject>(&body); }
 };
 
+// Whether the object may stand where a member or item of the declared type is: a
+// string for String, an array of the matching items for the array types, any object
+// for Object and the class types. Primitive slots hold no object; callers check those.
+bool FitsDeclaredType(eBinaryType declared, ePrimitiveType primitive, const Object& target);
+
 struct Library {
     std::int32_t id = 0;
     std::string name;  // e.g. "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"
@@ -198,8 +203,6 @@ struct Stream {
     ObjectRef root;
 
     const Library* FindLibrary(std::int32_t id) const;
-    // The object that the record with this id carried (ids are unique among positive ids).
-    std::optional<ObjectRef> FindById(std::int32_t id) const;
     Object& At(ObjectRef ref) { return objects.at(ref.index); }
     const Object& At(ObjectRef ref) const { return objects.at(ref.index); }
     const Object& Root() const { return At(root); }

@@ -1,6 +1,7 @@
 // The game-maths helpers: scalar easing of values and angles, vector helpers, rotations
 // (including the degenerate inputs that break naive formulas) and matrices.
 #include "engine/math/Math.h"
+#include "tests/support/MathNear.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,9 @@
 
 using namespace Engine;
 using namespace Engine::Math;
+using TestSupport::Near;
 
 namespace {
-
-::testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-    if (Approximately(actual, expected, tolerance)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not ("
-                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
-}
 
 struct ScalarCase {
     const char* what;

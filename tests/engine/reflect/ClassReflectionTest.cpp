@@ -1,6 +1,5 @@
 // Classes through the registry: inheritance across multiple-base layouts, fields,
 // properties, methods called by name, attributes and creation.
-#include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
 
 #include <gtest/gtest.h>

@@ -154,26 +154,26 @@ TEST(Value, ToConvertsAnyNumberThatFits) {
 
     struct Bad {
         Value value;
+        const Engine::TypeInfo* target;
         const char* message;
     };
     const std::vector<Bad> bad{
-        {Value(300), "The value 300 of type System.Int32 does not fit System.Byte"},
-        {Value(-1), "The value -1 of type System.Int32 does not fit System.UInt32"},
-        {Value(std::uint64_t{1} << 63), "The value 9223372036854775808 of type System.UInt64 does not fit System.Int64"},
-        {Value(9223372036854775808.0), "The value 9.2233720368547758e+18 of type System.Double does not fit System.Int64"},
-        {Value(std::nan("")), "The value nan of type System.Double does not fit System.Int32"},
-        {Value(1e300), "The value 1.0000000000000001e+300 of type System.Double does not fit System.Single"},
+        {Value(300), &TypeOf<std::uint8_t>(), "The value 300 of type System.Int32 does not fit System.Byte"},
+        {Value(-1), &TypeOf<std::uint32_t>(), "The value -1 of type System.Int32 does not fit System.UInt32"},
+        {Value(std::uint64_t{1} << 63), &TypeOf<std::int64_t>(),
+         "The value 9223372036854775808 of type System.UInt64 does not fit System.Int64"},
+        {Value(9223372036854775808.0), &TypeOf<std::int64_t>(),
+         "The value 9.2233720368547758e+18 of type System.Double does not fit System.Int64"},
+        {Value(std::nan("")), &TypeOf<std::int32_t>(), "The value nan of type System.Double does not fit System.Int32"},
+        {Value(1e300), &TypeOf<float>(), "The value 1.0000000000000001e+300 of type System.Double does not fit System.Single"},
     };
     std::array<std::byte, 16> out{};
-    const std::vector<const Engine::TypeInfo*> targets{&TypeOf<std::uint8_t>(), &TypeOf<std::uint32_t>(),
-                                                       &TypeOf<std::int64_t>(), &TypeOf<std::int64_t>(),
-                                                       &TypeOf<std::int32_t>(), &TypeOf<float>()};
-    for (std::size_t i = 0; i < bad.size(); ++i) {
+    for (const auto& c : bad) {
         try {
-            bad[i].value.ConvertInto(*targets[i], out.data(), Engine::eConversion::Explicit);
-            ADD_FAILURE() << "converted: " << bad[i].message;
+            c.value.ConvertInto(*c.target, out.data(), Engine::eConversion::Explicit);
+            ADD_FAILURE() << "converted: " << c.message;
         } catch (const Engine::ValueCastError& error) {
-            EXPECT_STREQ(error.what(), bad[i].message);
+            EXPECT_STREQ(error.what(), c.message);
         }
     }
     EXPECT_THROW(Value(300).To<std::uint8_t>(), Engine::ValueCastError);

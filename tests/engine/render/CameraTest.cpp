@@ -2,19 +2,14 @@
 // screen points, and which camera is the main one.
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "tests/support/MathNear.h"
 
 #include <gtest/gtest.h>
 
-
 using namespace Engine;
+using TestSupport::Near;
 
 namespace {
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 struct CameraCase {
     const char* name;
@@ -42,12 +37,12 @@ protected:
 TEST_P(CameraProjectionTest, WorldScreenWorldRoundTrip) {
     for (const Vector3 world : {Vector3{0, 0, 0}, Vector3{5, -1, 4}, Vector3{-2, 6, 20}}) {
         const Vector3 screen = camera->WorldToScreenPoint(world);
-        ExpectNear(camera->ScreenToWorldPoint(screen), world);
+        EXPECT_TRUE(Near(camera->ScreenToWorldPoint(screen), world, 1e-3f));
         const Vector3 viewport = camera->WorldToViewportPoint(world);
-        ExpectNear(camera->ScreenToViewportPoint(screen), viewport, 1e-5f);
+        EXPECT_TRUE(Near(camera->ScreenToViewportPoint(screen), viewport, 1e-5f));
     }
     for (const Vector3 screen : {Vector3{400, 300, 7}, Vector3{12, 590, 1}, Vector3{799, 0, 55}})
-        ExpectNear(camera->WorldToScreenPoint(camera->ScreenToWorldPoint(screen)), screen, 1e-2f);
+        EXPECT_TRUE(Near(camera->WorldToScreenPoint(camera->ScreenToWorldPoint(screen)), screen, 1e-2f));
 }
 
 TEST_P(CameraProjectionTest, ProjectionMatrixAgreesWithTheViewportMapping) {
@@ -74,7 +69,7 @@ TEST_P(CameraProjectionTest, RayThroughTheScreenPointOfAWorldPointHitsIt) {
         EXPECT_NEAR(Math::Magnitude(ray.direction), 1.0f, 1e-5f);
         const float along = Math::Dot(world - ray.origin, ray.direction);
         EXPECT_GT(along, 0.0f);
-        ExpectNear(ray.GetPoint(along), world);
+        EXPECT_TRUE(Near(ray.GetPoint(along), world, 1e-3f));
         // The ray starts on the near plane.
         EXPECT_NEAR(Math::Dot(ray.origin - node->Position(), node->Forward()), camera->NearClipPlane, 1e-4f);
     }
@@ -93,13 +88,13 @@ TEST(CameraTest, ForwardIsPlusZAndRightIsPlusX) {
     camera->TargetSize = {1000, 500};
 
     const Vector3 ahead = camera->WorldToScreenPoint({0, 0, 10});
-    ExpectNear(ahead, {500, 250, 10});
+    EXPECT_TRUE(Near(ahead, {500, 250, 10}, 1e-3f));
     EXPECT_GT(camera->WorldToScreenPoint({1, 0, 10}).x, 500.0f);
     EXPECT_GT(camera->WorldToScreenPoint({0, 1, 10}).y, 250.0f);
     EXPECT_LT(camera->WorldToScreenPoint({0, 0, -10}).z, 0.0f) << "a point behind the camera has negative depth";
 
     const Ray centre = camera->ScreenPointToRay({500, 250, 0});
-    ExpectNear(centre.direction, {0, 0, 1}, 1e-5f);
+    EXPECT_TRUE(Near(centre.direction, {0, 0, 1}, 1e-5f));
 
     // The top edge of the view is half the field of view above the axis.
     const Ray top = camera->ViewportPointToRay({0.5f, 1.0f, 0});
@@ -114,8 +109,8 @@ TEST(CameraTest, OrthographicRaysAreParallelAndSpanTheSize) {
     camera->OrthographicSize = 3.0f;
     camera->TargetSize = {600, 600};
     const Ray corner = camera->ViewportPointToRay({1.0f, 1.0f, 0});
-    ExpectNear(corner.direction, {0, 0, 1}, 1e-6f);
-    ExpectNear(corner.origin, {3, 3, camera->NearClipPlane}, 1e-5f);
+    EXPECT_TRUE(Near(corner.direction, {0, 0, 1}, 1e-6f));
+    EXPECT_TRUE(Near(corner.origin, {3, 3, camera->NearClipPlane}, 1e-5f));
 }
 
 TEST(CameraTest, AViewportWithoutAreaDoesNotDivideByZero) {

@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 using namespace Engine;
 
 using Tests::Prefab::Probe;
@@ -32,7 +30,7 @@ TEST_F(PrefabTest, InstantiateSetsFieldsResolvesReferencesAndWakesInTwoPhases) {
     auto room = resources.Load<Prefab>("Prefabs/Room");
     ASSERT_TRUE(room);
     EXPECT_EQ(room->NodeCount(), 4u);
-    g_log.clear();  // the trial build at load wakes nothing, but be sure
+    EXPECT_TRUE(g_log.empty()) << "the trial build at load wakes nothing";
 
     Node* root = Instantiate(*room, Vector3{0, 0, 10}, Math::Identity());
     ASSERT_NE(root, nullptr);

@@ -10,6 +10,7 @@
 #include "framework/core/KListItem_base.h"
 #include "framework/core/KRotateUI.h"
 #include "framework/util/KUtilId.h"
+#include "tests/support/MathNear.h"
 
 #include <gtest/gtest.h>
 
@@ -49,14 +50,9 @@ using namespace Kvo;
 using Engine::Node;
 using Engine::Vector3;
 using Kvo::Tests::TestEntity;
+using TestSupport::Near;
 
 namespace {
-
-void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 class KObjectTest : public ::testing::Test {
 protected:
@@ -99,21 +95,21 @@ TEST_F(KObjectTest, NodePropertiesGoThroughToTheNode) {
     entity->SetPosition({1, 0, 0});
     entity->SetParent(parent);
     EXPECT_EQ(entity->ParentTransform(), parent);
-    ExpectNear(entity->Position(), {1, 0, 0});
-    ExpectNear(entity->LocalPosition(), {1, 0, -10});
-    ExpectNear(entity->CenterPosition(), entity->Position());
+    EXPECT_TRUE(Near(entity->Position(), {1, 0, 0}));
+    EXPECT_TRUE(Near(entity->LocalPosition(), {1, 0, -10}));
+    EXPECT_TRUE(Near(entity->CenterPosition(), entity->Position()));
 }
 
 TEST_F(KObjectTest, HeadingsAndDirections) {
     entity->SetRotation(Engine::Math::Euler(20, 0, 10));
     entity->SetRotationY(-90.0f);
     EXPECT_NEAR(entity->RotationY(), 270.0f, 1e-3f) << "headings read in 0 to 360";
-    ExpectNear(entity->ForwardDirection(), {-1, 0, 0});
-    ExpectNear(entity->UpDirection(), {0, 1, 0});  // a pure heading: the other angles are 0
+    EXPECT_TRUE(Near(entity->ForwardDirection(), {-1, 0, 0}));
+    EXPECT_TRUE(Near(entity->UpDirection(), {0, 1, 0}));  // a pure heading: the other angles are 0
 
     entity->SetForwardDirection({0, 0, -1});
     EXPECT_NEAR(entity->RotationY(), 180.0f, 1e-3f);
-    ExpectNear(entity->RightDirection(), {-1, 0, 0});
+    EXPECT_TRUE(Near(entity->RightDirection(), {-1, 0, 0}));
 
     Node* parent = Node::Create("Parent");
     parent->SetEulerAngles({0, 90, 0});
@@ -167,7 +163,7 @@ TEST_F(KObjectTest, ArrivalTestsInSpaceAndInThePlane) {
 
 TEST_F(KObjectTest, LookingAndTurningTowardsATarget) {
     entity->LookAt(Vector3{5, 0, 0});
-    ExpectNear(entity->ForwardDirection(), {1, 0, 0});
+    EXPECT_TRUE(Near(entity->ForwardDirection(), {1, 0, 0}));
     const Engine::Quaternion before = entity->Rotation();
     entity->LookAt(entity->Position());
     EXPECT_TRUE(Engine::Math::Approximately(entity->Rotation(), before)) << "a target on the object changes nothing";
@@ -241,7 +237,7 @@ TEST_F(KObjectTest, RotateUISpinsAboutItsForwardAxis) {
     spinner->Speed = 90.0f;
     engine.RunFrames(5);  // 0.5 s
     EXPECT_NEAR(spinner->GetNode()->LocalEulerAngles().z, 45.0f, 1e-3f);
-    ExpectNear(spinner->GetNode()->Forward(), {0, 0, 1});
+    EXPECT_TRUE(Near(spinner->GetNode()->Forward(), {0, 0, 1}));
 }
 
 // Auto-removal modes of the event registrations.

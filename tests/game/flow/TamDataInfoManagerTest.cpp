@@ -97,7 +97,7 @@ TEST_F(TamDataInfoManagerTest, ImportWithoutAnItemSheetFails) {
 
 TEST_F(TamDataInfoManagerTest, FindItemLogsAKeyWithoutARow) {
     struct Case {
-        std::vector<std::string> row;  // empty: no table rows at all
+        std::vector<std::string> row;  // the one table row under the header
         std::int32_t key;
         bool found;
     };

@@ -145,7 +145,6 @@ TEST_F(KDataInfoManagerTest, WithoutACurrentManagerTheManagerReadBecomesCurrent)
 TEST_F(KDataInfoManagerTest, BinaryFilesRoundTripAndNameTheFileInTheLog) {
     TestSupport::TempFolder dir;
     const std::string path = dir / "tables.bytes";
-    std::vector<std::string> lines;
     {
         ProbeManager writer;
         writer.Records[3] = Record(3, "three");

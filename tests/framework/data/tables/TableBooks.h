@@ -6,10 +6,7 @@
 
 #include "tests/support/InMemoryZip.h"
 
-
 #include <cstdint>
-#include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>

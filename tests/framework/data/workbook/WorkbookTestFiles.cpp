@@ -3,9 +3,6 @@
 
 #include "tests/support/InMemoryZip.h"
 
-#include <zip.h>
-
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -33,15 +30,15 @@ void SetDeclaredSize(std::vector<std::uint8_t>& zip, const std::string& entry, s
         if (zip[at] != 'P' || zip[at + 1] != 'K') continue;
         if (zip[at + 2] == 3 && zip[at + 3] == 4) {  // local header
             std::size_t nameLength = Read16(zip, at + 26);
-            if (at + 30 + nameLength <= zip.size() &&
-                std::memcmp(zip.data() + at + 30, entry.data(), entry.size()) == 0 && nameLength == entry.size()) {
+            if (nameLength == entry.size() && at + 30 + nameLength <= zip.size() &&
+                std::memcmp(zip.data() + at + 30, entry.data(), entry.size()) == 0) {
                 Write32(zip, at + 22, size);
                 ++patched;
             }
         } else if (zip[at + 2] == 1 && zip[at + 3] == 2) {  // central directory header
             std::size_t nameLength = Read16(zip, at + 28);
-            if (at + 46 + nameLength <= zip.size() &&
-                std::memcmp(zip.data() + at + 46, entry.data(), entry.size()) == 0 && nameLength == entry.size()) {
+            if (nameLength == entry.size() && at + 46 + nameLength <= zip.size() &&
+                std::memcmp(zip.data() + at + 46, entry.data(), entry.size()) == 0) {
                 Write32(zip, at + 24, size);
                 ++patched;
             }
