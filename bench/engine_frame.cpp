@@ -1,5 +1,5 @@
 // Cost of one engine frame with many updating components, and of waking a large tree.
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Node.h"
 
 #include <benchmark/benchmark.h>

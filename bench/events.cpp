@@ -1,6 +1,6 @@
 // Event raising speed: a global event with one int argument and 1, 10 or 100 handlers,
 // and the same for an entity event.
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Node.h"
 #include "framework/core/KEventHandler.h"
 

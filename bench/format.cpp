@@ -1,6 +1,6 @@
 // Cost of the composite formatter on the shapes the game uses: resource paths,
 // log lines with a number, and custom numeric patterns. Goal: well under 1 us each.
-#include "framework/util/KFormat.h"
+#include "framework/base/KFormat.h"
 
 #include <benchmark/benchmark.h>
 

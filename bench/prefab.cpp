@@ -1,6 +1,7 @@
 // Cost of instantiating a 1,000-node prefab (build, fields, references, waking) and of
 // destroying it again.
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
+#include "engine/core/RefReflection.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"

@@ -1,6 +1,6 @@
 // Scheduler speed: one tick over 100,000 live events (none due), and scheduling then
 // firing 100,000 one-shots.
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "framework/core/KScheduler.h"
 
 #include <benchmark/benchmark.h>

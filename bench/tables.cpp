@@ -3,7 +3,7 @@
 // the binary table block, and loading the block as the game does. The workbook is written
 // before the runs to a fixed temporary path, so that bench/sheetjs/records.js can time
 // SheetJS doing the same record conversion on the same file (bench/sheetjs/compare.sh).
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "framework/data/KDataInfoManager.h"
 #include "framework/data/KWorkbook.h"
 #include "game/flow/TamDataInfoManager.h"

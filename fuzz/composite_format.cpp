@@ -2,7 +2,7 @@
 // enough its last sixteen bytes also give an integer and a double argument, so that the
 // numeric formats meet every magnitude and NaN. Formatting must succeed or fail with
 // Kvo::FormatError.
-#include "framework/util/KFormat.h"
+#include "framework/base/KFormat.h"
 
 #include <cstdint>
 #include <cstring>

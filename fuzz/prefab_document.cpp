@@ -3,8 +3,8 @@
 // stepped for a frame and destroyed, which must neither crash nor leak. The test probe
 // (tests/support/PrefabProbe) carries every kind of field a document can set, so the
 // prefab fixtures serve as seeds.
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/resources/Prefab.h"

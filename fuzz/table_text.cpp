@@ -7,8 +7,8 @@
 #include "framework/data/KDataInfo.h"
 #include "framework/data/KSerializationError.h"
 #include "framework/data/nrbf/Binder.h"
-#include "framework/util/KFormat.h"
-#include "framework/util/KUtilSerialization.h"
+#include "framework/base/KFormat.h"
+#include "framework/data/KUtilSerialization.h"
 #include "tests/support/BinderMirror.h"
 
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 // go to standard error, so that standard output is JSON alone.
 #include "Verb.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "framework/data/KFile.h"
 #include "game/flow/TamDataInfoManager.h"
 

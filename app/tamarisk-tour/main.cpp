@@ -1,17 +1,17 @@
 // A guided tour of the engine and the framework, headless, in one short run: each step
 // prints what it shows. Read it top to bottom as an introduction; it is built with
 // everything else, so it stays true to the code.
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
 #include "framework/core/KEventHandler.h"
-#include "framework/core/KLogger.h"
+#include "framework/base/KLogger.h"
 #include "framework/core/KScheduler.h"
-#include "framework/util/KFormat.h"
+#include "framework/base/KFormat.h"
 #include "game/flow/TamDataInfoManager.h"
 
 #include <filesystem>

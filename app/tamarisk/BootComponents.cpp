@@ -1,7 +1,7 @@
 #include "BootComponents.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflect.h"

@@ -1,7 +1,7 @@
 // The game's executable. Until the game scenes exist it boots the engine headless on
 // the boot scene, runs it in real time for the frames the scene asks for, and reports.
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/resources/Prefab.h"
 
 #include <filesystem>

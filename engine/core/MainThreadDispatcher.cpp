@@ -1,6 +1,6 @@
 #include "engine/core/MainThreadDispatcher.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <atomic>
 #include <exception>

@@ -1,10 +1,13 @@
 // Ref<T>: the one kind of non-owning handle to a node or component. It reads as null
 // once its target is destroyed, so it is what every field that can outlive its target
 // holds (a followed target, a chosen object, a cached component).
+//
+// Main thread only: the liveness token is not synchronised, so another thread must not
+// read a Ref while the main thread may destroy its target. Post to the main-thread
+// dispatcher and read it there. Its reflection describer is in RefReflection.h.
 #pragma once
 
 #include "engine/core/Object.h"
-#include "engine/reflect/TypeDescriber.h"
 
 #include <cstddef>
 #include <memory>
@@ -43,32 +46,11 @@ public:
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
+    using DescriberInSeparateHeader = void;
+
 private:
     std::shared_ptr<detail::ObjectLife> _life;
     T* _ptr = nullptr;
-};
-
-// Ref fields are reflected as object references, so documents can point them at nodes
-// and components by id.
-template <class T>
-struct TypeDescriber<Ref<T>> {
-    static Object* Get(const void* handle) { return static_cast<const Ref<T>*>(handle)->Get(); }
-    static bool Set(void* handle, Object* target) {
-        auto& ref = *static_cast<Ref<T>*>(handle);
-        if (!target) {
-            ref.Reset();
-            return true;
-        }
-        T* typed = dynamic_cast<T*>(target);
-        if (!typed) return false;
-        ref = typed;
-        return true;
-    }
-    static void Describe(TypeSetup& setup) {
-        setup.ObjectRef(TypeOf<T>(), {&Get, &Set}).ComposedName([] {
-            return "Engine.Ref`1[[" + std::string(TypeOf<T>().FullName()) + "]]";
-        });
-    }
 };
 
 }  // namespace Engine

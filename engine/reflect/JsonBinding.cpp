@@ -1,6 +1,5 @@
 #include "engine/reflect/JsonBinding.h"
 
-#include "engine/core/Object.h"
 #include "engine/reflect/MemberInfo.h"
 #include "engine/reflect/TypeDescriber.h"
 
@@ -351,8 +350,8 @@ nlohmann::ordered_json WriteJson(const TypeInfo& type, const void* object, bool 
             return out;
         }
         case eTypeKind::ObjectRef: {
-            Object* target = type.ObjectRef().get(object);
-            return target ? ojson(target->InstanceId()) : ojson(nullptr);
+            const std::uint64_t id = type.ObjectRef().id ? type.ObjectRef().id(object) : 0;
+            return id ? ojson(id) : ojson(nullptr);
         }
         case eTypeKind::Shared:
         case eTypeKind::Asset: {

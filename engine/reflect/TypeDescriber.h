@@ -207,6 +207,11 @@ struct TypeDescriber {
             using Pointee = std::remove_cv_t<std::remove_pointer_t<T>>;
             setup.Pointer(TypeOf<Pointee>()).ComposedName([] { return Detail::ComposedOf<Pointee>("", "*"); });
         } else if constexpr (std::is_class_v<T>) {
+            // Handle types keep their describer out of their own header so that the header
+            // stays cheap; they say so with this alias.
+            static_assert(!requires { typename T::DescriberInSeparateHeader; },
+                          "This type's describer lives in a header of its own (for Ref<T>: "
+                          "engine/core/RefReflection.h); include it where the type is reflected.");
             setup.Kind(eTypeKind::Class);
         } else {
             static_assert(Detail::kAlwaysFalse<T>, "This type cannot be reflected; give it a TypeDescriber.");

@@ -1,6 +1,6 @@
 #include "engine/reflect/TypeInfo.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/reflect/ReflectionError.h"
 
 #include <cstring>

@@ -95,6 +95,8 @@ struct ObjectRefOps {
     Object* (*get)(const void* handle) = nullptr;
     // False (handle unchanged) when the object is not of the handle's target type.
     bool (*set)(void* handle, Object* target) = nullptr;
+    // The target's run-wide instance id, or 0 when it is none or destroyed (ids start at 1).
+    std::uint64_t (*id)(const void* handle) = nullptr;
 };
 
 // Operations of Shared and Asset kinds. The pointer returned by get points at an

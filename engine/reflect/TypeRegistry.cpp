@@ -1,6 +1,6 @@
 #include "engine/reflect/TypeRegistry.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <shared_mutex>
 #include <unordered_map>

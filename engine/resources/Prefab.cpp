@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/reflect/JsonBinding.h"

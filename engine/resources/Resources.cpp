@@ -1,6 +1,6 @@
 #include "engine/resources/Resources.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/ThreadPool.h"
 #include "engine/reflect/Reflect.h"
 

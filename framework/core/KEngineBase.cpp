@@ -1,6 +1,6 @@
 #include "framework/core/KEngineBase.h"
 
-#include "engine/core/Settings.h"
+#include "engine/base/Settings.h"
 
 namespace Kvo {
 

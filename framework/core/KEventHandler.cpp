@@ -1,6 +1,6 @@
 #include "framework/core/KEventHandler.h"
 
-#include "framework/core/KLogger.h"
+#include "framework/base/KLogger.h"
 
 #include <stdexcept>
 #include <unordered_map>

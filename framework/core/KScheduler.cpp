@@ -1,6 +1,6 @@
 #include "framework/core/KScheduler.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"

@@ -9,7 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "framework/core/KLogger.h"
+#include "framework/base/KLogger.h"
 #include "framework/core/KScheduledEvent.h"
 #include "framework/core/WaitForMainThread.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"

@@ -1,6 +1,6 @@
 #include "framework/data/KBinaryReader.h"
 
-#include "engine/core/Utf8.h"
+#include "engine/base/Utf8.h"
 
 #include <algorithm>
 #include <bit>

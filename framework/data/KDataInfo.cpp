@@ -1,8 +1,8 @@
 #include "framework/data/KDataInfo.h"
 
-#include "engine/core/Utf8.h"
+#include "engine/base/Utf8.h"
 #include "framework/data/KDataInfoParse.h"
-#include "framework/util/KFormat.h"
+#include "framework/base/KFormat.h"
 
 #include <utility>
 

@@ -4,8 +4,8 @@
 #include "framework/data/KFile.h"
 #include "framework/data/KSerialization.h"
 #include "framework/data/nrbf/Binder.h"
-#include "framework/util/KFormat.h"
-#include "framework/util/KUtilSerialization.h"
+#include "framework/base/KFormat.h"
+#include "framework/data/KUtilSerialization.h"
 #include "framework/util/KUtilThread.h"
 
 #include <exception>

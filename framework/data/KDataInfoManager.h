@@ -15,7 +15,7 @@
 
 #include "engine/core/Task.h"
 #include "engine/reflect/Reflect.h"
-#include "framework/core/KLogger.h"
+#include "framework/base/KLogger.h"
 #include "framework/data/KDataInfo.h"
 #include "framework/data/KWorkbook.h"
 

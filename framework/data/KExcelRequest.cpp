@@ -1,6 +1,6 @@
 #include "framework/data/KExcelRequest.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "framework/data/KFile.h"
 
 #include <atomic>

@@ -1,9 +1,9 @@
 #include "framework/data/KFile.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/Settings.h"
-#include "engine/core/Utf8.h"
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Settings.h"
+#include "engine/base/Utf8.h"
 #include "framework/core/KScheduler.h"
 #include "framework/data/KSerialization.h"
 

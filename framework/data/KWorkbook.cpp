@@ -3,7 +3,7 @@
 // and parsed once.
 #include "framework/data/KWorkbook.h"
 
-#include "engine/core/Utf8.h"
+#include "engine/base/Utf8.h"
 
 #include <zip.h>
 

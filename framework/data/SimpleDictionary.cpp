@@ -1,9 +1,9 @@
 #include "framework/data/SimpleDictionary.h"
 
-#include "engine/core/Utf8.h"
+#include "engine/base/Utf8.h"
 #include "framework/data/KDataInfoParse.h"
 #include "framework/data/KFile.h"
-#include "framework/util/KFormat.h"
+#include "framework/base/KFormat.h"
 
 #include <fstream>
 

@@ -1,8 +1,9 @@
 #include "framework/presentation/KSceneManager.h"
 
 #include "engine/core/Node.h"
+#include "engine/core/RefReflection.h"
 #include "engine/reflect/Reflect.h"
-#include "framework/core/KLogger.h"
+#include "framework/base/KLogger.h"
 #include "framework/core/KSingleton.h"
 
 #include <algorithm>

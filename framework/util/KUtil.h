@@ -1,8 +1,9 @@
-// The framework's class-wide utility library: include this for all of KUtil.
+// The framework's class-wide utility library: include this for the KUtil families of
+// framework/util. The data families (tables, serialization) are declared beside the data
+// code, in framework/data/KUtilDataInfo.h and framework/data/KUtilSerialization.h.
 #pragma once
 
 #include "framework/util/KUtilColor.h"
-#include "framework/util/KUtilDataInfo.h"
 #include "framework/util/KUtilConstants.h"
 #include "framework/util/KUtilEase.h"
 #include "framework/util/KUtilGeometry.h"
@@ -10,5 +11,4 @@
 #include "framework/util/KUtilRandom.h"
 #include "framework/util/KUtilId.h"
 #include "framework/util/KUtilScene.h"
-#include "framework/util/KUtilSerialization.h"
 #include "framework/util/KUtilThread.h"

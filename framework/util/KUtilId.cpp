@@ -1,6 +1,6 @@
 #include "framework/util/KUtilId.h"
 
-#include "engine/core/Utf8.h"
+#include "engine/base/Utf8.h"
 
 #include <atomic>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "framework/util/KUtilScene.h"
 
 #include "engine/core/Layers.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 

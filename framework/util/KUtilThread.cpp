@@ -1,6 +1,6 @@
 #include "framework/util/KUtilThread.h"
 
-#include "framework/core/KLogger.h"
+#include "framework/base/KLogger.h"
 
 #include <chrono>
 

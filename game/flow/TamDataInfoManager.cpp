@@ -1,6 +1,6 @@
 #include "game/flow/TamDataInfoManager.h"
 
-#include "framework/core/KLogger.h"
+#include "framework/base/KLogger.h"
 #include "framework/data/nrbf/Binder.h"
 
 #include <string>

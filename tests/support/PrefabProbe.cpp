@@ -1,5 +1,6 @@
 #include "tests/support/PrefabProbe.h"
 
+#include "engine/core/RefReflection.h"
 #include "engine/reflect/Reflect.h"
 
 namespace Tests::Prefab {

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Task.h"
 
 namespace TestSupport {

@@ -1,6 +1,6 @@
 #include "framework/data/nrbf/JsonDump.h"
 
-#include "engine/core/Utf8.h"
+#include "engine/base/Utf8.h"
 
 #include "framework/data/KSerializationError.h"
 

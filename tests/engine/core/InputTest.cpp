@@ -1,5 +1,5 @@
 // Scripted input: per-frame down and up flags, held state, touches driving the pointer.
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/input/Input.h"
 
 #include <gtest/gtest.h>

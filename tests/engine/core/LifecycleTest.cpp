@@ -1,7 +1,7 @@
 // Life-cycle order: two-phase activation, Start before Update, deactivation and
 // destruction order, deferred and immediate destruction, persistence, quit.
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/core/Node.h"
 
 #include <gtest/gtest.h>

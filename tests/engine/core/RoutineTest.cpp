@@ -1,7 +1,7 @@
 // Routines and tasks: waits on the scaled clock and frames, ending on deactivation,
 // nesting, failures, tasks across the thread pool.
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "tests/support/StepFrames.h"

@@ -1,6 +1,6 @@
 // Transforms: world/local round trips, Euler angles, re-parenting with and without
 // keeping the world placement, point and direction transforms, look rotation.
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Node.h"
 #include "tests/support/MathNear.h"
 

@@ -1,6 +1,6 @@
 // Lookups by name and C++ type, the engine's own registrations (made in a .cpp of the
 // engine library that nothing here references), and the handle extension point.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Reflect.h"
 

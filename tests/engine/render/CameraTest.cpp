@@ -1,6 +1,6 @@
 // Camera: the +Z-forward projection, world/viewport/screen round trips, rays through
 // screen points, and which camera is the main one.
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/render/Camera.h"
 #include "tests/support/MathNear.h"
 

@@ -1,8 +1,8 @@
 // Prefabs and scenes: fields through reflection, references by id, assets by path,
 // nested prefabs with overrides, two-phase waking, and broken documents.
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
 #include "tests/support/PrefabProbe.h"

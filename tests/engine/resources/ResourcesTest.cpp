@@ -1,7 +1,7 @@
 // The resource store: lookup by path without extension, caching, refusals,
 // asynchronous loads completing on the main thread, unloading of unused assets.
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
 #include "tests/support/StepFrames.h"
 

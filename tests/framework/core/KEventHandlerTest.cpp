@@ -3,8 +3,8 @@
 // event timer.
 #include "framework/core/KEventHandler.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "framework/core/KEventTimer.h"
 #include "framework/core/KEvents.h"

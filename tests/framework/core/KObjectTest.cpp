@@ -3,8 +3,8 @@
 // event registrations.
 #include "framework/core/KObject.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "framework/core/KEventHandler.h"
 #include "framework/core/KListItem_base.h"

@@ -2,7 +2,7 @@
 // node), get-or-add in both forms, and IsDestroyed.
 #include "framework/core/KSceneObjectExtensions.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/reflect/Reflect.h"
 #include "framework/core/KListItem_base.h"
 #include "framework/core/KRotateUI.h"

@@ -3,12 +3,12 @@
 // per-event and scheduler-wide time scales, updatables, and the instance's lifetime.
 #include "framework/core/KScheduler.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "framework/util/KFormat.h"
+#include "framework/base/KFormat.h"
 
 #include <gtest/gtest.h>
 

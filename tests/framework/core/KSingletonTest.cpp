@@ -2,8 +2,8 @@
 // name, finding one already in the scene, the "more than one" error, quit, restart.
 #include "framework/core/KSingleton.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 

@@ -3,7 +3,7 @@
 // thread's next frame; a wait with a delay is a scheduled event.
 #include "framework/core/WaitForMainThread.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Task.h"

@@ -2,8 +2,8 @@
 // order of effects, "NULL scene", same-named scenes, removal, and the scene groups.
 #include "framework/presentation/KSceneManager.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/core/Node.h"
 
 #include <gtest/gtest.h>

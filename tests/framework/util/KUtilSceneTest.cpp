@@ -3,9 +3,9 @@
 // components through reflection, layers and FindCamera.
 #include "framework/util/KUtilScene.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 

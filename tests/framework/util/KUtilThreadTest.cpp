@@ -2,7 +2,7 @@
 // plain steps, nested routines, timed waits and other yields.
 #include "framework/util/KUtilThread.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Task.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The committed table block, content/Resources/Data/DataTable.bytes: what the game loads
 // from it, and that it is exactly what the committed workbook bakes to.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/resources/Asset.h"
 #include "engine/resources/Resources.h"
 #include "framework/data/KFile.h"

@@ -2,7 +2,7 @@
 // binary block into the current owner.
 #include "tests/framework/data/tables/TableBooks.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "framework/data/KSerialization.h"
 #include "framework/data/KWorkbook.h"

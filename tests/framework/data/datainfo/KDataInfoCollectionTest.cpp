@@ -1,6 +1,6 @@
 // Arrays, lists, enumeration names and masks, vectors and maps from cell texts.
 #include "framework/data/KDataInfo.h"
-#include "framework/util/KFormat.h"
+#include "framework/base/KFormat.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // A record class as the sheet loader sees it: column and skipped-row declarations,
 // cells converted by each field's type, fields left alone where a cell gives none.
 #include "framework/data/KDataInfo.h"
-#include "framework/util/KFormat.h"
+#include "framework/base/KFormat.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // bounded way to run frames until a task is done.
 #pragma once
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Task.h"
 #include "tests/support/StepFrames.h"
 #include "tests/support/TempFolder.h"

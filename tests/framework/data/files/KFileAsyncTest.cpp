@@ -4,7 +4,7 @@
 #include "framework/data/KFile.h"
 
 #include "FilesTestSupport.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "framework/data/KSerialization.h"
 
 #include <gtest/gtest.h>

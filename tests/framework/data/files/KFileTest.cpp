@@ -3,7 +3,7 @@
 #include "framework/data/KFile.h"
 
 #include "FilesTestSupport.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "FilesTestSupport.h"
 #include "framework/data/KFile.h"
-#include "framework/util/KFormat.h"
+#include "framework/base/KFormat.h"
 
 #include <gtest/gtest.h>
 

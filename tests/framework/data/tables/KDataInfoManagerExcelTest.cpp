@@ -3,7 +3,7 @@
 #include "TableBooks.h"
 #include "tests/support/TempFolder.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "framework/data/KDataInfoManager.h"
 #include "framework/data/KExcelRequest.h"
 #include "framework/data/KFile.h"

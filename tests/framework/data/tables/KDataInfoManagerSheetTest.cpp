@@ -4,8 +4,8 @@
 #include "TableBooks.h"
 #include "TableProbes.h"
 
-#include "engine/core/Log.h"
-#include "framework/core/KLogger.h"
+#include "engine/base/Log.h"
+#include "framework/base/KLogger.h"
 #include "framework/data/KDataInfoManager.h"
 #include "framework/data/KWorkbook.h"
 

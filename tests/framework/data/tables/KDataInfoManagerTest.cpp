@@ -3,9 +3,9 @@
 #include "TableProbes.h"
 #include "tests/support/TempFolder.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/reflect/JsonBinding.h"
-#include "framework/core/KLogger.h"
+#include "framework/base/KLogger.h"
 #include "framework/data/KDataInfoManager.h"
 #include "framework/data/KFile.h"
 #include "framework/data/KSerialization.h"

@@ -3,9 +3,10 @@
 #include "TableProbes.h"
 #include "tests/support/TempFolder.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "framework/data/IDataInfoManager.h"
 #include "framework/data/KFile.h"
+#include "framework/data/KUtilDataInfo.h"
 #include "framework/util/KUtil.h"
 
 #include <gmock/gmock.h>

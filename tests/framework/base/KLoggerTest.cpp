@@ -1,8 +1,8 @@
 // The log front end: levels, formatting, colour tags, the flag forms, a pattern that
 // cannot be formatted; and the engine-wide settings KEngineBase reads.
-#include "framework/core/KLogger.h"
+#include "framework/base/KLogger.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "framework/core/KEngineBase.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // UTF-8 / UTF-16 conversions, including Korean text, characters beyond the BMP and
 // broken input.
-#include "engine/core/Utf8.h"
+#include "engine/base/Utf8.h"
 
 #include <gtest/gtest.h>
 

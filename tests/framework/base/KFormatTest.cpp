@@ -1,4 +1,4 @@
-#include "framework/util/KFormat.h"
+#include "framework/base/KFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // arguments and writes it to the engine log as a plain, warning or error line.
 #pragma once
 
-#include "engine/core/Log.h"
-#include "framework/core/eLogColor.h"
-#include "framework/util/KFormat.h"
+#include "engine/base/Log.h"
+#include "framework/base/eLogColor.h"
+#include "framework/base/KFormat.h"
 
 #include <concepts>
 #include <string>

@@ -1,8 +1,8 @@
 // Composite formatting: placeholder parsing, alignment, and the invariant-culture
 // number and date formatters behind the built-in argument types.
-#include "framework/util/KFormat.h"
+#include "framework/base/KFormat.h"
 
-#include "engine/core/Utf8.h"
+#include "engine/base/Utf8.h"
 
 #include <algorithm>
 #include <array>

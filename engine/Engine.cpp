@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"

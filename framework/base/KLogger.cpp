@@ -1,4 +1,4 @@
-#include "framework/core/KLogger.h"
+#include "framework/base/KLogger.h"
 
 namespace Kvo {
 

@@ -1,4 +1,4 @@
-#include "framework/util/KUtilSerialization.h"
+#include "framework/data/KUtilSerialization.h"
 
 #include "engine/reflect/JsonBinding.h"
 #include "framework/data/KFile.h"

@@ -1,6 +1,6 @@
-#include "framework/util/KUtilDataInfo.h"
+#include "framework/data/KUtilDataInfo.h"
 
-#include "framework/core/KLogger.h"
+#include "framework/base/KLogger.h"
 #include "framework/data/KFile.h"
 
 #include <istream>

@@ -1,8 +1,8 @@
 // Deployment settings: file values, nested keys, environment overrides, typed getters
 // with defaults, and no secret value in any log line.
-#include "engine/core/Settings.h"
+#include "engine/base/Settings.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 
