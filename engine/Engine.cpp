@@ -5,8 +5,6 @@
 #include "engine/resources/Resources.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace Engine {
 
@@ -14,7 +12,10 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine::Engine(EngineSettings settings) : _settings(std::move(settings)), _previous(g_current) {
+Engine::Engine(EngineSettings settings, std::unique_ptr<Platform> platform)
+    : _settings(std::move(settings)),
+      _platform(platform ? std::move(platform) : std::make_unique<NullPlatform>()),
+      _previous(g_current) {
     g_current = this;
     Time::Reset();
     Input::Reset();
@@ -29,6 +30,8 @@ Engine::~Engine() {
     _workers.reset();
     _world.reset();
     _resources.reset();
+    // The platform goes last: subsystems may hold resources of its surface until here.
+    _platform.reset();
     if (g_current == this) g_current = _previous;
 }
 
@@ -37,6 +40,8 @@ Engine* Engine::Current() { return g_current; }
 void Engine::Step(float unscaledDeltaTime) {
     if (_world->HasQuit()) return;
     Time::BeginFrame(unscaledDeltaTime);
+    _platform->BeginFrame();
+    if (_platform->CloseRequested()) _quitRequested = true;
     _dispatcher.RunPending();
     Input::Sample();
     RunHooks(FrameStage::AfterInput);
@@ -46,6 +51,7 @@ void Engine::Step(float unscaledDeltaTime) {
     _world->RunLateUpdates();
     RunHooks(FrameStage::Tweens);
     RunHooks(FrameStage::Render);
+    _platform->EndFrame();
     _world->FlushDestroyed();
     if (_quitRequested) _world->Quit();
 }
@@ -55,16 +61,16 @@ void Engine::RunFrames(int count) {
 }
 
 void Engine::RunRealTime(int maxFrames, float targetFrameRate) {
-    using Clock = std::chrono::steady_clock;
-    const auto frameBudget = std::chrono::duration<double>(targetFrameRate > 0 ? 1.0 / targetFrameRate : 0.0);
-    auto last = Clock::now();
+    const double frameBudget = targetFrameRate > 0 ? 1.0 / targetFrameRate : 0.0;
+    double last = _platform->Now();
     for (int frame = 0; (maxFrames <= 0 || frame < maxFrames) && !_world->HasQuit(); ++frame) {
-        auto now = Clock::now();
-        float delta = frame == 0 ? _settings.fixedDeltaTime : std::chrono::duration<float>(now - last).count();
+        const double now = _platform->Now();
+        // A frame after a long stall (a debugger, a dragged window) counts as at most 0.25 s,
+        // so timers do not leap.
+        const float delta = frame == 0 ? _settings.fixedDeltaTime : static_cast<float>(std::min(now - last, 0.25));
         last = now;
         Step(delta);
-        auto spent = Clock::now() - now;
-        if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
+        _platform->WaitUntil(now + frameBudget);
     }
 }
 

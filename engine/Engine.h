@@ -1,13 +1,17 @@
-// The engine: one world, its frame loop, the main thread's dispatcher and the worker
-// pool. Tests step frames with a fixed frame time; the application steps in real time.
+// The engine, the composition root: it owns the platform, one world, the main thread's
+// dispatcher, the worker pool and the resource store, and runs the frame. Subsystems above
+// the core (rendering, interface, sound, tweens) hook into the frame's stages. Tests step
+// frames with a fixed frame time; the application steps in real time.
 //
-// A frame: posted callbacks -> input sample -> pending Starts -> Updates -> routines
-// -> LateUpdates -> tweens -> render -> end-of-frame destruction.
+// A frame: platform events -> posted callbacks -> input sample -> pending Starts ->
+// Updates -> routines -> LateUpdates -> tweens -> render -> present -> end-of-frame
+// destruction.
 #pragma once
 
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/ThreadPool.h"
 #include "engine/core/World.h"
+#include "engine/platform/Platform.h"
 
 #include <functional>
 #include <memory>
@@ -31,7 +35,8 @@ enum class FrameStage { AfterInput, Tweens, Render };
 
 class Engine {
 public:
-    explicit Engine(EngineSettings settings = {});
+    // With no platform the engine runs on a NullPlatform (no surface, no events).
+    explicit Engine(EngineSettings settings = {}, std::unique_ptr<Platform> platform = nullptr);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -43,13 +48,15 @@ public:
     MainThreadDispatcher& Dispatcher() { return _dispatcher; }
     ThreadPool& Workers() { return *_workers; }
     Resources& GetResources() { return *_resources; }
+    Platform& GetPlatform() { return *_platform; }
     const EngineSettings& Settings() const { return _settings; }
 
     // One frame with the given unscaled frame time.
     void Step(float unscaledDeltaTime);
     void Step() { Step(_settings.fixedDeltaTime); }
     void RunFrames(int count);
-    // Steps in real time until Quit() (or maxFrames frames when it is positive).
+    // Steps in real time until Quit() or the window is closed (or maxFrames frames when it
+    // is positive), paced by the platform's clock.
     void RunRealTime(int maxFrames = -1, float targetFrameRate = 60.0f);
 
     // Application quit at the end of the current frame.
@@ -69,6 +76,7 @@ private:
     };
 
     EngineSettings _settings;
+    std::unique_ptr<Platform> _platform;
     MainThreadDispatcher _dispatcher;
     std::unique_ptr<ThreadPool> _workers;
     std::unique_ptr<Resources> _resources;

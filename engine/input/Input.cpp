@@ -18,6 +18,7 @@ struct InputState {
     Vector2 scroll{0, 0};
     std::unordered_set<int> keysHeld, keysDown, keysUp;
     std::vector<Touch> touches;
+    std::vector<TextEvent> text;
     bool simulateMouse = true;
 };
 InputState& State() {
@@ -62,6 +63,7 @@ bool Input::AnyKey() {
     auto& s = State();
     return !s.keysHeld.empty() || s.held[0] || s.held[1] || s.held[2];
 }
+const std::vector<TextEvent>& Input::TextEvents() { return State().text; }
 void Input::SetSimulateMouseWithTouches(bool on) { State().simulateMouse = on; }
 
 void Input::QueueEvent(const InputEvent& e) {
@@ -82,6 +84,7 @@ void Input::Sample() {
     s.scroll = {0, 0};
     s.keysDown.clear();
     s.keysUp.clear();
+    s.text.clear();
     // Ended touches are gone after the frame that reported them; the rest rest until they move.
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& t : s.touches) {
@@ -89,12 +92,13 @@ void Input::Sample() {
         t.deltaPosition = {0, 0};
     }
 
-    for (const auto& e : events) {
+    for (auto& e : events) {
         switch (e.type) {
             case InputEvent::Type::PointerMove: s.mouse = e.position; break;
             case InputEvent::Type::PointerDown: PointerDown(s, e.button, e.position); break;
             case InputEvent::Type::PointerUp: PointerUp(s, e.button, e.position); break;
             case InputEvent::Type::Scroll: s.scroll += e.scroll; break;
+            case InputEvent::Type::Text: s.text.push_back(std::move(e.text)); break;
             case InputEvent::Type::KeyDown:
                 if (s.keysHeld.insert(static_cast<int>(e.key)).second) s.keysDown.insert(static_cast<int>(e.key));
                 break;
@@ -136,6 +140,7 @@ void Input::Reset() {
     s.keysDown.clear();
     s.keysUp.clear();
     s.touches.clear();
+    s.text.clear();
     s.simulateMouse = true;
 }
 
@@ -165,6 +170,23 @@ void Input::QueueTouch(InputEvent::Type type, int fingerId, Vector2 position) {
     e.type = type;
     e.fingerId = fingerId;
     e.position = position;
+    QueueEvent(e);
+}
+
+void Input::QueueTextInput(std::string utf8) {
+    InputEvent e;
+    e.type = InputEvent::Type::Text;
+    e.text.type = TextEvent::Type::TextInput;
+    e.text.text = std::move(utf8);
+    QueueEvent(e);
+}
+void Input::QueueTextEditing(std::string preedit, int cursor, int selectionLength) {
+    InputEvent e;
+    e.type = InputEvent::Type::Text;
+    e.text.type = TextEvent::Type::TextEditing;
+    e.text.text = std::move(preedit);
+    e.text.cursor = cursor;
+    e.text.selectionLength = selectionLength;
     QueueEvent(e);
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/math/Math.h"
 
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -32,14 +33,26 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// Text typed into a focused text field, as the platform's input method reports it.
+// TextEditing carries the syllable being composed (preedit, shown underlined and replaced
+// by each later editing event); TextInput carries committed text.
+struct TextEvent {
+    enum class Type { TextInput, TextEditing };
+    Type type = Type::TextInput;
+    std::string text;  // UTF-8
+    int cursor = 0;    // editing: caret inside the preedit, in code points
+    int selectionLength = 0;
+};
+
 struct InputEvent {
-    enum class Type { PointerMove, PointerDown, PointerUp, Scroll, KeyDown, KeyUp, TouchBegan, TouchMoved, TouchEnded };
+    enum class Type { PointerMove, PointerDown, PointerUp, Scroll, KeyDown, KeyUp, TouchBegan, TouchMoved, TouchEnded, Text };
     Type type = Type::PointerMove;
     Vector2 position{0, 0};  // screen pixels, origin bottom left
     int button = 0;          // 0 left, 1 right, 2 middle
     Vector2 scroll{0, 0};
     KeyCode key = KeyCode::None;
     int fingerId = 0;
+    TextEvent text;  // Type::Text
 };
 
 class Input {
@@ -55,6 +68,8 @@ public:
     static bool GetKey(KeyCode key);
     static bool GetKeyUp(KeyCode key);
     static bool AnyKey();
+    // The text input and editing events of this frame, in the order they came.
+    static const std::vector<TextEvent>& TextEvents();
     // Touches also drive mouse button 0 and the mouse position (finger 0), as on a phone.
     static void SetSimulateMouseWithTouches(bool on);
 
@@ -72,6 +87,8 @@ public:
     static void QueueKeyUp(KeyCode key);
     static void QueueScroll(Vector2 delta);
     static void QueueTouch(InputEvent::Type type, int fingerId, Vector2 position);
+    static void QueueTextInput(std::string utf8);
+    static void QueueTextEditing(std::string preedit, int cursor = 0, int selectionLength = 0);
 };
 
 }  // namespace Engine

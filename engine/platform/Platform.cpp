@@ -1,0 +1,18 @@
+#include "engine/platform/Platform.h"
+
+#include <chrono>
+#include <thread>
+
+namespace Engine {
+
+double Platform::Now() const {
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+void Platform::WaitUntil(double time) {
+    const double left = time - Now();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+}
+
+}  // namespace Engine

@@ -1,0 +1,74 @@
+// The platform seam: the window, its drawing surface, the operating system's events, the
+// clock and presenting a frame. Engine calls BeginFrame at the start of every frame (events
+// become engine input) and EndFrame at its end (the drawn frame is shown).
+//
+// Backends live in backends/ (an SDL2 window, an offscreen surface); NullPlatform is the
+// default and has no surface at all, for tests and tools that need no pictures.
+#pragma once
+
+#include "engine/math/Math.h"
+
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+struct PlatformSettings {
+    std::string title = "Tamarisk";
+    int width = 1280;   // window size in screen units (pixels of the surface when headless)
+    int height = 720;
+    bool resizable = true;
+    bool highDpi = true;
+    bool vsync = true;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // "null", "headless", "sdl", ... for log lines and tests.
+    virtual std::string Name() const = 0;
+    // True when frames are drawn somewhere (a window or an offscreen surface).
+    virtual bool HasSurface() const = 0;
+
+    // Start of a frame: the events since the last frame go to the engine's input queue.
+    virtual void BeginFrame() = 0;
+    // End of a frame: what was drawn becomes visible.
+    virtual void EndFrame() = 0;
+
+    // The drawing surface in pixels (a high-DPI window's drawable is larger than its size).
+    virtual Vector2 DrawableSize() const = 0;
+    // The window's size in screen units.
+    virtual Vector2 WindowSize() const { return DrawableSize(); }
+    // False while the window is minimised (drawing can be skipped).
+    virtual bool IsVisible() const { return true; }
+    // The user asked to close the window.
+    virtual bool CloseRequested() const { return false; }
+
+    // Text entry for the interface's text fields: the platform starts sending text input
+    // and editing (composition) events while it is on.
+    virtual void StartTextInput() {}
+    virtual void StopTextInput() {}
+
+    // Seconds on a steady clock, for the real-time loop's pacing.
+    virtual double Now() const;
+    // Sleeps until Now() reaches the given time (returns at once when it has passed).
+    virtual void WaitUntil(double time);
+};
+
+// No surface, no events: frames run and nothing is shown.
+class NullPlatform final : public Platform {
+public:
+    explicit NullPlatform(Vector2 size = {1280, 720}) : _size(size) {}
+    std::string Name() const override { return "null"; }
+    bool HasSurface() const override { return false; }
+    void BeginFrame() override {}
+    void EndFrame() override {}
+    Vector2 DrawableSize() const override { return _size; }
+    void SetDrawableSize(Vector2 size) { _size = size; }
+
+private:
+    Vector2 _size;
+};
+
+}  // namespace Engine
