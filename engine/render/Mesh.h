@@ -1,0 +1,50 @@
+// Geometry as the renderer draws it and ray casts test it: vertices, triangles and
+// sub-meshes (one material each), kept on the CPU; the GPU copy is the device's business.
+#pragma once
+
+#include "engine/math/Math.h"
+#include "engine/resources/Asset.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Engine {
+
+// An axis-aligned box.
+struct Bounds {
+    Vector3 min{0, 0, 0};
+    Vector3 max{0, 0, 0};
+
+    Vector3 Center() const { return (min + max) * 0.5f; }
+    Vector3 Size() const { return max - min; }
+    bool operator==(const Bounds&) const = default;
+};
+
+// A run of the index list drawn with one material.
+struct SubMesh {
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+};
+
+class Mesh : public Asset {
+public:
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals;  // empty, or one per position
+    std::vector<Vector2> uvs;      // empty, or one per position
+    std::vector<Color> colors;     // empty, or one per position
+    std::vector<std::uint32_t> indices;  // triangles, three per face
+    std::vector<SubMesh> subMeshes;      // empty means one covering every index
+
+    // Bounds of the positions, as last recomputed.
+    const Bounds& GetBounds() const { return _bounds; }
+    void RecalculateBounds();
+    // Bumped by every change the GPU copy must follow; call after editing the lists.
+    void MarkChanged() { ++_version; RecalculateBounds(); }
+    std::uint64_t Version() const { return _version; }
+
+private:
+    Bounds _bounds;
+    std::uint64_t _version = 1;
+};
+
+}  // namespace Engine
