@@ -26,6 +26,12 @@ std::unordered_map<std::type_index, AssetLoader>& Loaders() {
     return loaders;
 }
 std::mutex g_loaderMutex;
+// Registration order, so that a path with files for two loaders answers the same way on
+// every run (the text loader is first).
+std::vector<std::type_index>& LoaderOrder() {
+    static std::vector<std::type_index> order{std::type_index(typeid(TextAsset))};
+    return order;
+}
 
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& file, const std::string& path) {
     std::ifstream in(file, std::ios::binary);
@@ -66,7 +72,18 @@ Resources* Resources::Current() { return g_current; }
 
 void Resources::RegisterLoader(std::type_index type, AssetLoader loader) {
     std::lock_guard lock(g_loaderMutex);
-    Loaders().insert_or_assign(type, std::move(loader));
+    if (Loaders().insert_or_assign(type, std::move(loader)).second) LoaderOrder().push_back(type);
+}
+
+std::optional<std::type_index> Resources::TypeAt(std::string_view path) const {
+    std::vector<std::pair<std::type_index, AssetLoader>> loaders;
+    {
+        std::lock_guard lock(g_loaderMutex);
+        for (const auto& type : LoaderOrder()) loaders.emplace_back(type, Loaders().at(type));
+    }
+    for (const auto& [type, loader] : loaders)
+        if (FindFile(loader, path)) return type;
+    return std::nullopt;
 }
 
 const AssetLoader* Resources::FindLoader(std::type_index type) {

@@ -68,6 +68,11 @@ public:
     // The same for a type known at run time (the C++ type registered with RegisterLoader).
     std::shared_ptr<Asset> LoadByType(std::type_index type, std::string_view path) { return LoadAny(type, path); }
 
+    // The asset type of whatever the store holds at a path (the first loader, in order of
+    // registration, with a file there), or nothing. This is how a caller that names only
+    // a path learns what kind of asset it will get.
+    std::optional<std::type_index> TypeAt(std::string_view path) const;
+
     // Whether a file exists for the path with one of the type's extensions.
     template <class T>
     bool Exists(std::string_view path) const {

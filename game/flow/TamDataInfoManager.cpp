@@ -1,7 +1,7 @@
 #include "game/flow/TamDataInfoManager.h"
 
 #include "framework/base/KLogger.h"
-#include "framework/data/nrbf/Binder.h"
+#include "framework/base/InvalidCastError.h"
 
 #include <string>
 

@@ -27,6 +27,7 @@
 
 #include "engine/reflect/Reflect.h"
 #include "framework/data/KSerializationSurrogates.h"
+#include "framework/base/InvalidCastError.h"
 #include "framework/data/nrbf/Decoder.h"
 #include "framework/data/nrbf/Stream.h"
 
@@ -36,16 +37,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Kvo {
-
-// The object read is not of the class that was asked for.
-class InvalidCastError : public std::runtime_error {
-public:
-    explicit InvalidCastError(const std::string& message) : std::runtime_error(message) {}
-};
-
-}  // namespace Kvo
 
 namespace Kvo::Nrbf {
 
