@@ -67,6 +67,9 @@ public:
 
     // The same for a type known at run time (the C++ type registered with RegisterLoader).
     std::shared_ptr<Asset> LoadByType(std::type_index type, std::string_view path) { return LoadAny(type, path); }
+    Task<std::shared_ptr<Asset>> LoadByTypeAsync(std::type_index type, std::string path) {
+        return LoadAnyAsync(type, std::move(path));
+    }
 
     // The asset type of whatever the store holds at a path (the first loader, in order of
     // registration, with a file there), or nothing. This is how a caller that names only
