@@ -26,8 +26,10 @@ void Component::SetEnabledInternal(bool enabled) {
     if (_destroyed || !_node || !_node->ActiveInHierarchy()) return;
     World* world = _node->GetWorld();
     if (enabled && !_onEnableCalled) {
+        Ref<Component> keep(this);  // Awake may destroy this component or its node at once
         if (!_awoken) world->AwakeComponent(this);
-        if (_enabled && !_onEnableCalled && !_destroyed) world->EnableComponent(this);
+        if (keep && _enabled && !_onEnableCalled && !_destroyed && _node->ActiveInHierarchy())
+            world->EnableComponent(this);
     } else if (!enabled && _onEnableCalled) {
         world->DisableComponent(this);
     }

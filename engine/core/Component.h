@@ -60,6 +60,9 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _destroyed = false;
+    // Set once OnDestroy is under way, so that a node destroyed from a component's own
+    // teardown does not tear it down a second time.
+    bool _tornDown = false;
     // Place in the world's update list (order of first activation); -1 when not listed.
     std::int32_t _updateIndex = -1;
     // Routines started on this component that may still be running.

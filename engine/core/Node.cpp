@@ -286,10 +286,11 @@ Component* Node::AddComponentInstance(std::unique_ptr<Component> component) {
     c->_node = this;
     _components.push_back(std::move(component));
     if (_activeInHierarchy && _world && !_tearingDown) {
-        Ref<Component> keep(c);  // Awake may destroy it
+        Ref<Component> keep(c);  // Awake or OnEnable may destroy it
         _world->AwakeComponent(c);
-        if (keep && c->_enabled && !c->_onEnableCalled && !c->_destroyed && _activeInHierarchy)
-            _world->EnableComponent(c);
+        if (!keep) return nullptr;
+        if (c->_enabled && !c->_onEnableCalled && !c->_destroyed && _activeInHierarchy) _world->EnableComponent(c);
+        return keep.Get();
     }
     return c;
 }

@@ -117,11 +117,10 @@ public:
     T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = component.get();
-        AddComponentInstance(std::move(component));
-        return raw;
+        return static_cast<T*>(AddComponentInstance(std::move(component)));
     }
     // Takes a component made elsewhere (by a factory); wakes it if the node is active.
+    // nullptr when its Awake destroyed it (or its node) at once.
     Component* AddComponentInstance(std::unique_ptr<Component> component);
 
     template <class T>

@@ -26,7 +26,10 @@ Object::Object(std::string name)
     _life->object = this;
 }
 
-Object::~Object() { MarkDead(); }
+Object::~Object() {
+    MarkDead();
+    _life->freed = true;
+}
 
 void Object::Destroy(Object* object) {
     if (!object || !object->IsAlive() || object->_destroying) return;

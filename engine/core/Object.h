@@ -15,6 +15,9 @@ namespace detail {
 // Ref never dereferences freed memory.
 struct ObjectLife {
     Object* object = nullptr;
+    // Set by the destructor: the engine's teardown uses it to tell an object marked dead
+    // (memory still there) from one already freed by a hook that destroyed its owner.
+    bool freed = false;
 };
 }  // namespace detail
 

@@ -12,14 +12,17 @@ namespace {
 World* g_current = nullptr;
 
 // A failing hook is logged with its place and the frame goes on, as it does for bad content.
+// The hook may have destroyed its component (or its node) before it threw, hence the handle.
 template <class F>
 void Guarded(Component* c, const char* hook, F&& call) {
+    Ref<Component> keep(c);
+    auto place = [&keep] { return keep ? keep->GetNode()->Path() : std::string("<destroyed>"); };
     try {
         call();
     } catch (const std::exception& e) {
-        Log::Error(std::string("Exception in ") + hook + " on node '" + c->GetNode()->Path() + "': " + e.what());
+        Log::Error(std::string("Exception in ") + hook + " on node '" + place() + "': " + e.what());
     } catch (...) {
-        Log::Error(std::string("Unknown exception in ") + hook + " on node '" + c->GetNode()->Path() + "'");
+        Log::Error(std::string("Unknown exception in ") + hook + " on node '" + place() + "'");
     }
 }
 }  // namespace
@@ -176,7 +179,9 @@ void World::DeactivateSubtree(Node* top) {
         Component* c = r.Get();
         if (!c) continue;
         if (c->_onEnableCalled) DisableComponent(c);
-        if (c->_routineCount > 0) _routines.StopAll(dynamic_cast<Behaviour*>(c));
+        // OnDisable may have destroyed the component or its node at once.
+        c = r.Get();
+        if (c && c->_routineCount > 0) _routines.StopAll(dynamic_cast<Behaviour*>(c));
     }
 }
 
@@ -287,8 +292,13 @@ void World::Unlist(Component* c) {
 }
 
 void World::TearDownComponent(Component* c) {
+    c->_tornDown = true;
     if (c->_routineCount > 0) _routines.StopAll(dynamic_cast<Behaviour*>(c));
+    Ref<Component> keep(c);
     if (c->_awoken) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
+    // OnDestroy may have destroyed the node at once, and the component with it (freed,
+    // unlisted and dead by then).
+    if (!keep) return;
     Unlist(c);
     c->MarkDead();
 }
@@ -296,9 +306,14 @@ void World::TearDownComponent(Component* c) {
 void World::DestroyComponent(Component* c) {
     if (c->_destroyed) return;
     c->_destroyed = true;
+    Ref<Component> keep(c);
     if (c->_onEnableCalled) DisableComponent(c);
+    // OnDisable may have destroyed the node at once; its teardown then took this one along.
+    if (!keep || c->_tornDown) return;
+    Node* node = c->_node;
+    Ref<Node> nodeKeep(node);
     TearDownComponent(c);
-    c->_node->RemoveComponent(c);
+    if (nodeKeep && !node->_tearingDown) node->RemoveComponent(c);
 }
 
 void World::DestroyNode(Node* node) {
@@ -310,7 +325,11 @@ void World::DestroyNode(Node* node) {
         return;
     }
     node->_tearingDown = true;
+    // The node is marked dead during its teardown, so a Ref cannot tell whether a hook
+    // that destroyed an ancestor at once also freed it; its life token can.
+    std::shared_ptr<detail::ObjectLife> life = node->_life;
     if (node->_activeInHierarchy) DeactivateSubtree(node);
+    if (life->freed) return;  // an OnDisable destroyed an ancestor, and this node with it
 
     // Children first, each node's components in order.
     std::vector<Ref<Node>> order;
@@ -332,12 +351,13 @@ void World::DestroyNode(Node* node) {
         for (const auto& c : n->_components) components.emplace_back(c.get());
         for (auto& rc : components) {
             Component* c = rc.Get();
-            if (!c || c->_destroyed) continue;
+            if (!c || c->_tornDown) continue;
             c->_destroyed = true;
             TearDownComponent(c);
         }
-        n->MarkDead();
+        if (Node* still = r.Get()) still->MarkDead();
     }
+    if (life->freed) return;  // an OnDestroy destroyed an ancestor, and this node with it
 
     Node* owner = node->_owner;
     auto& siblings = owner->_children;

@@ -18,7 +18,7 @@ std::vector<std::string> g_calls;
 class Recorder : public Behaviour {
 public:
     explicit Recorder(std::string tag) : _tag(std::move(tag)) {}
-    std::function<void()> onAwake, onUpdate, onStart;
+    std::function<void()> onAwake, onUpdate, onStart, onDisable, onDestroy;
 
 protected:
     void Awake() override {
@@ -35,8 +35,14 @@ protected:
         if (onUpdate) onUpdate();
     }
     void LateUpdate() override { g_calls.push_back("LateUpdate " + _tag); }
-    void OnDisable() override { g_calls.push_back("OnDisable " + _tag); }
-    void OnDestroy() override { g_calls.push_back("OnDestroy " + _tag); }
+    void OnDisable() override {
+        g_calls.push_back("OnDisable " + _tag);
+        if (onDisable) onDisable();
+    }
+    void OnDestroy() override {
+        g_calls.push_back("OnDestroy " + _tag);
+        if (onDestroy) onDestroy();
+    }
     void OnApplicationQuit() override { g_calls.push_back("Quit " + _tag); }
 
 private:
@@ -294,4 +300,140 @@ TEST_F(LifecycleTest, ReparentingUnderAnInactiveNodeDeactivates) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"OnDisable r"}));
     n->SetParent(nullptr);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"OnDisable r", "OnEnable r"}));
+}
+
+// Hooks that destroy their own component, node or an ancestor at once: the engine must
+// not touch what they freed (the sanitizer build catches a read), and each teardown hook
+// runs once.
+TEST_F(LifecycleTest, HooksThatDestroyAtOnceAreNotReadAfterwards) {
+    struct Case {
+        const char* name;
+        // Builds the scene under "top" and does what triggers the hook.
+        std::function<void(Node* top)> run;
+        std::vector<std::string> calls;
+        std::size_t childrenLeft;
+    };
+    const std::vector<Case> cases = {
+        {"an enabler's Awake enables a sibling whose Awake destroys its node",
+         [](Node* top) {
+             auto a = Node::CreateDetached("a");
+             auto* enabler = a->AddComponent<Recorder>("e");
+             auto b = Node::CreateDetached("b");
+             auto* victim = b->AddComponent<Recorder>("v");
+             victim->SetEnabled(false);
+             Node* bRaw = b.get();
+             victim->onAwake = [bRaw] { Object::DestroyImmediate(bRaw); };
+             enabler->onAwake = [victim] { victim->SetEnabled(true); };
+             auto holder = Node::CreateDetached("holder");
+             holder->SetActive(false);
+             Node* h = top->GetWorld()->Attach(std::move(holder), top);
+             top->GetWorld()->Attach(std::move(a), h);
+             top->GetWorld()->Attach(std::move(b), h);
+             h->SetActive(true);
+         },
+         {"Awake e", "Awake v", "OnDestroy v", "OnEnable e"},
+         1},
+        {"an enabler's Awake enables a sibling whose Awake destroys itself",
+         [](Node* top) {
+             auto a = Node::CreateDetached("a");
+             auto* enabler = a->AddComponent<Recorder>("e");
+             auto* victim = a->AddComponent<Recorder>("v");
+             victim->SetEnabled(false);
+             victim->onAwake = [victim] { Object::DestroyImmediate(victim); };
+             enabler->onAwake = [victim] { victim->SetEnabled(true); };
+             top->GetWorld()->Attach(std::move(a), top);
+         },
+         {"Awake e", "Awake v", "OnDestroy v", "OnEnable e"},
+         1},
+        {"OnDisable destroys its node while the node is switched off",
+         [](Node* top) {
+             Node* n = Node::Create("n", top);
+             auto* r = n->AddComponent<Recorder>("r");
+             r->StartRoutine([]() -> Routine { co_await NextFrame{}; }());
+             g_calls.clear();
+             r->onDisable = [n] { Object::DestroyImmediate(n); };
+             n->SetActive(false);
+         },
+         {"OnDisable r", "OnDestroy r"},
+         0},
+        {"OnDisable destroys its node while the component is destroyed",
+         [](Node* top) {
+             Node* n = Node::Create("n", top);
+             auto* r = n->AddComponent<Recorder>("r");
+             n->AddComponent<Recorder>("s");
+             g_calls.clear();
+             r->onDisable = [n] { Object::DestroyImmediate(n); };
+             Object::DestroyImmediate(r);
+         },
+         {"OnDisable r", "OnDisable s", "OnDestroy r", "OnDestroy s"},
+         0},
+        {"OnDestroy destroys its node while the component is destroyed",
+         [](Node* top) {
+             Node* n = Node::Create("n", top);
+             auto* r = n->AddComponent<Recorder>("r");
+             n->AddComponent<Recorder>("s");
+             g_calls.clear();
+             r->onDestroy = [n] { Object::DestroyImmediate(n); };
+             Object::DestroyImmediate(r);
+         },
+         {"OnDisable r", "OnDestroy r", "OnDisable s", "OnDestroy s"},
+         0},
+        {"a child's OnDisable destroys its parent while the child is destroyed",
+         [](Node* top) {
+             Node* parent = Node::Create("parent", top);
+             parent->AddComponent<Recorder>("p");
+             Node* child = Node::Create("child", parent);
+             auto* c = child->AddComponent<Recorder>("c");
+             g_calls.clear();
+             c->onDisable = [parent] { Object::DestroyImmediate(parent); };
+             Object::DestroyImmediate(child);
+         },
+         {"OnDisable c", "OnDisable p", "OnDestroy c", "OnDestroy p"},
+         0},
+        {"a child's OnDestroy destroys its parent while the child is destroyed",
+         [](Node* top) {
+             Node* parent = Node::Create("parent", top);
+             parent->AddComponent<Recorder>("p");
+             Node* child = Node::Create("child", parent);
+             auto* c = child->AddComponent<Recorder>("c");
+             g_calls.clear();
+             c->onDestroy = [parent] { Object::DestroyImmediate(parent); };
+             Object::DestroyImmediate(child);
+         },
+         {"OnDisable c", "OnDestroy c", "OnDisable p", "OnDestroy p"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_calls.clear();
+        Node* top = Node::Create("top");
+        c.run(top);
+        EXPECT_EQ(g_calls, c.calls);
+        EXPECT_EQ(top->ChildCount(), c.childrenLeft);
+        engine.Step();
+        Object::DestroyImmediate(top);
+    }
+}
+
+TEST_F(LifecycleTest, AHookThatDestroysItsNodeAndThrowsIsLoggedWithoutItsPlace) {
+    auto n = Node::CreateDetached("n");
+    auto* r = n->AddComponent<Recorder>("r");
+    Node* raw = n.get();
+    r->onAwake = [raw] {
+        Object::DestroyImmediate(raw);
+        throw std::runtime_error("gave up");
+    };
+    LogCapture log;
+    engine.GetWorld().Attach(std::move(n));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Exception in Awake on node '<destroyed>': gave up"));
+    EXPECT_TRUE(engine.GetWorld().RootNodes().empty());
+}
+
+TEST_F(LifecycleTest, AddComponentIsNullWhenAwakeDestroysTheComponentAtOnce) {
+    struct SelfDestroying : Behaviour {
+        void Awake() override { Object::DestroyImmediate(this); }
+    };
+    Node* n = Node::Create("n");
+    EXPECT_EQ(n->AddComponent<SelfDestroying>(), nullptr);
+    EXPECT_TRUE(n->Components().empty());
 }
