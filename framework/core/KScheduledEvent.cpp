@@ -1,8 +1,10 @@
 #include "framework/core/KScheduledEvent.h"
 
+#include "framework/base/KLogger.h"
 #include "framework/core/KScheduler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace Kvo {
@@ -66,9 +68,23 @@ void KScheduledEvent::Fire() {
     }
     // Catches up on every whole period of this tick. Time and period are read again after
     // each call; a callback that sets the period to 0 ends the catching up instead of
-    // spinning for ever.
+    // spinning for ever. A period far below the frame time (or below half the float's
+    // resolution at the current time, where the subtraction no longer changes anything)
+    // would never end either: past a cap the event drops the backlog and carries on from
+    // the current time.
+    int calls = 0;
     while (_duration > 0.0f && _currentTime >= _duration) {
+        if (calls == kMaxCatchUpCalls) {
+            _currentTime = std::fmod(_currentTime, _duration);
+            if (!_warnedCatchUp) {
+                _warnedCatchUp = true;
+                KLogger::WriteWarning("[Warning] Repeat Period Too Short. Calls Capped At {0} Per Tick.",
+                                      kMaxCatchUpCalls);
+            }
+            return;
+        }
         _currentTime -= _duration;
+        ++calls;
         Execute();
     }
 }

@@ -57,6 +57,10 @@ public:
     void SetTime(float time) { _currentTime = time < _duration ? time : _duration; }
     void SetPlaySpeed(float speed) { _timeScale = speed; }
 
+    // The most calls one tick makes of a repeating event that is behind; past it the
+    // event skips to the current time (and warns once).
+    static constexpr int kMaxCatchUpCalls = 1000;
+
     // One tick of the event; called by the scheduler. True when the callback ran.
     bool Update(float add_time) {
         if (_pause) return false;
@@ -93,6 +97,7 @@ private:
     // is there at most once) and how many times it is queued for removal.
     bool _listed = false;
     int _removeCount = 0;
+    bool _warnedCatchUp = false;
 };
 
 template <class... Args>

@@ -162,6 +162,39 @@ TEST_F(KSchedulerTest, AZeroPeriodRepeatFiresEveryTickAndAPeriodSetToZeroStopsCa
     self.reset();
 }
 
+// Periods far below the frame time (and below the float's resolution at the current
+// time, where subtracting a period changes nothing) end each tick after a bounded number
+// of calls, warn once, and keep the event running from the current time.
+TEST_F(KSchedulerTest, ATinyPeriodIsCappedPerTickAndWarnsOnce) {
+    const std::string warning = "[Warning] Repeat Period Too Short. Calls Capped At " +
+                                std::to_string(KScheduledEvent::kMaxCatchUpCalls) + " Per Tick.";
+    struct Case {
+        const char* name;
+        float period;      // the period Repeat is given
+        float setInCall;   // a period the first call sets (0: none)
+        float frame;
+    };
+    for (const Case& c : {Case{"a period of 1e-9", 1e-9f, 0.0f, 1.0f / 60.0f},
+                          Case{"a callback that sets a period of 1e-9", 0.1f, 1e-9f, 0.35f},
+                          Case{"a long frame after a tiny period", 1e-6f, 0.0f, 1000.0f}}) {
+        SCOPED_TRACE(c.name);
+        Engine::LogCapture capture;
+        int count = 0;
+        std::shared_ptr<KScheduledEvent> self;
+        self = scheduler->Repeat(c.period, [&] {
+            if (++count == 1 && c.setInCall > 0.0f) self->SetDuration(c.setInCall);
+        });
+        engine.Step(c.frame);
+        EXPECT_EQ(count, KScheduledEvent::kMaxCatchUpCalls);
+        engine.Step(c.frame);
+        EXPECT_EQ(count, 2 * KScheduledEvent::kMaxCatchUpCalls);
+        EXPECT_TRUE(self->IsPlay());
+        EXPECT_LT(self->CurrentTime(), self->Duration());
+        EXPECT_EQ(capture.Lines(Engine::LogLevel::Warning), std::vector<std::string>{warning});
+        KScheduler::Cancel(self);
+    }
+}
+
 TEST_F(KSchedulerTest, PausedEventsLeaveTheListAtTheNextTickAndResumeAtTheEnd) {
     auto a = scheduler->Schedule(5.0f, Record("A"));
     auto b = scheduler->Schedule(5.0f, Record("B"));
