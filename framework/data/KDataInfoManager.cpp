@@ -153,17 +153,73 @@ std::vector<KDataInfoManager::ColumnField> KDataInfoManager::ColumnFields(const 
     return fields;
 }
 
-void KDataInfoManager::FillRecord(void* record, const KDataInfo& converter, std::span<const ColumnField> fields,
-                                  const KSheetRow& row, std::string_view sheetName) {
+bool KDataInfoManager::FillRecord(void* record, const KDataInfo& converter, std::span<const ColumnField> fields,
+                                  const KSheetRow& row, SheetLog& log) {
+    bool anyCell = false;
     for (const auto& [field, column] : fields) {
         try {
             if (column < 0 || static_cast<std::uint64_t>(column) >= row.Size())
                 throw std::out_of_range(Format("The row has no cell at column {0} (field {1})", column, field->Name()));
-            Engine::Value value = converter.AutoConvert(field->Type(), row.Cell(static_cast<std::size_t>(column)));
+            const std::string_view text = row.Cell(static_cast<std::size_t>(column));
+            anyCell = anyCell || !text.empty();
+            Engine::Value value = converter.AutoConvert(field->Type(), text);
             if (!value.IsEmpty()) field->Set(record, value);
         } catch (const std::exception& e) {
-            KLogger::ColorWrite(eLogColor::BLUE, "[Exception]Load [{0}]-{1}", sheetName, std::string_view(e.what()));
+            log.Exception(e.what());
         }
+    }
+    return anyCell;
+}
+
+void KDataInfoManager::WriteTooManyEmptyRows(std::string_view sheetName, std::size_t rowNumber) {
+    KLogger::WriteError("[Excel]Load [{0}]-stopped at row {1}: {2} rows in a row have nothing in the table's columns",
+                        sheetName, rowNumber, kMaxEmptyRowsInARow);
+}
+
+namespace {
+// Each distinct line is written this many times before its repeats are only counted.
+constexpr std::size_t kTimesShown = 3;
+// Lines written in all for one sheet, and distinct lines whose repeats are counted.
+constexpr std::size_t kLinesShown = 200;
+constexpr std::size_t kTracked = 256;
+}  // namespace
+
+void KDataInfoManager::SheetLog::Exception(std::string_view message) {
+    auto it = std::find_if(_repeated.begin(), _repeated.end(), [&](const Repeated& r) { return r.message == message; });
+    if (it == _repeated.end() && _repeated.size() < kTracked) {
+        _repeated.push_back({std::string(message), 0, 0});
+        it = _repeated.end() - 1;
+    }
+    const std::size_t times = it != _repeated.end() ? ++it->times : 1;
+    if (times <= kTimesShown && _written < kLinesShown) {
+        ++_written;
+        KLogger::ColorWrite(eLogColor::BLUE, "[Exception]Load [{0}]-{1}", _sheetName, message);
+    } else if (it != _repeated.end()) {
+        ++it->heldBack;
+    } else {
+        ++_heldBackUntracked;
+    }
+}
+
+void KDataInfoManager::SheetLog::Flush() {
+    for (Repeated& r : _repeated) {
+        if (r.heldBack == 0) continue;
+        KLogger::ColorWrite(eLogColor::BLUE, "[Exception]Load [{0}]-{1} (repeated {2} more times)", _sheetName,
+                            std::string_view(r.message), r.heldBack);
+        r.heldBack = 0;
+    }
+    if (_heldBackUntracked > 0) {
+        KLogger::ColorWrite(eLogColor::BLUE, "[Exception]Load [{0}]-{1} more failures not written", _sheetName,
+                            _heldBackUntracked);
+        _heldBackUntracked = 0;
+    }
+}
+
+KDataInfoManager::SheetLog::~SheetLog() {
+    try {
+        Flush();
+    } catch (...) {
+        // A log line that cannot be formatted must not escape a destructor.
     }
 }
 

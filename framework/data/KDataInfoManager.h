@@ -99,6 +99,11 @@ public:
         return Sheet<T>(workBook, std::move(sheetName));
     }
 
+    // A sheet stops, with one error line, after this many rows in a row that hold nothing
+    // in the table's columns: a stray cell far below the table (or a sheet formatted down
+    // to its last row) would otherwise make a record of every row.
+    static constexpr std::size_t kMaxEmptyRowsInARow = 1000;
+
 protected:
     // The current manager; set by construction, never by the readers' rebuilding.
     static inline KDataInfoManager* _instance = nullptr;
@@ -109,11 +114,41 @@ private:
         std::int64_t column;
     };
 
+    // The "[Exception]Load" lines of one enumeration of a sheet. A line that repeats (a
+    // column missing from every row, say) is written the first few times, then counted
+    // and said once with its count when the sheet ends; past a cap of lines in all, the
+    // rest are only counted. So a sheet of a million empty rows costs a few lines.
+    class SheetLog {
+    public:
+        explicit SheetLog(std::string sheetName) : _sheetName(std::move(sheetName)) {}
+        ~SheetLog();
+        SheetLog(const SheetLog&) = delete;
+        SheetLog& operator=(const SheetLog&) = delete;
+
+        const std::string& SheetName() const { return _sheetName; }
+        void Exception(std::string_view message);
+        // Says the counts of the lines held back; called when the sheet ends or the
+        // enumeration is dropped.
+        void Flush();
+
+    private:
+        struct Repeated {
+            std::string message;
+            std::size_t times = 0;
+            std::size_t heldBack = 0;
+        };
+        std::string _sheetName;
+        std::vector<Repeated> _repeated;  // first-seen order, for a stable summary
+        std::size_t _written = 0;
+        std::size_t _heldBackUntracked = 0;
+    };
+
     // Fills the fields that have a column from the row's cells; a failing field is logged
-    // and left as it was.
+    // and left as it was. False when the row holds nothing in any of the fields' columns.
     // `record` is the object as the fields' class; `converter` the same object.
-    static void FillRecord(void* record, const KDataInfo& converter, std::span<const ColumnField> fields,
-                           const KSheetRow& row, std::string_view sheetName);
+    static bool FillRecord(void* record, const KDataInfo& converter, std::span<const ColumnField> fields,
+                           const KSheetRow& row, SheetLog& log);
+    static void WriteTooManyEmptyRows(std::string_view sheetName, std::size_t rowNumber);
     // The fields of `recordType` that the sheet loader fills, with their columns: every
     // field with a column, except the non-public ones of base classes that are not marked
     // protected.
@@ -152,20 +187,25 @@ public:
 // `sheetName` (WorkbookError when there is none) and, row by row: makes a new T, drops
 // it when its row number is one T skips, fills its column fields (failures logged as
 // "[Exception]Load [sheet]-message" and skipped), and stops at the first record whose
-// IsValid is false. Reaching the end logs "[Excel]Load [sheet]-NRows"; a consumer that
-// stops early gets no such line.
+// IsValid is false, or after kMaxEmptyRowsInARow rows with nothing in its columns (one
+// error line). Reaching the end logs "[Excel]Load [sheet]-NRows"; a consumer
+// that stops early gets no such line. Repeated failure lines are said once with a count
+// (see SheetLog).
 template <class T>
 class KDataInfoManager::Sheet {
     static_assert(std::is_base_of_v<KDataInfo, T> && std::is_default_constructible_v<T>,
                   "LoadExcelSheet reads records: classes derived from KDataInfo with a parameterless constructor.");
 
     struct State {
+        explicit State(std::string name) : log(std::move(name)) {}
+
         const KWorksheet* sheet = nullptr;
-        std::string sheetName;
+        SheetLog log;
         std::vector<ColumnField> fields;
         std::vector<std::int64_t> skippedRows;
         std::size_t nextRow = 0;
         std::size_t count = 0;
+        std::size_t emptyRowsInARow = 0;
         std::shared_ptr<T> current;
 
         void Advance() {
@@ -175,14 +215,20 @@ class KDataInfoManager::Sheet {
                 const KSheetRow row = sheet->Row(nextRow++);
                 auto record = std::make_shared<T>();
                 if (std::find(skippedRows.begin(), skippedRows.end(), rowNumber) != skippedRows.end()) continue;
-                FillRecord(record.get(), *record, fields, row, sheetName);
+                if (FillRecord(record.get(), *record, fields, row, log)) {
+                    emptyRowsInARow = 0;
+                } else if (++emptyRowsInARow == kMaxEmptyRowsInARow) {
+                    WriteTooManyEmptyRows(log.SheetName(), nextRow);
+                    break;
+                }
                 if (!static_cast<const KDataInfo&>(*record).IsValid()) break;
                 ++count;
                 current = std::move(record);
                 return;
             }
             nextRow = sheet->RowCount();
-            WriteSheetLoaded(sheetName, count);
+            log.Flush();
+            WriteSheetLoaded(log.SheetName(), count);
         }
     };
 
@@ -214,9 +260,8 @@ public:
     };
 
     Iterator begin() const {
-        auto state = std::make_shared<State>();
+        auto state = std::make_shared<State>(_sheetName);
         state->sheet = &_workBook->Sheet(_sheetName);
-        state->sheetName = _sheetName;
         const Engine::TypeInfo& type = Engine::TypeOf<T>();
         state->fields = ColumnFields(type);
         state->skippedRows = KDataInfo::SkippedRowsOf(type);

@@ -180,5 +180,50 @@ TEST(KDataInfoManagerSheet, AnEmptyRowInsideTheSheetIsAnInvalidRecord) {
     EXPECT_EQ(log.AllLines().back(), Blue("[Excel]Load [Probe]-2Rows"));
 }
 
+TEST(KDataInfoManagerSheet, ARunOfEmptyRowsStopsTheSheetAndRepeatedLinesAreCounted) {
+    // A stray cell far below the table: every row between is empty.
+    Rows rows = {kHeader, {"1", "a", "2", "", "s", "g", "h"}};
+    const std::size_t empty = 3 * KDataInfoManager::kMaxEmptyRowsInARow;
+    rows.resize(rows.size() + empty);
+    rows.push_back({"9", "stray"});
+    const KWorkbook book = KWorkbook::FromBytes(Workbook("Probe", rows));
+    Engine::LogCapture log;
+    const auto records = ReadAll(book);
+
+    // The empty rows before the cap are records as the loader always made them (key -1).
+    ASSERT_EQ(records.size(), KDataInfoManager::kMaxEmptyRowsInARow);
+    EXPECT_EQ(records[0]->Key, 1);
+    EXPECT_EQ(records.back()->Key, -1);
+    const std::string stoppedAt = std::to_string(2 + KDataInfoManager::kMaxEmptyRowsInARow);
+    EXPECT_THAT(log.Lines(Engine::LogLevel::Error),
+                ElementsAre("[Excel]Load [Probe]-stopped at row " + stoppedAt + ": " +
+                            std::to_string(KDataInfoManager::kMaxEmptyRowsInARow) +
+                            " rows in a row have nothing in the table's columns"));
+
+    // Six filled fields fail in every empty row: each line three times, then once with
+    // the count of the rest, then the count line.
+    const std::vector<std::string> lines = log.Lines(Engine::LogLevel::Info);
+    const std::string keyLine = "[Exception]Load [Probe]-The row has no cell at column 0 (field Key)";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), Blue(keyLine)), 3);
+    const std::size_t failedRows = KDataInfoManager::kMaxEmptyRowsInARow;
+    EXPECT_THAT(lines, ::testing::Contains(Blue(keyLine + " (repeated " + std::to_string(failedRows - 3) +
+                                                " more times)")));
+    EXPECT_EQ(lines.size(), 6u * 3u + 6u + 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines.back(), Blue("[Excel]Load [Probe]-" + std::to_string(records.size()) + "Rows"));
+}
+
+TEST(KDataInfoManagerSheet, HeldBackLinesAreSaidEvenWhenTheConsumerStopsEarly) {
+    Rows rows = {kHeader};
+    for (int i = 1; i <= 10; ++i) rows.push_back({std::to_string(i)});
+    const KWorkbook book = KWorkbook::FromBytes(Workbook("Probe", rows));
+    Engine::LogCapture log;
+    for (const auto& record : KDataInfoManager::LoadExcelSheet<ProbeRecord>(book, "Probe"))
+        if (record->Key == 8) break;
+    const std::vector<std::string> lines = log.AllLines();
+    EXPECT_THAT(lines, ::testing::Contains(Blue(
+                           "[Exception]Load [Probe]-The row has no cell at column 1 (field Name) (repeated 5 more times)")));
+    for (const std::string& line : lines) EXPECT_THAT(line, ::testing::Not(HasSubstr("[Excel]Load")));
+}
+
 }  // namespace
 }  // namespace TableTest
