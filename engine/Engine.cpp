@@ -22,10 +22,13 @@ Engine::Engine(EngineSettings settings, std::unique_ptr<Platform> platform)
     _workers = std::make_unique<ThreadPool>(_dispatcher, _settings.workerThreads);
     _resources = std::make_unique<Resources>(_settings.contentRoot, _workers.get());
     _world = std::make_unique<World>();
+    _web = std::make_unique<WebRequests>();
 }
 
 Engine::~Engine() {
     _world->Quit();
+    // Requests under way end (their callbacks run) while the world they may touch still exists.
+    _web.reset();
     // Workers stop before the world and the dispatcher they hand results to.
     _workers.reset();
     _world.reset();
@@ -43,6 +46,7 @@ void Engine::Step(float unscaledDeltaTime) {
     _platform->BeginFrame();
     if (_platform->CloseRequested()) _quitRequested = true;
     _dispatcher.RunPending();
+    _web->Advance();
     Input::Sample();
     RunHooks(FrameStage::AfterInput);
     _world->RunPendingStarts();

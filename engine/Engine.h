@@ -3,7 +3,7 @@
 // the core (rendering, interface, sound, tweens) hook into the frame's stages. Tests step
 // frames with a fixed frame time; the application steps in real time.
 //
-// A frame: platform events -> posted callbacks -> input sample -> pending Starts ->
+// A frame: platform events -> posted callbacks -> web replies -> input sample -> pending Starts ->
 // Updates -> routines -> LateUpdates -> tweens -> render -> present -> end-of-frame
 // destruction.
 #pragma once
@@ -11,6 +11,7 @@
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/ThreadPool.h"
 #include "engine/core/World.h"
+#include "engine/net/WebRequests.h"
 #include "engine/platform/Platform.h"
 
 #include <functional>
@@ -49,6 +50,9 @@ public:
     ThreadPool& Workers() { return *_workers; }
     Resources& GetResources() { return *_resources; }
     Platform& GetPlatform() { return *_platform; }
+    // Web requests; fail at once as connection errors until a backend is installed
+    // (Web().SetTransport(...), e.g. backends/curl).
+    WebRequests& Web() { return *_web; }
     const EngineSettings& Settings() const { return _settings; }
 
     // One frame with the given unscaled frame time.
@@ -81,6 +85,7 @@ private:
     std::unique_ptr<ThreadPool> _workers;
     std::unique_ptr<Resources> _resources;
     std::unique_ptr<World> _world;
+    std::unique_ptr<WebRequests> _web;
     std::vector<Hook> _hooks;
     int _nextHookId = 1;
     bool _quitRequested = false;

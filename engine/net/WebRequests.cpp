@@ -1,0 +1,106 @@
+#include "engine/net/WebRequests.h"
+
+#include "engine/base/Log.h"
+
+#include <exception>
+#include <vector>
+
+namespace Engine {
+
+namespace {
+WebRequests* g_current = nullptr;
+}
+
+WebRequests::WebRequests() : _previous(g_current) { g_current = this; }
+
+WebRequests::~WebRequests() {
+    SetTransport(nullptr);
+    if (g_current == this) g_current = _previous;
+}
+
+WebRequests* WebRequests::Current() { return g_current; }
+
+void WebRequests::SetTransport(std::unique_ptr<WebTransport> transport) {
+    // The old transport goes first, so none of its callbacks can arrive for the requests ended here.
+    auto old = std::move(_transport);
+    _transport = std::move(transport);
+    auto pending = std::move(_inFlight);
+    _inFlight.clear();
+    for (auto& [id, state] : pending) {
+        if (old) old->Abort(id);
+        WebResponse stopped;
+        stopped.result = WebResult::ConnectionError;
+        stopped.error = "The web request system stopped before " + state->spec.url + " finished";
+        Complete(state, std::move(stopped));
+    }
+}
+
+WebRequest WebRequests::Send(WebRequestSpec spec) {
+    auto state = std::make_shared<detail::WebRequestState>();
+    state->id = _nextId++;
+    if (spec.options.caFile.empty()) spec.options.caFile = _defaultCaFile;
+    state->spec = std::move(spec);
+    WebRequest request(state);
+    if (!_transport) {
+        WebResponse failed;
+        failed.result = WebResult::ConnectionError;
+        failed.error = "No web backend is installed: " + std::string(WebMethodName(state->spec.method)) + " " +
+                       state->spec.url + " was not sent";
+        Complete(state, std::move(failed));
+        return request;
+    }
+    state->owner = this;
+    _inFlight.emplace(state->id, state);
+    const std::uint64_t id = state->id;
+    _transport->Begin(id, state->spec, [this, id](WebResponse response) { Finish(id, std::move(response)); });
+    return request;
+}
+
+void WebRequests::Advance() {
+    if (_transport && !_inFlight.empty()) _transport->Poll();
+}
+
+void WebRequests::Abort(detail::WebRequestState& state) {
+    auto it = _inFlight.find(state.id);
+    if (it == _inFlight.end()) return;
+    auto keep = it->second;
+    _inFlight.erase(it);
+    if (_transport) _transport->Abort(state.id);
+    WebResponse aborted;
+    aborted.result = WebResult::ConnectionError;
+    aborted.error = "The request to " + keep->spec.url + " was aborted";
+    Complete(keep, std::move(aborted));
+}
+
+void WebRequests::Finish(std::uint64_t id, WebResponse response) {
+    auto it = _inFlight.find(id);
+    if (it == _inFlight.end()) return;
+    auto state = it->second;
+    _inFlight.erase(it);
+    Complete(state, std::move(response));
+}
+
+void WebRequests::Complete(const std::shared_ptr<detail::WebRequestState>& state, WebResponse response) {
+    if (state->done) return;
+    if (response.result == WebResult::InProgress) response.result = WebResult::ConnectionError;
+    state->response = std::move(response);
+    state->done = true;
+    state->owner = nullptr;
+    auto callbacks = std::move(state->callbacks);
+    auto waiters = std::move(state->waiters);
+    state->callbacks.clear();
+    state->waiters.clear();
+    for (auto& callback : callbacks) {
+        // One failing callback must not keep the others (or the frame) from running.
+        try {
+            callback(state->response);
+        } catch (const std::exception& e) {
+            Log::Error("A web request's completion callback failed (" + state->spec.url + "): " + e.what());
+        } catch (...) {
+            Log::Error("A web request's completion callback failed (" + state->spec.url + ")");
+        }
+    }
+    for (auto waiter : waiters) waiter.resume();
+}
+
+}  // namespace Engine

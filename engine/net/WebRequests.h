@@ -1,0 +1,54 @@
+// The engine's web request system: owns the transport (none until a backend is installed,
+// then every request fails at once as a connection error), starts requests and, once per
+// frame on the main thread, moves them on and delivers the finished ones.
+#pragma once
+
+#include "engine/net/WebRequest.h"
+#include "engine/net/WebTransport.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace Engine {
+
+class WebRequests {
+public:
+    WebRequests();
+    // Requests still under way end as connection errors ("stopped").
+    ~WebRequests();
+    WebRequests(const WebRequests&) = delete;
+    WebRequests& operator=(const WebRequests&) = delete;
+
+    // The system of the running engine, or nullptr.
+    static WebRequests* Current();
+
+    // Installs a backend (requests under way on the old one end as connection errors).
+    void SetTransport(std::unique_ptr<WebTransport> transport);
+    bool HasTransport() const { return _transport != nullptr; }
+    std::string TransportName() const { return _transport ? _transport->Name() : std::string("none"); }
+
+    // Trusted besides the system's store by requests that name no CA file of their own.
+    void SetDefaultCaFile(std::string path) { _defaultCaFile = std::move(path); }
+    const std::string& DefaultCaFile() const { return _defaultCaFile; }
+
+    WebRequest Send(WebRequestSpec spec);
+    // Once per frame: moves the requests on and runs the callbacks of the finished ones.
+    void Advance();
+    std::size_t InFlight() const { return _inFlight.size(); }
+
+private:
+    friend class WebRequest;
+    void Abort(detail::WebRequestState& state);
+    void Finish(std::uint64_t id, WebResponse response);
+    static void Complete(const std::shared_ptr<detail::WebRequestState>& state, WebResponse response);
+
+    std::unique_ptr<WebTransport> _transport;
+    std::unordered_map<std::uint64_t, std::shared_ptr<detail::WebRequestState>> _inFlight;
+    std::string _defaultCaFile;
+    std::uint64_t _nextId = 1;
+    WebRequests* _previous = nullptr;
+};
+
+}  // namespace Engine
