@@ -1,18 +1,19 @@
-// xlsx reading on libzip and pugixml: the package's relationships lead from the root to the
-// workbook, its sheets and the shared strings; each part is inflated under the size limits
-// and parsed once.
+// xlsx reading on libzip and expat: the package's relationships lead from the root to the
+// workbook, its sheets and the shared strings; every part is inflated in chunks under the
+// size limits and parsed as a stream, sheets only as far as their rows are asked for.
 #include "framework/data/KWorkbook.h"
+
+#include "framework/data/KXmlPartStream.h"
 
 #include "engine/base/Utf8.h"
 
 #include <zip.h>
 
-#include <pugixml.hpp>
-
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -24,22 +25,6 @@ namespace {
 constexpr std::uint32_t kMaxRow = 1048576;
 constexpr std::uint32_t kMaxColumn = 16384;
 
-// Elements may carry a namespace prefix ("x:row"); only the local name matters.
-std::string_view LocalName(const char* name) {
-    const char* colon = std::strchr(name, ':');
-    return colon ? std::string_view(colon + 1) : std::string_view(name);
-}
-
-bool Is(const pugi::xml_node& node, std::string_view localName) {
-    return node.type() == pugi::node_element && LocalName(node.name()) == localName;
-}
-
-pugi::xml_node Child(const pugi::xml_node& parent, std::string_view localName) {
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
-        if (Is(child, localName)) return child;
-    return {};
-}
-
 std::string Quoted(std::string_view text) {
     std::string quoted;
     quoted.reserve(text.size() + 2);
@@ -49,12 +34,6 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
-// Text of a <t> or <v> element, including one holding only white space.
-std::string_view ElementText(const pugi::xml_node& node) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) return child.value();
-    return {};
-}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -95,17 +74,6 @@ void AppendStringText(std::string& out, std::string_view text) {
     out.append(text, done, std::string_view::npos);
 }
 
-// Text of a shared or inline string item: its own <t>, or its runs' <t>s joined; phonetic
-// runs (<rPh>) are reading aids, not part of the text.
-void AppendStringItem(std::string& out, const pugi::xml_node& item) {
-    for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
-        if (Is(child, "t")) {
-            AppendStringText(out, ElementText(child));
-        } else if (Is(child, "r")) {
-            if (pugi::xml_node t = Child(child, "t")) AppendStringText(out, ElementText(t));
-        }
-    }
-}
 
 bool ParseUnsigned(std::string_view text, std::uint32_t& value) {
     if (text.empty() || text.size() > 9) return false;
@@ -244,17 +212,466 @@ struct SheetEntry {
     std::string relationshipId;
 };
 
+
+// The value of the attribute named exactly `name`, or null.
+const char* Attribute(const char** attributes, std::string_view name) {
+    for (const char** at = attributes; at[0]; at += 2)
+        if (name == at[0]) return at[1];
+    return nullptr;
+}
+
+// The text of a shared or inline string item (<si>, <is>), fed the item's inner events: its
+// own <t>s, and the first <t> of each run (<r>), joined; phonetic runs (<rPh>) are reading
+// aids, not part of the text. Only a <t>'s own character data counts.
+class StringItemText {
+public:
+    void Reset() {
+        _text.clear();
+        _piece.clear();
+        _depth = 0;
+        _captureDepth = 0;
+        _inRun = false;
+        _runHadText = false;
+    }
+    void Start(std::string_view name) {
+        ++_depth;
+        if (_captureDepth != 0) return;
+        if (_depth == 1 && name == "t") {
+            _captureDepth = _depth;
+        } else if (_depth == 1 && name == "r") {
+            _inRun = true;
+            _runHadText = false;
+        } else if (_depth == 2 && _inRun && name == "t" && !_runHadText) {
+            _runHadText = true;
+            _captureDepth = _depth;
+        }
+    }
+    void End(std::string_view name) {
+        if (_captureDepth == _depth) {
+            // Escapes ("_x000D_") may straddle pieces, so a <t> is decoded whole.
+            AppendStringText(_text, _piece);
+            _piece.clear();
+            _captureDepth = 0;
+        }
+        if (_depth == 1 && name == "r") _inRun = false;
+        --_depth;
+    }
+    void Text(std::string_view text) {
+        if (_captureDepth != 0 && _captureDepth == _depth) _piece += text;
+    }
+    std::size_t Bytes() const { return _text.size() + _piece.size(); }
+    const std::string& Result() const { return _text; }
+
+private:
+    std::string _text;
+    std::string _piece;
+    int _depth = 0;
+    int _captureDepth = 0;
+    bool _inRun = false;
+    bool _runHadText = false;
+};
+
+// Shared strings, one arena of UTF-8 bytes and the end of each string in it. Complete
+// before any sheet is read, and never changed after: cells point into it.
+struct SharedStrings {
+    std::string text;
+    std::vector<std::uint32_t> ends;
+    std::size_t parserPeakBytes = 0;
+
+    std::string_view At(std::size_t index) const {
+        const std::uint32_t begin = index == 0 ? 0 : ends[index - 1];
+        return {text.data() + begin, ends[index] - begin};
+    }
+};
+
+// Reads the shared-strings part (<sst> of <si> items).
+class SharedStringsReader : public KXmlPartStream::Handler {
+public:
+    SharedStringsReader(std::string part, SharedStrings& strings, const WorkbookLimits& limits)
+        : _part(std::move(part)), _strings(strings), _limits(limits) {}
+
+    void StartElement(std::string_view name, const char**) override {
+        ++_depth;
+        if (_depth == 1) {
+            if (name != "sst") throw WorkbookError(_part, "the root element is not <sst>");
+        } else if (_inItem) {
+            _item.Start(name);
+        } else if (_depth == 2 && name == "si") {
+            if (_strings.ends.size() >= _limits.maxSharedStrings)
+                throw WorkbookError(_part, "string " + std::to_string(_strings.ends.size() + 1) + ": more than " +
+                                               std::to_string(_limits.maxSharedStrings) +
+                                               " shared strings; refusing to read further");
+            _inItem = true;
+            _item.Reset();
+        }
+    }
+    void EndElement(std::string_view name) override {
+        if (_inItem && _depth == 2) {
+            _inItem = false;
+            const std::string& text = _item.Result();
+            CheckLength();
+            if (_strings.text.size() + text.size() > std::numeric_limits<std::uint32_t>::max())
+                throw WorkbookError(_part, "string " + std::to_string(_strings.ends.size() + 1) +
+                                               ": the shared strings pass 4 GiB of text");
+            _strings.text += text;
+            _strings.ends.push_back(static_cast<std::uint32_t>(_strings.text.size()));
+        } else if (_inItem) {
+            _item.End(name);
+        }
+        --_depth;
+    }
+    void Text(std::string_view text) override {
+        if (!_inItem) return;
+        _item.Text(text);
+        CheckLength();
+    }
+
+private:
+    void CheckLength() const {
+        if (_item.Bytes() > _limits.maxRowBytes)
+            throw WorkbookError(_part, "string " + std::to_string(_strings.ends.size() + 1) + ": longer than " +
+                                           std::to_string(_limits.maxRowBytes) + " bytes");
+    }
+
+    std::string _part;
+    SharedStrings& _strings;
+    const WorkbookLimits& _limits;
+    StringItemText _item;
+    int _depth = 0;
+    bool _inItem = false;
+};
+
+// Reads a relationships part: <Relationships> of <Relationship Id Type Target>.
+class RelationshipsReader : public KXmlPartStream::Handler {
+public:
+    RelationshipsReader(std::string part, std::string folder, std::map<std::string, Relationship, std::less<>>& out)
+        : _part(std::move(part)), _folder(std::move(folder)), _out(out) {}
+
+    void StartElement(std::string_view name, const char** attributes) override {
+        ++_depth;
+        if (_depth == 1) {
+            if (name != "Relationships") throw WorkbookError(_part, "the root element is not <Relationships>");
+            return;
+        }
+        if (_depth != 2 || name != "Relationship") return;
+        const char* mode = Attribute(attributes, "TargetMode");
+        if (mode && std::string_view(mode) == "External") return;
+        const char* id = Attribute(attributes, "Id");
+        const char* target = Attribute(attributes, "Target");
+        const char* type = Attribute(attributes, "Type");
+        if (!id || !*id || !target || !*target) throw WorkbookError(_part, "a <Relationship> lacks its Id or Target");
+        _out[id] = {type ? type : "", ResolveTarget(_folder, target)};
+    }
+    void EndElement(std::string_view) override { --_depth; }
+    void Text(std::string_view) override {}
+
+private:
+    std::string _part;
+    std::string _folder;
+    std::map<std::string, Relationship, std::less<>>& _out;
+    int _depth = 0;
+};
+
+// Reads the workbook part: the sheets' names and relationship ids, in order.
+class WorkbookPartReader : public KXmlPartStream::Handler {
+public:
+    WorkbookPartReader(std::string part, std::vector<SheetEntry>& sheets) : _part(std::move(part)), _sheets(sheets) {}
+
+    void StartElement(std::string_view name, const char** attributes) override {
+        ++_depth;
+        if (_depth == 1) {
+            if (name != "workbook") throw WorkbookError(_part, "the root element is not <workbook>");
+        } else if (_depth == 2 && name == "sheets" && !_sheetsDone) {
+            _inSheets = true;
+        } else if (_depth == 3 && _inSheets && name == "sheet") {
+            SheetEntry entry;
+            if (const char* sheetName = Attribute(attributes, "name")) entry.name = sheetName;
+            // The relationship id is the prefixed "id" attribute (r:id); the prefix may vary.
+            for (const char** at = attributes; at[0]; at += 2) {
+                const char* colon = std::strchr(at[0], ':');
+                if (colon && std::string_view(colon + 1) == "id") entry.relationshipId = at[1];
+            }
+            if (entry.name.empty()) throw WorkbookError(_part, "a <sheet> has no name");
+            _sheets.push_back(std::move(entry));
+        }
+    }
+    void EndElement(std::string_view) override {
+        if (_depth == 2 && _inSheets) {
+            _inSheets = false;
+            _sheetsDone = true;
+        }
+        --_depth;
+    }
+    void Text(std::string_view) override {}
+
+private:
+    std::string _part;
+    std::vector<SheetEntry>& _sheets;
+    int _depth = 0;
+    bool _inSheets = false;
+    bool _sheetsDone = false;
+};
+
 }  // namespace
 
 WorkbookError::WorkbookError(std::string part, const std::string& message)
     : std::runtime_error(part.empty() ? message : part + ": " + message), _part(std::move(part)) {}
 
-// Fills a sheet's private storage; lives here so the sheet's header stays free of parsing.
-class KWorksheetBuilder {
+// Fills a sheet's private storage from its part as the sheet asks for more rows; lives here
+// so the sheet's header stays free of parsing.
+class KWorksheetBuilder final : public KWorksheet::Source, public KXmlPartStream::Handler {
 public:
-    static void Build(KWorksheet& sheet, std::string name, const pugi::xml_node& sheetData, const std::string& part,
-                      const std::shared_ptr<const std::string>& sharedText,
-                      const std::vector<std::pair<std::uint64_t, std::uint32_t>>& sharedStrings);
+    // Null when the archive has no such part.
+    static std::unique_ptr<KWorksheet> Open(zip_t* archive, const std::string& part, std::string name,
+                                            std::shared_ptr<const SharedStrings> strings,
+                                            const WorkbookLimits& limits, const XmlStreamBudget& budget) {
+        auto sheet = std::make_unique<KWorksheet>();
+        sheet->_name = std::move(name);
+        sheet->_store->sharedStrings = strings;
+        auto builder = std::unique_ptr<KWorksheetBuilder>(
+            new KWorksheetBuilder(*sheet, part, std::move(strings), limits));
+        builder->_stream = KXmlPartStream::Open(archive, part, *builder, budget);
+        if (!builder->_stream) return nullptr;
+        // Far enough to know the part is a worksheet (and has no document type).
+        while (!builder->_rootSeen && builder->_stream->Pump()) {
+        }
+        sheet->_store->source = std::move(builder);
+        return sheet;
+    }
+
+    bool Next() override { return _stream->Pump(); }
+    std::size_t ParserPeakBytes() const override { return _stream->ParserPeakBytes(); }
+
+    void StartElement(std::string_view name, const char** attributes) override {
+        ++_depth;
+        switch (_depth) {
+        case 1:
+            if (name != "worksheet") throw WorkbookError(_part, "the root element is not <worksheet>");
+            _rootSeen = true;
+            return;
+        case 2:
+            if (name == "sheetData" && !_sheetDataDone) _inSheetData = true;
+            return;
+        case 3:
+            if (_inSheetData && name == "row") StartRow(attributes);
+            return;
+        case 4:
+            if (_inRow && name == "c") StartCell(attributes);
+            return;
+        case 5:
+            if (!_inCell) return;
+            if (name == "v") {
+                _hasValue = true;
+                _inValue = true;
+                _value.clear();
+            } else if (name == "is") {
+                _hasInline = true;
+                _inInline = true;
+                _inline.Reset();
+            }
+            return;
+        default:
+            if (_inInline) _inline.Start(name);
+        }
+    }
+
+    void EndElement(std::string_view name) override {
+        switch (_depth) {
+        case 2:
+            if (_inSheetData) {
+                _inSheetData = false;
+                _sheetDataDone = true;
+            }
+            break;
+        case 3:
+            if (_inRow) EndRow();
+            break;
+        case 4:
+            if (_inCell) EndCell();
+            break;
+        case 5:
+            _inValue = false;
+            _inInline = false;
+            break;
+        default:
+            if (_inInline && _depth > 5) _inline.End(name);
+        }
+        --_depth;
+    }
+
+    void Text(std::string_view text) override {
+        if (_inValue && _depth == 5) {
+            _value += text;
+            if (_value.size() > _limits.maxRowBytes) Fail(Where(), "a value longer than " + std::to_string(_limits.maxRowBytes) + " bytes");
+        } else if (_inInline) {
+            _inline.Text(text);
+            if (_rowBytes + _inline.Bytes() > _limits.maxRowBytes) FailRowBytes();
+        }
+    }
+
+private:
+    KWorksheetBuilder(KWorksheet& sheet, std::string part, std::shared_ptr<const SharedStrings> strings,
+                      const WorkbookLimits& limits)
+        : _sheet(sheet), _store(*sheet._store), _part(std::move(part)), _strings(std::move(strings)), _limits(limits) {}
+
+    [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
+        throw WorkbookError(_part, "sheet " + Quoted(_sheet._name) + ", " + where + ": " + what);
+    }
+    [[noreturn]] void FailRowBytes() const {
+        Fail(Where(), "the row's text passes the limit of " + std::to_string(_limits.maxRowBytes) + " bytes");
+    }
+    std::string Where() const {
+        if (!_ref.empty()) return "cell " + _ref;
+        return "row " + std::to_string(_rowNumber) + ", column " + std::to_string(_column + 1);
+    }
+
+    void StartRow(const char** attributes) {
+        std::uint32_t rowNumber = _nextRow;
+        if (const char* r = Attribute(attributes, "r")) {
+            if (!ParseUnsigned(r, rowNumber) || rowNumber == 0 || rowNumber > kMaxRow)
+                Fail("row after row " + std::to_string(_nextRow - 1), "bad row number " + Quoted(r));
+            if (rowNumber < _nextRow)
+                Fail("row " + std::to_string(rowNumber), "comes after row " + std::to_string(_nextRow - 1));
+        } else if (rowNumber > kMaxRow) {
+            Fail("row " + std::to_string(rowNumber), "past the last row a sheet can have");
+        }
+        _inRow = true;
+        _rowNumber = rowNumber;
+        _nextColumn = 0;
+        _rowBytes = 0;
+        _rowFirstCell = _store.cells.size();
+        _store.completeBelow = rowNumber - 1;
+    }
+
+    void EndRow() {
+        _inRow = false;
+        if (_store.cells.size() > _rowFirstCell)
+            _store.rows.push_back({_rowNumber - 1, static_cast<std::uint32_t>(_store.cells.size())});
+        _nextRow = _rowNumber + 1;
+        _store.completeBelow = _rowNumber;
+    }
+
+    void StartCell(const char** attributes) {
+        std::uint32_t column = _nextColumn;
+        _ref.clear();
+        if (const char* r = Attribute(attributes, "r")) {
+            _ref = r;
+            std::uint32_t refRow = 0;
+            if (!ParseCellReference(_ref, column, refRow))
+                Fail("row " + std::to_string(_rowNumber), "bad cell reference " + Quoted(_ref));
+            if (refRow != _rowNumber) Fail("row " + std::to_string(_rowNumber), "cell " + _ref + " belongs to another row");
+            if (column < _nextColumn) Fail("cell " + _ref, "comes after a cell to its right");
+        } else if (column >= kMaxColumn) {
+            Fail("row " + std::to_string(_rowNumber), "more cells than a row can have");
+        }
+        _column = column;
+        _nextColumn = column + 1;
+        if (++_cellElements > _limits.maxCells)
+            Fail(Where(), "the sheet has more than " + std::to_string(_limits.maxCells) +
+                              " cells; refusing to read further");
+        const char* type = Attribute(attributes, "t");
+        _type = type ? type : "";
+        _inCell = true;
+        _hasValue = false;
+        _hasInline = false;
+        _value.clear();
+    }
+
+    void EndCell() {
+        _inCell = false;
+        if (_type == "s") {
+            if (!_hasValue) return;
+            std::uint32_t index = 0;
+            if (!ParseUnsigned(_value, index)) Fail(Where(), "bad shared string index " + Quoted(_value));
+            if (index >= _strings->ends.size())
+                Fail(Where(), "shared string index " + std::to_string(index) + " is out of range (" +
+                                  std::to_string(_strings->ends.size()) + " strings)");
+            Keep(_strings->At(index), /*copy=*/false);
+            return;
+        }
+        _text.clear();
+        if (_type == "inlineStr") {
+            if (_hasInline) _text = _inline.Result();
+        } else if (!_hasValue) {
+            return;
+        } else if (_type.empty() || _type == "n") {
+            if (!_value.empty() && !AppendNumber(_text, _value)) Fail(Where(), "bad number " + Quoted(_value));
+        } else if (_type == "str" || _type == "e" || _type == "d") {
+            AppendStringText(_text, _value);
+        } else if (_type == "b") {
+            if (_value == "1") _text = "TRUE";
+            else if (_value == "0") _text = "FALSE";
+            else Fail(Where(), "bad boolean " + Quoted(_value));
+        } else {
+            Fail(Where(), "unknown cell type " + Quoted(_type));
+        }
+        Keep(_text, /*copy=*/true);
+    }
+
+    // Adds a non-empty cell; a shared string stays in the pool rather than being copied per
+    // cell, so a small sheet cannot repeat a long string into a huge one.
+    void Keep(std::string_view text, bool copy) {
+        if (text.empty()) return;
+        _rowBytes += text.size();
+        if (_rowBytes > _limits.maxRowBytes) FailRowBytes();
+        const char* at = text.data();
+        if (copy) at = CopyText(text);
+        _store.cells.push_back({_column, static_cast<std::uint32_t>(text.size()), at});
+    }
+
+    const char* CopyText(std::string_view text) {
+        constexpr std::size_t kBlockBytes = 64 * 1024;
+        KWorksheet::Store& s = _store;
+        if (text.size() > kBlockBytes / 4) {
+            // A long text gets a block of its own, so blocks stay nearly full.
+            s.blocks.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
+            s.textBytes += text.size();
+            std::memcpy(s.blocks.back().get(), text.data(), text.size());
+            char* own = s.blocks.back().get();
+            if (s.blocks.size() > 1) std::swap(s.blocks.back(), s.blocks[s.blocks.size() - 2]);
+            return own;
+        }
+        if (s.blocks.empty() || s.blockUsed + text.size() > s.blockBytes) {
+            s.blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+            s.blockBytes = kBlockBytes;
+            s.blockUsed = 0;
+            s.textBytes += kBlockBytes;
+        }
+        char* at = s.blocks.back().get() + s.blockUsed;
+        std::memcpy(at, text.data(), text.size());
+        s.blockUsed += text.size();
+        return at;
+    }
+
+    KWorksheet& _sheet;
+    KWorksheet::Store& _store;
+    std::string _part;
+    std::shared_ptr<const SharedStrings> _strings;
+    const WorkbookLimits& _limits;
+    std::unique_ptr<KXmlPartStream> _stream;
+
+    int _depth = 0;
+    bool _rootSeen = false;
+    bool _inSheetData = false;
+    bool _sheetDataDone = false;
+    bool _inRow = false;
+    bool _inCell = false;
+    bool _inValue = false;
+    bool _inInline = false;
+    bool _hasValue = false;
+    bool _hasInline = false;
+    std::uint32_t _nextRow = 1;
+    std::uint32_t _rowNumber = 0;
+    std::uint32_t _nextColumn = 0;
+    std::uint32_t _column = 0;
+    std::size_t _rowFirstCell = 0;
+    std::uint64_t _rowBytes = 0;
+    std::uint64_t _cellElements = 0;
+    std::string _ref;
+    std::string _type;
+    std::string _value;
+    std::string _text;
+    StringItemText _inline;
 };
 
 struct KWorkbook::Impl {
@@ -268,15 +685,16 @@ struct KWorkbook::Impl {
     std::vector<std::string> sheetNames;
     std::map<std::string, Relationship, std::less<>> workbookRelationships;
 
-    std::shared_ptr<std::string> sharedText = std::make_shared<std::string>();
-    // Offset into sharedText and length, per shared-string index.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> sharedStrings;
+    std::shared_ptr<SharedStrings> sharedStrings = std::make_shared<SharedStrings>();
     std::map<std::string, std::unique_ptr<KWorksheet>, std::less<>> parsed;
 
     ~Impl() {
+        // Sheets still reading hold open entries of the archive.
+        parsed.clear();
         if (archive) zip_discard(archive);
     }
 
+    XmlStreamBudget Budget() { return {&bytesRead, limits.maxTotalBytes, static_cast<std::size_t>(limits.maxParserBytes)}; }
     void Open() {
         if (bytes.size() < 22) throw WorkbookError("", "not a zip archive (only " + std::to_string(bytes.size()) + " bytes)");
         zip_error_t error;
@@ -310,80 +728,16 @@ struct KWorkbook::Impl {
         }
     }
 
-    std::optional<std::string> ReadPart(const std::string& part) {
-        zip_int64_t index = zip_name_locate(archive, part.c_str(), ZIP_FL_NOCASE);
-        if (index < 0) return std::nullopt;
-        zip_stat_t stat;
-        zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat);
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
-        if (!file) throw WorkbookError(part, std::string("cannot open the entry (") + zip_strerror(archive) + ")");
-        // One byte more than declared, to notice an entry that inflates past its declared size.
-        std::string data(static_cast<std::size_t>(stat.size) + 1, '\0');
-        std::size_t filled = 0;
-        while (filled < data.size()) {
-            zip_int64_t n = zip_fread(file, data.data() + filled, data.size() - filled);
-            if (n < 0) {
-                std::string reason = zip_file_strerror(file);
-                zip_fclose(file);
-                throw WorkbookError(part, "cannot inflate the entry (" + reason + ")");
-            }
-            if (n == 0) break;
-            filled += static_cast<std::size_t>(n);
-            bytesRead += static_cast<std::uint64_t>(n);
-            if (bytesRead > limits.maxTotalBytes) {
-                zip_fclose(file);
-                throw WorkbookError(part, "inflating goes past the limit of " + std::to_string(limits.maxTotalBytes) +
-                                              " uncompressed bytes");
-            }
-        }
-        zip_fclose(file);
-        if (filled > stat.size)
-            throw WorkbookError(part, "the entry inflates to more than its declared " + std::to_string(stat.size) + " bytes");
-        if (filled < stat.size)
-            throw WorkbookError(part, "the entry is cut short: " + std::to_string(filled) + " of " +
-                                          std::to_string(stat.size) + " bytes");
-        data.resize(filled);
-        return data;
-    }
-
-    std::string RequirePart(const std::string& part, std::string_view why) {
-        std::optional<std::string> data = ReadPart(part);
-        if (!data) throw WorkbookError(part, "missing from the archive (" + std::string(why) + ")");
-        return std::move(*data);
-    }
-
-    // Parses in place: the document points into data, which must outlive it.
-    static void ParseXml(const std::string& part, std::string& data, pugi::xml_document& document) {
-        unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype;
-        pugi::xml_parse_result result = document.load_buffer_inplace(data.data(), data.size(), options, pugi::encoding_auto);
-        if (!result)
-            throw WorkbookError(part, "malformed XML at byte " + std::to_string(result.offset) + ": " + result.description());
-        for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling())
-            if (node.type() == pugi::node_doctype)
-                throw WorkbookError(part, "document type declarations (DOCTYPE) are not accepted");
-    }
-
     std::map<std::string, Relationship, std::less<>> ReadRelationships(const std::string& sourcePart, bool required) {
         std::map<std::string, Relationship, std::less<>> relationships;
         std::string relsPart = RelationshipsPartOf(sourcePart);
-        std::optional<std::string> data = ReadPart(relsPart);
-        if (!data) {
+        RelationshipsReader reader(relsPart, FolderOf(sourcePart), relationships);
+        std::unique_ptr<KXmlPartStream> stream = KXmlPartStream::Open(archive, relsPart, reader, Budget());
+        if (!stream) {
             if (required) throw WorkbookError(relsPart, "missing from the archive (it lists the workbook's sheets)");
             return relationships;
         }
-        pugi::xml_document document;
-        ParseXml(relsPart, *data, document);
-        pugi::xml_node root = document.document_element();
-        if (!Is(root, "Relationships")) throw WorkbookError(relsPart, "the root element is not <Relationships>");
-        std::string folder = FolderOf(sourcePart);
-        for (pugi::xml_node rel = root.first_child(); rel; rel = rel.next_sibling()) {
-            if (!Is(rel, "Relationship")) continue;
-            if (std::string_view(rel.attribute("TargetMode").value()) == "External") continue;
-            std::string id = rel.attribute("Id").value();
-            std::string_view target = rel.attribute("Target").value();
-            if (id.empty() || target.empty()) throw WorkbookError(relsPart, "a <Relationship> lacks its Id or Target");
-            relationships[id] = {rel.attribute("Type").value(), ResolveTarget(folder, target)};
-        }
+        stream->ReadToEnd();
         return relationships;
     }
 
@@ -392,23 +746,11 @@ struct KWorkbook::Impl {
         for (const auto& [id, rel] : ReadRelationships("", false))
             if (TypeIs(rel.type, "officeDocument")) workbookPart = rel.target;
 
-        std::string data = RequirePart(workbookPart, "the workbook part");
-        pugi::xml_document document;
-        ParseXml(workbookPart, data, document);
-        pugi::xml_node root = document.document_element();
-        if (!Is(root, "workbook")) throw WorkbookError(workbookPart, "the root element is not <workbook>");
-        pugi::xml_node list = Child(root, "sheets");
-        for (pugi::xml_node sheet = list.first_child(); sheet; sheet = sheet.next_sibling()) {
-            if (!Is(sheet, "sheet")) continue;
-            SheetEntry entry;
-            entry.name = sheet.attribute("name").value();
-            // The relationship id is the prefixed "id" attribute (r:id); the prefix may vary.
-            for (pugi::xml_attribute attribute = sheet.first_attribute(); attribute; attribute = attribute.next_attribute())
-                if (std::strchr(attribute.name(), ':') && LocalName(attribute.name()) == "id") entry.relationshipId = attribute.value();
-            if (entry.name.empty()) throw WorkbookError(workbookPart, "a <sheet> has no name");
-            sheetNames.push_back(entry.name);
-            sheets.push_back(std::move(entry));
-        }
+        WorkbookPartReader reader(workbookPart, sheets);
+        std::unique_ptr<KXmlPartStream> stream = KXmlPartStream::Open(archive, workbookPart, reader, Budget());
+        if (!stream) throw WorkbookError(workbookPart, "missing from the archive (the workbook part)");
+        stream->ReadToEnd();
+        for (const SheetEntry& entry : sheets) sheetNames.push_back(entry.name);
 
         workbookRelationships = ReadRelationships(workbookPart, true);
         for (const auto& [id, rel] : workbookRelationships)
@@ -416,18 +758,13 @@ struct KWorkbook::Impl {
     }
 
     void ReadSharedStrings(const std::string& part) {
-        std::string data = RequirePart(part, "the workbook's relationships name it");
-        pugi::xml_document document;
-        ParseXml(part, data, document);
-        pugi::xml_node root = document.document_element();
-        if (!Is(root, "sst")) throw WorkbookError(part, "the root element is not <sst>");
-        std::string& text = *sharedText;
-        for (pugi::xml_node item = root.first_child(); item; item = item.next_sibling()) {
-            if (!Is(item, "si")) continue;
-            std::size_t start = text.size();
-            AppendStringItem(text, item);
-            sharedStrings.emplace_back(start, static_cast<std::uint32_t>(text.size() - start));
-        }
+        SharedStringsReader reader(part, *sharedStrings, limits);
+        std::unique_ptr<KXmlPartStream> stream = KXmlPartStream::Open(archive, part, reader, Budget());
+        if (!stream) throw WorkbookError(part, "missing from the archive (the workbook's relationships name it)");
+        stream->ReadToEnd();
+        sharedStrings->text.shrink_to_fit();
+        sharedStrings->ends.shrink_to_fit();
+        sharedStrings->parserPeakBytes = std::max(sharedStrings->parserPeakBytes, stream->ParserPeakBytes());
     }
 
     const KWorksheet& LoadSheet(const SheetEntry& entry) {
@@ -440,121 +777,14 @@ struct KWorkbook::Impl {
             throw WorkbookError(rel->second.target, "sheet " + Quoted(entry.name) + " is not a worksheet (" +
                                                         rel->second.type + ")");
         const std::string& part = rel->second.target;
-        std::string data = RequirePart(part, "sheet " + Quoted(entry.name));
-        pugi::xml_document document;
-        ParseXml(part, data, document);
-        pugi::xml_node root = document.document_element();
-        if (!Is(root, "worksheet")) throw WorkbookError(part, "the root element is not <worksheet>");
-
-        auto sheet = std::make_unique<KWorksheet>();
-        KWorksheetBuilder::Build(*sheet, entry.name, Child(root, "sheetData"), part, sharedText, sharedStrings);
+        std::unique_ptr<KWorksheet> sheet =
+            KWorksheetBuilder::Open(archive, part, entry.name, sharedStrings, limits, Budget());
+        if (!sheet) throw WorkbookError(part, "missing from the archive (sheet " + Quoted(entry.name) + ")");
         const KWorksheet& result = *sheet;
         parsed.emplace(entry.name, std::move(sheet));
         return result;
     }
 };
-
-void KWorksheetBuilder::Build(KWorksheet& sheet, std::string name, const pugi::xml_node& sheetData,
-                              const std::string& part,
-                              const std::shared_ptr<const std::string>& sharedText,
-                              const std::vector<std::pair<std::uint64_t, std::uint32_t>>& sharedStrings) {
-    sheet._name = std::move(name);
-    sheet._sharedText = sharedText;
-    std::string& text = sheet._text;
-    std::vector<KWorksheet::Slot>& cells = sheet._cells;
-    std::vector<std::uint32_t>& rowEnds = sheet._rowEnds;
-    auto fail = [&](const std::string& where, const std::string& what) {
-        throw WorkbookError(part, "sheet " + Quoted(sheet._name) + ", " + where + ": " + what);
-    };
-
-    std::uint32_t nextRow = 1;
-    for (pugi::xml_node row = sheetData.first_child(); row; row = row.next_sibling()) {
-        if (!Is(row, "row")) continue;
-        std::uint32_t rowNumber = nextRow;
-        if (pugi::xml_attribute r = row.attribute("r")) {
-            if (!ParseUnsigned(r.value(), rowNumber) || rowNumber == 0 || rowNumber > kMaxRow)
-                fail("row after row " + std::to_string(nextRow - 1), "bad row number " + Quoted(r.value()));
-            if (rowNumber < nextRow)
-                fail("row " + std::to_string(rowNumber), "comes after row " + std::to_string(nextRow - 1));
-        } else if (rowNumber > kMaxRow) {
-            fail("row " + std::to_string(rowNumber), "past the last row a sheet can have");
-        }
-        while (rowEnds.size() + 1 < rowNumber) rowEnds.push_back(static_cast<std::uint32_t>(cells.size()));
-
-        std::uint32_t nextColumn = 0;
-        for (pugi::xml_node cell = row.first_child(); cell; cell = cell.next_sibling()) {
-            if (!Is(cell, "c")) continue;
-            std::uint32_t column = nextColumn;
-            std::string_view ref;
-            if (pugi::xml_attribute r = cell.attribute("r")) {
-                ref = r.value();
-                std::uint32_t refRow = 0;
-                if (!ParseCellReference(ref, column, refRow))
-                    fail("row " + std::to_string(rowNumber), "bad cell reference " + Quoted(ref));
-                if (refRow != rowNumber)
-                    fail("row " + std::to_string(rowNumber), "cell " + std::string(ref) + " belongs to another row");
-                if (column < nextColumn)
-                    fail("cell " + std::string(ref), "comes after a cell to its right");
-            } else if (column >= kMaxColumn) {
-                fail("row " + std::to_string(rowNumber), "more cells than a row can have");
-            }
-            nextColumn = column + 1;
-            auto where = [&] {
-                if (!ref.empty()) return "cell " + std::string(ref);
-                return "row " + std::to_string(rowNumber) + ", column " + std::to_string(column + 1);
-            };
-
-            std::string_view type = cell.attribute("t").value();
-            pugi::xml_node value;
-            pugi::xml_node inlineString;
-            for (pugi::xml_node child = cell.first_child(); child; child = child.next_sibling()) {
-                if (Is(child, "v")) value = child;
-                else if (Is(child, "is")) inlineString = child;
-            }
-            std::size_t start = text.size();
-            if (type == "s") {
-                if (!value) continue;
-                std::uint32_t index = 0;
-                std::string_view stored = ElementText(value);
-                if (!ParseUnsigned(stored, index))
-                    fail(where(), "bad shared string index " + Quoted(stored));
-                if (index >= sharedStrings.size())
-                    fail(where(), "shared string index " + std::to_string(index) + " is out of range (" +
-                                      std::to_string(sharedStrings.size()) + " strings)");
-                const auto& [offset, length] = sharedStrings[index];
-                if (length != 0) cells.push_back({column, length, offset | KWorksheet::kSharedBit});
-                continue;
-            }
-            if (type == "inlineStr") {
-                if (inlineString) AppendStringItem(text, inlineString);
-            } else if (!value) {
-                continue;
-            } else if (type.empty() || type == "n") {
-                std::string_view stored = ElementText(value);
-                if (!stored.empty() && !AppendNumber(text, stored)) fail(where(), "bad number " + Quoted(stored));
-            } else if (type == "str" || type == "e" || type == "d") {
-                AppendStringText(text, ElementText(value));
-            } else if (type == "b") {
-                std::string_view stored = ElementText(value);
-                if (stored == "1") text += "TRUE";
-                else if (stored == "0") text += "FALSE";
-                else fail(where(), "bad boolean " + Quoted(stored));
-            } else {
-                fail(where(), "unknown cell type " + Quoted(type));
-            }
-            if (text.size() > start)
-                cells.push_back({column, static_cast<std::uint32_t>(text.size() - start), start});
-        }
-        rowEnds.push_back(static_cast<std::uint32_t>(cells.size()));
-        nextRow = rowNumber + 1;
-    }
-    // Rows with no text at the end (formatted but empty) are not part of the table.
-    while (!rowEnds.empty() && rowEnds.back() == (rowEnds.size() > 1 ? rowEnds[rowEnds.size() - 2] : 0))
-        rowEnds.pop_back();
-    rowEnds.shrink_to_fit();
-    cells.shrink_to_fit();
-    text.shrink_to_fit();
-}
 
 KWorkbook::KWorkbook(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 KWorkbook::KWorkbook(KWorkbook&&) noexcept = default;
@@ -600,6 +830,15 @@ const KWorksheet& KWorkbook::Sheet(std::string_view name) const {
     for (const auto& sheet : _impl->sheetNames) known += (known.empty() ? "" : ", ") + Quoted(sheet);
     throw WorkbookError(_impl->workbookPart,
                         "no sheet named " + Quoted(name) + " (the sheets are " + (known.empty() ? "none" : known) + ")");
+}
+
+ReadFootprint KWorkbook::SharedStringsFootprint() const {
+    const SharedStrings& strings = *_impl->sharedStrings;
+    ReadFootprint footprint;
+    footprint.items = strings.ends.size();
+    footprint.heldBytes = strings.text.capacity() + strings.ends.capacity() * sizeof(std::uint32_t);
+    footprint.parserPeakBytes = strings.parserPeakBytes;
+    return footprint;
 }
 
 }  // namespace Kvo

@@ -28,13 +28,28 @@ private:
 // Bounds for untrusted files. Sizes count uncompressed bytes: the sizes that the archive
 // declares, summed over all entries, and the bytes actually inflated while reading (an entry
 // that inflates past its declared size is refused). FromFile also refuses a larger file.
+// Parts are read as streams, so what a read holds is bounded by the counts below (a cell
+// kept costs 16 bytes and its text, a shared string 4 bytes and its text), not by the file.
 struct WorkbookLimits {
     std::uint64_t maxTotalBytes = std::uint64_t{256} << 20;
     std::uint64_t maxEntries = 10000;
+    // Cell elements in one sheet, empty ones included: a sheet of millions of tiny or empty
+    // cells stops with one error rather than being walked to its end.
+    std::uint64_t maxCells = 2'000'000;
+    // Items of the shared-strings part.
+    std::uint64_t maxSharedStrings = 1'000'000;
+    // Text of one row, its shared strings counted at their full length (what ToStrings
+    // copies); also bounds any one string.
+    std::uint64_t maxRowBytes = std::uint64_t{4} << 20;
+    // The XML parser's own memory for one part; it holds only the token it is in (one tag
+    // with its attributes), so only a hostile part comes near this.
+    std::uint64_t maxParserBytes = std::uint64_t{8} << 20;
 };
 
-// A workbook keeps its archive open and reads each sheet on first request, once; later
-// requests return the same sheet. Not safe to share between threads.
+// A workbook keeps its archive open and reads its structure and shared strings when it is
+// opened; each sheet is opened on first request, once (later requests return the same
+// sheet), and parsed as its rows are asked for (see KWorksheet). Not safe to share between
+// threads, nor its sheets.
 //
 // Cell texts: strings as stored (rich-text runs joined, phonetic runs left out, leading and
 // trailing spaces kept); booleans "TRUE" and "FALSE"; errors as their text ("#N/A");
@@ -54,9 +69,13 @@ public:
     // In workbook order.
     const std::vector<std::string>& SheetNames() const;
     bool HasSheet(std::string_view name) const;
-    // The sheet with exactly this name; WorkbookError when there is none or it is malformed.
-    // The reference stays valid for the workbook's lifetime.
+    // The sheet with exactly this name; WorkbookError when there is none, or its part is
+    // missing or does not begin as a worksheet. Faults further into the part come from the
+    // sheet's row calls. The reference stays valid for the workbook's lifetime.
     const KWorksheet& Sheet(std::string_view name) const;
+
+    // What the shared strings hold.
+    ReadFootprint SharedStringsFootprint() const;
 
 private:
     struct Impl;

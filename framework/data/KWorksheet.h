@@ -1,8 +1,10 @@
-// One sheet of an xlsx workbook, read whole: rows by number, cell texts by column.
+// One sheet of an xlsx workbook, read as its rows are asked for: rows by number, cell texts
+// by column.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -13,7 +15,21 @@ namespace Kvo {
 
 class KWorksheet;
 
-// A view of one row. Valid while the sheet it came from lives.
+// What a reader holds, for the tests and benchmarks that bound its memory: parts are read as
+// streams, so these follow what was kept (rows with text, shared strings), not the file.
+struct ReadFootprint {
+    // Rows kept for a sheet (only rows with a non-empty cell are); strings for shared strings.
+    std::size_t items = 0;
+    // Non-empty cells kept (sheets only).
+    std::size_t cells = 0;
+    // Capacity of everything kept.
+    std::size_t heldBytes = 0;
+    // The most the XML parser held at once while reading the part.
+    std::size_t parserPeakBytes = 0;
+};
+
+// A view of one row. Valid while the sheet it came from lives; reading further rows does
+// not move the texts it points to.
 class KSheetRow {
 public:
     // Cells up to and including the last non-empty one; 0 for an empty row.
@@ -37,6 +53,12 @@ private:
 // Rows are numbered as in the sheet, from row 1 at index 0: rows the file leaves out
 // (before the first row that has data, or between two) are empty rows, and the sheet
 // ends with its last row that holds a non-empty cell.
+//
+// The sheet is parsed as far as the rows asked for: Row(i) and iteration read on until row
+// i is complete, RowCount() reads to the end. A fault in the part (malformed XML, a bad
+// cell, a limit passed) is thrown as WorkbookError by the call that reaches it, and again
+// by every later call that needs rows past it. Empty rows and missing cells cost nothing:
+// only cells with text are kept.
 class KWorksheet {
 public:
     class Iterator {
@@ -51,45 +73,85 @@ public:
         KSheetRow operator*() const { return _sheet->Row(_index); }
         Iterator& operator++() { ++_index; return *this; }
         Iterator operator++(int) { Iterator old = *this; ++_index; return old; }
-        bool operator==(const Iterator& other) const { return _index == other._index; }
+        // end() stands for "past the last row", found out by reading on as far as needed.
+        bool operator==(const Iterator& other) const {
+            if (_index == other._index) return true;
+            if (other._index == kEnd) return !_sheet || _sheet->IsPastEnd(_index);
+            if (_index == kEnd) return !other._sheet || other._sheet->IsPastEnd(other._index);
+            return false;
+        }
 
     private:
         friend class KWorksheet;
+        static constexpr std::size_t kEnd = ~std::size_t{0};
         Iterator(const KWorksheet* sheet, std::size_t index) : _sheet(sheet), _index(index) {}
         const KWorksheet* _sheet = nullptr;
         std::size_t _index = 0;
     };
 
+    KWorksheet();
+    ~KWorksheet();
+    KWorksheet(const KWorksheet&) = delete;
+    KWorksheet& operator=(const KWorksheet&) = delete;
+
     const std::string& Name() const { return _name; }
-    std::size_t RowCount() const { return _rowEnds.size(); }
+    // Reads the rest of the sheet.
+    std::size_t RowCount() const;
     // A row past RowCount() is empty.
     KSheetRow Row(std::size_t index) const;
     Iterator begin() const { return Iterator(this, 0); }
-    Iterator end() const { return Iterator(this, RowCount()); }
+    Iterator end() const { return Iterator(this, Iterator::kEnd); }
+
+    // What reading the sheet holds so far.
+    ReadFootprint Footprint() const;
 
 private:
     friend class KSheetRow;
     friend class KWorksheetBuilder;
 
-    // Texts of shared-string cells stay in the workbook's pool (marked by this bit) rather
-    // than being copied per cell, so a small sheet cannot repeat a long string into a huge one.
-    static constexpr std::uint64_t kSharedBit = std::uint64_t{1} << 63;
-
     struct Slot {
         std::uint32_t column;
         std::uint32_t length;
-        std::uint64_t offset;
+        // Into the sheet's text blocks or the workbook's shared strings; neither moves.
+        const char* text;
+    };
+    struct StoredRow {
+        std::uint32_t index;
+        // End of the row's cells in _cells; a row begins where the one before it ends.
+        std::uint32_t cellEnd;
+    };
+    // Parses the next chunk of the part, adding the rows it completes; false at the end.
+    class Source {
+    public:
+        virtual ~Source() = default;
+        virtual bool Next() = 0;
+        virtual std::size_t ParserPeakBytes() const = 0;
+    };
+    // The rows of the file, as far as it has been read.
+    struct Store {
+        std::vector<Slot> cells;
+        std::vector<StoredRow> rows;
+        // Texts of the cells that are not shared strings, in blocks that are never moved.
+        std::vector<std::unique_ptr<char[]>> blocks;
+        std::size_t blockBytes = 0;
+        std::size_t blockUsed = 0;
+        std::size_t textBytes = 0;
+        // Rows below this index are complete.
+        std::size_t completeBelow = 0;
+        std::unique_ptr<Source> source;
+        std::size_t parserPeakBytes = 0;
+        std::exception_ptr failure;
+        // Keeps the shared strings the slots point into alive.
+        std::shared_ptr<const void> sharedStrings;
     };
 
-    std::string_view Text(const Slot& slot) const;
+    // Reads until rows below `index` are complete or the part ends.
+    void ReadThrough(std::size_t index) const;
+    bool IsPastEnd(std::size_t index) const;
 
     std::string _name;
-    std::string _text;
-    std::shared_ptr<const std::string> _sharedText;
-    // Only non-empty cells are kept, in column order within each row.
-    std::vector<Slot> _cells;
-    // End of each row's cells in _cells; a row begins where the one before it ends.
-    std::vector<std::uint32_t> _rowEnds;
+    // Behind a pointer so that reading on from const calls stays honest about what changes.
+    std::unique_ptr<Store> _store;
 };
 
 }  // namespace Kvo

@@ -22,7 +22,8 @@ struct Failure {
 Failure Fail(std::vector<std::uint8_t> bytes, const Kvo::WorkbookLimits& limits = {}, const std::string& sheet = "S") {
     try {
         Kvo::KWorkbook book = Kvo::KWorkbook::FromBytes(std::move(bytes), limits);
-        book.Sheet(sheet);
+        // Rows are read as they are asked for: counting them reads the whole part.
+        book.Sheet(sheet).RowCount();
     } catch (const Kvo::WorkbookError& e) {
         return {e.Part(), e.what()};
     }
