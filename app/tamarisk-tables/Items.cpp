@@ -1,6 +1,8 @@
 // items BLOCK: the item rows of a binary table block as the game loads them (through
-// TamDataInfoManager::LoadAll), as one JSON array ordered by key. The loader's log lines
-// go to standard error, so that standard output is JSON alone.
+// TamDataInfoManager::LoadAll), as one JSON array ordered by key, each row its public
+// fields. The loader's log lines go to standard error, so that standard output is JSON
+// alone.
+#include "RowJson.h"
 #include "Verb.h"
 
 #include "engine/base/Log.h"
@@ -10,27 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A float as the shortest decimal that reads back to it (0.3, not 0.30000001192092896).
-nlohmann::ordered_json ShortestNumber(float value) {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return nlohmann::ordered_json::parse(std::string(text, end), nullptr, false);
-}
-
-nlohmann::ordered_json RowJson(const Kvo::Tamarisk::TamDataInfo_Item& item) {
-    nlohmann::ordered_json params = nlohmann::ordered_json::array();
-    for (float value : item.Params) params.push_back(ShortestNumber(value));
-    return {{"Key", item.Key},         {"NameKR", item.NameKR}, {"NameEn", item.NameEn},
-            {"RealImage", item.RealImage}, {"Params", params},      {"Desc", item.Desc}};
-}
 
 int Items(const std::vector<std::string>& args) {
     if (args.size() != 1) {
@@ -58,7 +45,7 @@ int Items(const std::vector<std::string>& args) {
             for (const auto& [key, item] : *table)
                 if (item) items.push_back(item);
         std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a->Key < b->Key; });
-        for (const auto& item : items) rows.push_back(RowJson(*item));
+        for (const auto& item : items) rows.push_back(Tables::RowJson(*item));
     } catch (const std::exception& e) {
         for (const Engine::LogEntry& entry : logged) std::fprintf(stderr, "%s\n", entry.text.c_str());
         std::fprintf(stderr, "tamarisk-tables: %s: %s\n", path.c_str(), e.what());

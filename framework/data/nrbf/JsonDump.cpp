@@ -18,21 +18,6 @@ using Json = nlohmann::ordered_json;
 // A lone surrogate has no UTF-8 form; the dump shows the replacement character.
 std::string Utf8(char16_t unit) { return Engine::Utf8::FromCodePoint(unit); }
 
-Json NonFinite(double value) {
-    if (std::isnan(value)) return "NaN";
-    return value > 0 ? "Infinity" : "-Infinity";
-}
-
-Json FloatJson(float value) {
-    if (!std::isfinite(value)) return NonFinite(value);
-    // The shortest text that reads back as this float, carried as the double it names,
-    // so that the JSON shows "0.1" and not the float's exact binary value.
-    char text[64];
-    auto result = std::to_chars(text, text + sizeof(text), value);
-    *result.ptr = '\0';
-    return std::strtod(text, nullptr);
-}
-
 class Dumper {
 public:
     Dumper(const Stream& stream, std::size_t maxDepth)
@@ -53,8 +38,8 @@ public:
             Json operator()(std::uint32_t v) const { return v; }
             Json operator()(std::int64_t v) const { return v; }
             Json operator()(std::uint64_t v) const { return v; }
-            Json operator()(float v) const { return FloatJson(v); }
-            Json operator()(double v) const { return std::isfinite(v) ? Json(v) : NonFinite(v); }
+            Json operator()(float v) const { return NumberJson(v); }
+            Json operator()(double v) const { return NumberJson(v); }
             Json operator()(const Decimal& v) const { return v.ToString(); }
             Json operator()(TimeSpan v) const { return v.ticks; }
             Json operator()(DateTime v) const { return v.Ticks(); }
@@ -102,6 +87,24 @@ private:
 };
 
 }  // namespace
+
+namespace {
+Json NonFinite(double value) {
+    if (std::isnan(value)) return "NaN";
+    return value > 0 ? "Infinity" : "-Infinity";
+}
+}  // namespace
+
+Json NumberJson(float value) {
+    if (!std::isfinite(value)) return NonFinite(value);
+    // The shortest text that reads back as this float, carried as the double it names.
+    char text[64];
+    auto result = std::to_chars(text, text + sizeof(text), value);
+    *result.ptr = '\0';
+    return std::strtod(text, nullptr);
+}
+
+Json NumberJson(double value) { return std::isfinite(value) ? Json(value) : NonFinite(value); }
 
 std::string TypeDisplayName(const MemberType& type) {
     switch (type.binaryType) {

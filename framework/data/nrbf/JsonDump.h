@@ -13,6 +13,12 @@ namespace Kvo::Nrbf {
 // Throws SerializationError when the graph is deeper than maxDepth.
 nlohmann::ordered_json ToJson(const Stream& stream, std::size_t maxDepth = 1000);
 
+// A number as the dump shows it: the shortest decimal that reads back to the same float
+// (0.1, not 0.10000000149011612), -0.0 with its sign, and NaN and the infinities as the
+// strings "NaN", "Infinity" and "-Infinity" (JSON has no literal for them).
+nlohmann::ordered_json NumberJson(float value);
+nlohmann::ordered_json NumberJson(double value);
+
 // The name the dump gives a declared type: "Int32", "String", "Object", a class
 // name, or an array form such as "Int32[]".
 std::string TypeDisplayName(const MemberType& type);

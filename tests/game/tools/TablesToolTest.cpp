@@ -1,12 +1,18 @@
 // tamarisk-tables as a user runs it: each verb's output on the shipped files, and the
 // one-line error and exit code 1 on bad input.
+#include "tests/framework/data/tables/TableBooks.h"
 #include "tests/support/TempFolder.h"
+
+#include "framework/data/KFile.h"
+#include "framework/data/KWorkbook.h"
+#include "game/flow/TamDataInfoManager.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -93,4 +99,34 @@ TEST(TablesToolTest, BadInputGivesOneLineNamingTheFileAndExitCodeOne) {
         EXPECT_NE(run.out.find("tamarisk-tables: "), std::string::npos) << run.out;
         EXPECT_NE(run.out.find(c.fragment), std::string::npos) << run.out;
     }
+}
+
+TEST(TablesToolTest, ItemsPrintsNumbersThatJsonCannotSpellAsTheStreamDumpDoes) {
+    const TestSupport::TempFolder folder("tamarisk-items");
+    const std::string block = folder / "Odd.bytes";
+    {
+        const Kvo::KWorkbook book = Kvo::KWorkbook::FromBytes(
+            TableTest::Workbook("Item", {{"Key", "NameKR", "NameEn", "RealImage", "Params", "Desc"},
+                                         {"7", "돌", "Stone", "stone", "NaN#Infinity#-Infinity#0#0.1", "d"}}));
+        Kvo::Tamarisk::TamDataInfoManager manager;
+        manager.ImportExcelDatas(book);
+        ASSERT_EQ(manager.Items().size(), 1u);
+        // The cell parse reads "-0" as 0; a block can still hold a negative zero.
+        manager.Items().begin()->second->Params.at(3) = -0.0f;
+        Kvo::KFile::WriteAllBytes(block, manager.ToBinaryDataInfos());
+    }
+    ToolRun items = RunTool({"items", block}, false);
+    ASSERT_EQ(items.exitCode, 0) << items.out;
+    const auto rows = nlohmann::json::parse(items.out);  // strict: no NaN literals
+    ASSERT_EQ(rows.size(), 1u);
+    const auto& params = rows[0]["Params"];
+    ASSERT_EQ(params.size(), 5u);
+    EXPECT_EQ(params[0], "NaN");
+    EXPECT_EQ(params[1], "Infinity");
+    EXPECT_EQ(params[2], "-Infinity");
+    ASSERT_TRUE(params[3].is_number());
+    EXPECT_EQ(params[3].get<double>(), 0.0);
+    EXPECT_TRUE(std::signbit(params[3].get<double>()));
+    EXPECT_EQ(params[4].dump(), "0.1");
+    EXPECT_EQ(rows[0]["NameEn"], "Stone");
 }
