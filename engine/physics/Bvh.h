@@ -1,0 +1,109 @@
+// A bounding-volume hierarchy over boxes, split at the median of the longest axis: the
+// mesh colliders' triangles and the scene's colliders both sit in one. Built once, refit
+// in place when the boxes move without changing the set.
+#pragma once
+
+#include "engine/math/Math.h"
+#include "engine/render/Mesh.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+namespace Engine {
+
+// A ray prepared for slab tests against many boxes.
+struct BvhRay {
+    Vector3 origin;
+    Vector3 direction;
+    Vector3 inverse;
+
+    BvhRay(const Vector3& o, const Vector3& d) : origin(o), direction(d), inverse(1.0f / d.x, 1.0f / d.y, 1.0f / d.z) {}
+
+    // Entry distance into the box, or infinity when the ray misses it before maxT.
+    float Enter(const Vector3& min, const Vector3& max, float maxT) const {
+        const float tx1 = (min.x - origin.x) * inverse.x, tx2 = (max.x - origin.x) * inverse.x;
+        float tmin = std::fmin(tx1, tx2), tmax = std::fmax(tx1, tx2);
+        const float ty1 = (min.y - origin.y) * inverse.y, ty2 = (max.y - origin.y) * inverse.y;
+        tmin = std::fmax(tmin, std::fmin(ty1, ty2));
+        tmax = std::fmin(tmax, std::fmax(ty1, ty2));
+        const float tz1 = (min.z - origin.z) * inverse.z, tz2 = (max.z - origin.z) * inverse.z;
+        tmin = std::fmax(tmin, std::fmin(tz1, tz2));
+        tmax = std::fmin(tmax, std::fmax(tz1, tz2));
+        if (tmax < std::fmax(tmin, 0.0f) || tmin > maxT) return std::numeric_limits<float>::infinity();
+        return tmin;
+    }
+};
+
+class Bvh {
+public:
+    struct Node {
+        Vector3 min;
+        // Internal nodes: index of the first child (the second follows it). Leaves: first item.
+        std::uint32_t firstOrChild = 0;
+        Vector3 max;
+        // Items in a leaf; 0 for an internal node.
+        std::uint32_t count = 0;
+    };
+
+    // Builds over the boxes; items per leaf at most leafSize.
+    void Build(std::span<const Bounds> boxes, std::uint32_t leafSize = 4);
+    // Recomputes every node's box from the items' new boxes (same count, same order as Build).
+    void Refit(std::span<const Bounds> boxes);
+    void Clear() { _nodes.clear(); _items.clear(); }
+
+    bool Empty() const { return _nodes.empty(); }
+    const std::vector<Node>& Nodes() const { return _nodes; }
+    // Item indices in leaf order: a leaf holds _items[first .. first + count).
+    const std::vector<std::uint32_t>& Items() const { return _items; }
+
+    // Visits the leaves the ray enters, nearest box first. visit(item, maxT) tests one item and
+    // returns the distance limit from then on (maxT to keep it, a hit's distance to shrink it).
+    template <class Visit>
+    float Traverse(const BvhRay& ray, float maxT, Visit&& visit) const {
+        if (_nodes.empty()) return maxT;
+        std::uint32_t stack[64];
+        int top = 0;
+        if (ray.Enter(_nodes[0].min, _nodes[0].max, maxT) > maxT) return maxT;
+        std::uint32_t current = 0;
+        for (;;) {
+            const Node& n = _nodes[current];
+            if (n.count > 0) {
+                for (std::uint32_t i = 0; i < n.count; ++i) maxT = visit(_items[n.firstOrChild + i], maxT);
+            } else {
+                const std::uint32_t a = n.firstOrChild, b = a + 1;
+                float ta = ray.Enter(_nodes[a].min, _nodes[a].max, maxT);
+                float tb = ray.Enter(_nodes[b].min, _nodes[b].max, maxT);
+                const bool hitA = ta <= maxT, hitB = tb <= maxT;
+                if (hitA && hitB) {
+                    const bool aFirst = ta <= tb;
+                    // Depth is bounded by the median split (log2 of 2^32 items), so 64 entries suffice.
+                    stack[top++] = aFirst ? b : a;
+                    current = aFirst ? a : b;
+                    continue;
+                }
+                if (hitA || hitB) {
+                    current = hitA ? a : b;
+                    continue;
+                }
+            }
+            // Pop, skipping boxes that a closer hit has ruled out since they were pushed.
+            for (;;) {
+                if (top == 0) return maxT;
+                current = stack[--top];
+                if (ray.Enter(_nodes[current].min, _nodes[current].max, maxT) <= maxT) break;
+            }
+        }
+    }
+
+private:
+    void BuildRange(std::uint32_t node, std::uint32_t first, std::uint32_t count, std::span<const Bounds> boxes,
+                    std::vector<Vector3>& centres, std::uint32_t leafSize, int depth);
+
+    std::vector<Node> _nodes;
+    std::vector<std::uint32_t> _items;
+};
+
+}  // namespace Engine
