@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/resources/Resources.h"
@@ -21,6 +22,7 @@ Engine::Engine(EngineSettings settings, std::unique_ptr<Platform> platform)
     Input::Reset();
     _workers = std::make_unique<ThreadPool>(_dispatcher, _settings.workerThreads);
     _resources = std::make_unique<Resources>(_settings.contentRoot, _workers.get());
+    _audio = std::make_unique<AudioSystem>();
     _world = std::make_unique<World>();
     _web = std::make_unique<WebRequests>();
 }
@@ -32,6 +34,8 @@ Engine::~Engine() {
     // Workers stop before the world and the dispatcher they hand results to.
     _workers.reset();
     _world.reset();
+    // Sources hold voices of the audio device: it goes after the world.
+    _audio.reset();
     _resources.reset();
     // The platform goes last: subsystems may hold resources of its surface until here.
     _platform.reset();
@@ -54,6 +58,7 @@ void Engine::Step(float unscaledDeltaTime) {
     _world->StepRoutines();
     _world->RunLateUpdates();
     RunHooks(FrameStage::Tweens);
+    _audio->Update(unscaledDeltaTime);
     RunHooks(FrameStage::Render);
     _platform->EndFrame();
     _world->FlushDestroyed();

@@ -4,7 +4,7 @@
 // frames with a fixed frame time; the application steps in real time.
 //
 // A frame: platform events -> posted callbacks -> web replies -> input sample -> pending Starts ->
-// Updates -> routines -> LateUpdates -> tweens -> render -> present -> end-of-frame
+// Updates -> routines -> LateUpdates -> tweens -> audio -> render -> present -> end-of-frame
 // destruction.
 #pragma once
 
@@ -21,6 +21,7 @@
 
 namespace Engine {
 
+class AudioSystem;
 class Resources;
 
 struct EngineSettings {
@@ -49,6 +50,8 @@ public:
     MainThreadDispatcher& Dispatcher() { return _dispatcher; }
     ThreadPool& Workers() { return *_workers; }
     Resources& GetResources() { return *_resources; }
+    // Silent until the application gives it a device.
+    AudioSystem& GetAudio() { return *_audio; }
     Platform& GetPlatform() { return *_platform; }
     // Web requests; fail at once as connection errors until a backend is installed
     // (Web().SetTransport(...), e.g. backends/curl).
@@ -84,6 +87,7 @@ private:
     MainThreadDispatcher _dispatcher;
     std::unique_ptr<ThreadPool> _workers;
     std::unique_ptr<Resources> _resources;
+    std::unique_ptr<AudioSystem> _audio;
     std::unique_ptr<World> _world;
     std::unique_ptr<WebRequests> _web;
     std::vector<Hook> _hooks;

@@ -1,0 +1,52 @@
+// The OpenAL Soft backend of the engine's audio: the system's output device, or a
+// loopback device that mixes into memory when asked (deterministic, for tests and
+// tools). No OpenAL type appears here.
+#pragma once
+
+#include "engine/audio/AudioDevice.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class AudioSystem;
+
+class OpenALDevice : public AudioDevice {
+public:
+    // The default output (ALSOFT_DRIVERS picks the driver); nullptr, with the reason
+    // written to *reason, when none opens.
+    static std::unique_ptr<OpenALDevice> OpenDefault(std::string* reason = nullptr);
+    // Stereo float at frequency, mixed only by Update and Render.
+    static std::unique_ptr<OpenALDevice> OpenLoopback(int frequency = 48000, std::string* reason = nullptr);
+    ~OpenALDevice() override;
+
+    std::unique_ptr<AudioVoice> CreateVoice() override;
+    void SetListener(const ListenerState& listener) override;
+    // Loopback: mixes the frame's share of samples (kept when capturing). Either kind:
+    // drops the buffers of clips nothing plays any more.
+    void Update(float deltaTime) override;
+    std::string Name() const override;
+
+    bool IsLoopback() const;
+    int Frequency() const;
+    // Loopback only: mixes frames stereo frames into out (2 x frames floats) now.
+    void Render(float* out, int frames);
+    // Loopback only: what Update mixes is appended to Captured() while capturing.
+    void SetCapture(bool capture);
+    const std::vector<float>& Captured() const;
+    void ClearCaptured();
+
+    struct Impl;
+
+private:
+    explicit OpenALDevice(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> _impl;
+};
+
+// Gives the engine's audio the default OpenAL device, or leaves it silent with one log
+// line saying why.
+void UseOpenALAudio(AudioSystem& audio);
+
+}  // namespace Engine
