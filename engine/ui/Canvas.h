@@ -1,0 +1,118 @@
+// The root of an interface: a canvas lays out the rectangles under it (only after something
+// changed), collects what they draw into one DrawList2D, batched by texture and clip, and
+// keeps the drawn elements in order for the hit test. CanvasScaler, beside it on the same
+// node, sizes the canvas so that one design at a reference resolution fits every screen.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/reflect/ClassBuilder.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/ui/Rect.h"
+
+#include <vector>
+
+namespace Engine {
+class Camera;
+class Node;
+class Platform;
+}  // namespace Engine
+
+namespace Engine::UI {
+
+class Graphic;
+class RectTransform;
+
+enum class eRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+
+// One drawn or hit-testable element, in drawing order, with what its ancestors impose.
+struct CanvasElement {
+    Ref<RectTransform> rect;
+    Ref<Graphic> graphic;      // null for an element that draws nothing
+    float alpha = 1;           // product of the CanvasGroups above
+    bool blocksRaycasts = true;
+    bool interactable = true;
+    bool clipped = false;      // inside a RectMask
+    Rect clip;                 // screen pixels, when clipped
+};
+
+class Canvas : public Behaviour {
+public:
+    eRenderMode RenderMode() const { return _renderMode; }
+    void SetRenderMode(eRenderMode mode);
+    int SortingOrder() const { return _sortingOrder; }
+    void SetSortingOrder(int order);
+    // The camera of a ScreenSpaceCamera canvas: the canvas fills its viewport.
+    Camera* WorldCamera() const { return _worldCamera.Get(); }
+    void SetWorldCamera(Camera* camera);
+
+    // Enabled root canvases (not nested in another canvas), lowest sorting order first;
+    // equal orders keep their order of activation.
+    static std::vector<Canvas*> AllCanvases();
+
+    // The screen rectangle the canvas fills, in pixels.
+    Rect ScreenRect() const;
+    // Screen pixels per canvas unit, from the CanvasScaler (1 without one).
+    float ScaleFactor() const;
+
+    // Lays out again when something changed since the last layout (or the screen did).
+    void UpdateLayout();
+    // Lays out if needed, then rebuilds the draw list if anything drawn changed.
+    const DrawList2D& GetDrawList();
+    // The elements in drawing order, after UpdateLayout.
+    const std::vector<CanvasElement>& Elements();
+
+    void MarkLayoutDirty() { _layoutDirty = true; _drawDirty = true; }
+    void MarkDrawDirty() { _drawDirty = true; }
+    bool LayoutDirty() const { return _layoutDirty; }
+    // How many layouts and draw-list builds have run (for benchmarks and the dirty-flag tests).
+    int LayoutCount() const { return _layoutCount; }
+    int BuildCount() const { return _buildCount; }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    TAMARISK_REFLECT_FRIEND(Canvas);
+    friend class RectTransform;
+    void LayoutNode(Node& node, RectTransform* parent, const Matrix4x4& parentToScreen, const Rect& parentRect,
+                    CanvasElement inherited, int depth);
+    void BuildDrawList();
+
+    eRenderMode _renderMode = eRenderMode::ScreenSpaceOverlay;
+    int _sortingOrder = 0;
+    Ref<Camera> _worldCamera;
+
+    bool _layoutDirty = true;
+    bool _drawDirty = true;
+    Rect _lastScreen;
+    float _lastScale = 0;
+    int _layoutCount = 0, _buildCount = 0;
+    bool _depthWarned = false;
+    std::vector<CanvasElement> _elements;
+    DrawList2D _drawList;
+};
+
+enum class eScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// How ScaleWithScreenSize fits the reference into the screen: MatchWidthOrHeight blends the
+// two ratios (logarithmically, so 0.5 is fair to both), Expand takes the smaller ratio
+// (the whole reference stays visible), Shrink the larger.
+enum class eScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+
+class CanvasScaler : public Behaviour {
+public:
+    eScaleMode uiScaleMode = eScaleMode::ScaleWithScreenSize;
+    Vector2 referenceResolution{1920, 1080};
+    eScreenMatchMode screenMatchMode = eScreenMatchMode::Expand;
+    // 0 matches the width, 1 the height.
+    float matchWidthOrHeight = 0.5f;
+    // ConstantPixelSize's factor.
+    float scaleFactor = 1.0f;
+
+    // Screen pixels per canvas unit for a screen of that size.
+    float ScaleFor(Vector2 screen) const;
+};
+
+}  // namespace Engine::UI
