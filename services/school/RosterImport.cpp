@@ -1,0 +1,250 @@
+// CSV reading (quoted fields, doubled quotes, line breaks inside quotes) and the roster's row rules.
+#include "services/school/RosterImport.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "services/school/SchoolSecrets.h"
+
+namespace School {
+
+namespace {
+
+struct Record {
+    int line = 0;
+    std::vector<std::string> fields;
+    std::vector<bool> quoted;
+    std::string fault;  // empty when the record reads well
+};
+
+// Splits the text into records. A fault ends its record at the next line break outside quotes.
+std::vector<Record> ReadRecords(std::string_view text) {
+    std::vector<Record> records;
+    std::size_t i = 0;
+    int line = 1;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;  // spreadsheets write a byte-order mark
+    while (i < text.size()) {
+        Record record;
+        record.line = line;
+        std::string field;
+        bool fieldQuoted = false;
+        bool endOfRecord = false;
+        while (!endOfRecord) {
+            if (i >= text.size()) {
+                endOfRecord = true;
+                break;
+            }
+            const char c = text[i];
+            if (c == '"' && field.empty() && !fieldQuoted) {
+                fieldQuoted = true;
+                ++i;
+                bool closed = false;
+                while (i < text.size()) {
+                    if (text[i] == '"') {
+                        if (i + 1 < text.size() && text[i + 1] == '"') {
+                            field += '"';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        closed = true;
+                        break;
+                    }
+                    if (text[i] == '\n') ++line;
+                    field += text[i++];
+                }
+                if (!closed) {
+                    record.fault = "a quoted field is not closed before the end of the file";
+                    endOfRecord = true;
+                    break;
+                }
+                // After the closing quote only a separator or the end of the line may follow.
+                if (i < text.size() && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
+                    record.fault = "text follows the closing quote of field " + std::to_string(record.fields.size() + 1);
+                }
+                continue;
+            }
+            if (c == ',') {
+                record.fields.push_back(std::move(field));
+                record.quoted.push_back(fieldQuoted);
+                field.clear();
+                fieldQuoted = false;
+                ++i;
+                continue;
+            }
+            if (c == '\r' || c == '\n') {
+                if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+                ++i;
+                ++line;
+                endOfRecord = true;
+                break;
+            }
+            if (c == '"' && record.fault.empty()) {
+                record.fault = "a quote inside the unquoted field " + std::to_string(record.fields.size() + 1);
+            }
+            if (fieldQuoted) {
+                // Text after a closing quote was reported above; skip it up to the separator.
+                ++i;
+                continue;
+            }
+            field += c;
+            ++i;
+        }
+        record.fields.push_back(std::move(field));
+        record.quoted.push_back(fieldQuoted);
+        const bool blank = record.fields.size() == 1 && record.fields[0].empty() && !record.quoted[0];
+        if (!blank || !record.fault.empty()) records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::string Trimmed(std::string text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+bool RosterImport::IsCleanText(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        int length = 0;
+        char32_t code = 0;
+        if (byte < 0x80) {
+            if (byte < 0x20 || byte == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        if ((byte & 0xE0) == 0xC0) {
+            length = 2;
+            code = byte & 0x1F;
+        } else if ((byte & 0xF0) == 0xE0) {
+            length = 3;
+            code = byte & 0x0F;
+        } else if ((byte & 0xF8) == 0xF0) {
+            length = 4;
+            code = byte & 0x07;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(length) > text.size()) return false;
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        if (code >= 0x80 && code < 0xA0) return false;  // C1 controls
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
+bool RosterImport::IsValidLoginId(std::string_view text) {
+    if (text.empty() || text.size() > kMaxLoginId || !IsCleanText(text)) return false;
+    return text.find_first_of(" \t") == std::string_view::npos;
+}
+
+RosterFile RosterImport::Parse(std::string_view text) {
+    RosterFile roster;
+    std::vector<Record> records = ReadRecords(text);
+    if (records.empty()) {
+        roster.problems.push_back({1, "the roster is empty: expected a header row and one row per pupil"});
+        return roster;
+    }
+    // The first record is the header; only its width is checked, so any column titles do.
+    if (records.front().fields.size() != 5) {
+        roster.problems.push_back({records.front().line, "the header row has " +
+                                                             std::to_string(records.front().fields.size()) +
+                                                             " fields, expected 5 (school, class, login id, name, password)"});
+    }
+    std::set<std::string> seen;
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        Record& record = records[r];
+        auto problem = [&](std::string message) { roster.problems.push_back({record.line, std::move(message)}); };
+        if (!record.fault.empty()) {
+            problem(record.fault);
+            continue;
+        }
+        if (record.fields.size() != 5) {
+            problem("expected 5 fields (school, class, login id, name, password), found " +
+                    std::to_string(record.fields.size()));
+            continue;
+        }
+        RosterRow row;
+        row.line = record.line;
+        row.school = Trimmed(record.fields[0]);
+        row.className = Trimmed(record.fields[1]);
+        row.loginId = Trimmed(record.fields[2]);
+        row.displayName = Trimmed(record.fields[3]);
+        row.password = record.fields[4];
+        const struct {
+            const char* name;
+            const std::string& value;
+        } texts[] = {{"school", row.school}, {"class", row.className}, {"name", row.displayName}};
+        bool good = true;
+        for (const auto& item : texts) {
+            if (item.value.empty() || item.value.size() > kMaxName || !IsCleanText(item.value)) {
+                problem(std::string("the ") + item.name + " must be 1 to " + std::to_string(kMaxName) +
+                        " bytes of UTF-8 text without control characters");
+                good = false;
+                break;
+            }
+        }
+        if (!good) continue;
+        if (!IsValidLoginId(row.loginId)) {
+            problem("the login id must be 1 to " + std::to_string(kMaxLoginId) +
+                    " bytes of UTF-8 text without spaces or control characters");
+            continue;
+        }
+        if (row.password.size() < kMinPassword || row.password.size() > kMaxPassword || !IsCleanText(row.password)) {
+            problem("the password must be " + std::to_string(kMinPassword) + " to " + std::to_string(kMaxPassword) +
+                    " bytes of UTF-8 text without control characters");
+            continue;
+        }
+        if (!seen.insert(row.loginId).second) {
+            problem("the login id " + row.loginId + " appears on an earlier row");
+            continue;
+        }
+        roster.rows.push_back(std::move(row));
+    }
+    return roster;
+}
+
+RosterFile RosterImport::ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read the roster " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw std::runtime_error("cannot read the roster " + path);
+    return Parse(text.str());
+}
+
+RosterOutcome RosterImport::Import(SchoolDatabase& database, const RosterFile& roster, std::int64_t now) {
+    RosterOutcome outcome;
+    outcome.problems = roster.problems;
+    std::vector<RosterPupil> pupils;
+    pupils.reserve(roster.rows.size());
+    for (const RosterRow& row : roster.rows) {
+        const auto existing = database.FindLogin(row.loginId);
+        if (existing && existing->isGuest) {
+            outcome.problems.push_back({row.line, "the login id " + row.loginId + " is a guest account"});
+            continue;
+        }
+        pupils.push_back(RosterPupil{row.school, row.className, row.loginId, row.displayName,
+                                     SchoolSecrets::HashPassword(row.password)});
+    }
+    outcome.result = database.ImportRoster(pupils, now);
+    std::sort(outcome.problems.begin(), outcome.problems.end(),
+              [](const RosterProblem& a, const RosterProblem& b) { return a.line < b.line; });
+    return outcome;
+}
+
+}  // namespace School

@@ -1,0 +1,224 @@
+// Command-line verbs of the school service.
+#include "services/school/SchoolCommand.h"
+
+#include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <pthread.h>
+#include <stdexcept>
+
+#include "engine/base/Settings.h"
+#include "services/school/RosterImport.h"
+#include "services/school/SchoolCertificate.h"
+#include "services/school/SchoolDatabase.h"
+#include "services/school/SchoolSecrets.h"
+#include "services/school/SchoolService.h"
+
+namespace School {
+
+namespace {
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "--name value" pairs after the verb; positional arguments in order.
+struct Arguments {
+    std::map<std::string, std::string> options;
+    std::vector<std::string> positional;
+
+    static Arguments Read(const std::vector<std::string>& args, const std::vector<std::string>& flags) {
+        Arguments parsed;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            const std::string& arg = args[i];
+            if (arg.rfind("--", 0) != 0) {
+                parsed.positional.push_back(arg);
+                continue;
+            }
+            const std::string name = arg.substr(2);
+            if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
+                parsed.options[name] = "";
+                continue;
+            }
+            if (i + 1 >= args.size()) throw UsageError("the option " + arg + " needs a value");
+            parsed.options[name] = args[++i];
+        }
+        return parsed;
+    }
+    std::optional<std::string> Get(const std::string& name) const {
+        const auto found = options.find(name);
+        if (found == options.end()) return std::nullopt;
+        return found->second;
+    }
+    std::string Require(const std::string& name) const {
+        const auto value = Get(name);
+        if (!value || value->empty()) throw UsageError("the option --" + name + " is required");
+        return *value;
+    }
+    void Allow(const std::vector<std::string>& known) const {
+        for (const auto& [name, value] : options) {
+            if (std::find(known.begin(), known.end(), name) == known.end()) {
+                throw UsageError("unknown option --" + name);
+            }
+        }
+    }
+};
+
+int Port(const std::string& text, const char* option) {
+    try {
+        std::size_t used = 0;
+        const int port = std::stoi(text, &used);
+        if (used == text.size() && port >= 0 && port <= 65535) return port;
+    } catch (const std::exception&) {
+    }
+    throw UsageError(std::string("--") + option + " takes a port number from 0 to 65535, found '" + text + "'");
+}
+
+std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+int ImportRoster(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+    arguments.Allow({"db"});
+    if (arguments.positional.size() != 1) throw UsageError("import-roster takes one roster file");
+    const std::string path = arguments.positional[0];
+    const RosterFile roster = RosterImport::ReadFile(path);
+    SchoolDatabase database(arguments.Get("db").value_or("school.db"));
+    const RosterOutcome outcome = RosterImport::Import(database, roster, Now());
+    for (const RosterProblem& problem : outcome.problems) {
+        err << path << ":" << problem.line << ": skipped: " << problem.message << "\n";
+    }
+    out << "imported " << (outcome.result.added + outcome.result.updated) << " pupils (" << outcome.result.added
+        << " new, " << outcome.result.updated << " updated), skipped " << outcome.problems.size() << " rows\n";
+    return outcome.problems.empty() ? 0 : 1;
+}
+
+int AddGuest(const Arguments& arguments, const Engine::Settings& settings, std::ostream& out) {
+    arguments.Allow({"db", "school"});
+    const std::string school = arguments.Require("school");
+    const std::string loginId = settings.GetString("GuestLoginId");
+    const std::string password = settings.GetString("GuestPassword");
+    if (!RosterImport::IsValidLoginId(loginId)) {
+        throw UsageError("the setting GuestLoginId (TAMARISK_GUEST_LOGIN_ID) must hold the guest's login id");
+    }
+    if (password.size() < RosterImport::kMinPassword || password.size() > RosterImport::kMaxPassword ||
+        !RosterImport::IsCleanText(password)) {
+        throw UsageError("the setting GuestPassword (TAMARISK_GUEST_PASSWORD) must hold the guest's password (" +
+                         std::to_string(RosterImport::kMinPassword) + " to " +
+                         std::to_string(RosterImport::kMaxPassword) + " bytes)");
+    }
+    if (school.size() > RosterImport::kMaxName || !RosterImport::IsCleanText(school)) {
+        throw UsageError("--school must be 1 to " + std::to_string(RosterImport::kMaxName) + " bytes of text");
+    }
+    SchoolDatabase database(arguments.Get("db").value_or("school.db"));
+    database.UpsertGuest(school, loginId, SchoolSecrets::HashPassword(password), Now());
+    out << "guest account " << loginId << " ready for " << school << "\n";
+    return 0;
+}
+
+int SetHours(const Arguments& arguments, std::ostream& out) {
+    arguments.Allow({"db", "school", "start", "end", "clear"});
+    const std::string school = arguments.Require("school");
+    std::optional<ShutdownWindow> window;
+    if (!arguments.Get("clear")) {
+        window = ShutdownWindow{arguments.Require("start"), arguments.Require("end")};
+        if (!SchoolService::IsClockTime(window->start) || !SchoolService::IsClockTime(window->end)) {
+            throw UsageError("--start and --end take 24-hour times HH:mm, such as 22:00");
+        }
+    }
+    SchoolDatabase database(arguments.Get("db").value_or("school.db"));
+    if (!database.SetShutdownWindow(school, window)) throw UsageError("no school named " + school + " is known");
+    if (window) {
+        out << school << " closes daily from " << window->start << " to " << window->end << "\n";
+    } else {
+        out << school << " has no closing window\n";
+    }
+    return 0;
+}
+
+int Serve(const Arguments& arguments, std::ostream& out) {
+    arguments.Allow({"db", "port", "tls-cert", "tls-key", "http-port", "host", "threads"});
+    const std::string dbPath = arguments.Require("db");
+    ServiceOptions options;
+    options.host = arguments.Get("host").value_or("127.0.0.1");
+    options.httpsPort = Port(arguments.Require("port"), "port");
+    if (const auto http = arguments.Get("http-port")) options.httpPort = Port(*http, "http-port");
+    if (const auto threads = arguments.Get("threads")) {
+        const int count = Port(*threads, "threads");
+        if (count < 1 || count > 256) throw UsageError("--threads takes a count from 1 to 256");
+        options.threads = static_cast<std::size_t>(count);
+    }
+    const auto cert = arguments.Get("tls-cert");
+    const auto key = arguments.Get("tls-key");
+    if (cert.has_value() != key.has_value()) throw UsageError("--tls-cert and --tls-key go together");
+    SchoolDatabase database(dbPath);
+    if (cert) {
+        options.certificateFile = *cert;
+        options.keyFile = *key;
+    } else {
+        options.certificateFile = dbPath + ".cert.pem";
+        options.keyFile = dbPath + ".key.pem";
+        if (!std::filesystem::exists(options.certificateFile) || !std::filesystem::exists(options.keyFile)) {
+            SchoolCertificate::WriteSelfSigned(options.certificateFile, options.keyFile);
+            out << "made a self-signed certificate " << options.certificateFile << "\n";
+        }
+    }
+
+    // Signals are taken by this thread alone; the server threads inherit the mask.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    SchoolService service(database, options);
+    service.Start();
+    out << "school service: https://" << options.host << ":" << service.HttpsPort() << "/api/\n";
+    if (service.HttpPort() > 0) out << "school service: http://" << options.host << ":" << service.HttpPort() << "/api/\n";
+    out.flush();
+    int received = 0;
+    sigwait(&signals, &received);
+    service.Stop();
+    out << "school service stopped\n";
+    return 0;
+}
+
+}  // namespace
+
+std::string SchoolCommand::Usage() {
+    return "usage:\n"
+           "  tamarisk-school import-roster FILE [--db school.db]\n"
+           "  tamarisk-school add-guest --school NAME [--db school.db]   (id and password from the settings\n"
+           "      GuestLoginId and GuestPassword, or TAMARISK_GUEST_LOGIN_ID and TAMARISK_GUEST_PASSWORD)\n"
+           "  tamarisk-school set-hours --school NAME (--start HH:mm --end HH:mm | --clear) [--db school.db]\n"
+           "  tamarisk-school serve --db FILE --port N [--tls-cert F --tls-key F] [--http-port M] [--host H]\n"
+           "      [--threads T]\n";
+}
+
+int SchoolCommand::Run(const std::vector<std::string>& args, const Engine::Settings& settings, std::ostream& out,
+                       std::ostream& err) {
+    if (args.empty()) {
+        err << Usage();
+        return 2;
+    }
+    try {
+        const std::string& verb = args[0];
+        if (verb == "import-roster") return ImportRoster(Arguments::Read(args, {}), out, err);
+        if (verb == "add-guest") return AddGuest(Arguments::Read(args, {}), settings, out);
+        if (verb == "set-hours") return SetHours(Arguments::Read(args, {"clear"}), out);
+        if (verb == "serve") return Serve(Arguments::Read(args, {}), out);
+        err << "unknown command " << verb << "\n" << Usage();
+        return 2;
+    } catch (const UsageError& error) {
+        err << "tamarisk-school: " << error.what() << "\n" << Usage();
+        return 2;
+    } catch (const std::exception& error) {
+        err << "tamarisk-school: " << error.what() << "\n";
+        return 2;
+    }
+}
+
+}  // namespace School

@@ -1,0 +1,122 @@
+// The school service's store: schools, classes, pupils, sessions, progress, star records and
+// session-time reports in one SQLite file (WAL, foreign keys on, bound parameters only).
+// One connection, used by one thread at a time under its own lock.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace School {
+
+class SchoolDatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PupilLogin {
+    std::int64_t userNo = 0;
+    std::string passwordHash;
+    bool isGuest = false;
+    std::int64_t schoolId = 0;
+};
+
+struct SessionInfo {
+    std::int64_t userNo = 0;
+    bool isGuest = false;
+    std::string loginId;
+    std::string displayName;
+    std::string schoolName;
+    std::string className;  // empty for the guest account
+    std::int64_t schoolId = 0;
+};
+
+// The daily closing window of a school, 24-hour "HH:mm" local times.
+struct ShutdownWindow {
+    std::string start;
+    std::string end;
+};
+
+// A cleared level as the game counts it: grade as sent (0 from this game), stage and level from 1.
+struct Progress {
+    int grade = 0;
+    int stage = 0;
+    int level = 0;
+};
+
+// One level of a star record: grade, stage and level from 1 ("grade1", "stage1", position 0).
+struct StarEntry {
+    int grade = 0;
+    int stage = 0;
+    int level = 0;
+    int stars = 0;
+};
+
+struct RosterPupil {
+    std::string school;
+    std::string className;
+    std::string loginId;
+    std::string displayName;
+    std::string passwordHash;
+};
+
+struct RosterResult {
+    int added = 0;
+    int updated = 0;
+};
+
+class SchoolDatabase {
+public:
+    // Opens or creates the file and brings its tables up to date; throws SchoolDatabaseError.
+    explicit SchoolDatabase(const std::string& path);
+    ~SchoolDatabase();
+    SchoolDatabase(const SchoolDatabase&) = delete;
+    SchoolDatabase& operator=(const SchoolDatabase&) = delete;
+
+    std::optional<PupilLogin> FindLogin(std::string_view loginId);
+    std::optional<ShutdownWindow> SchoolShutdownWindow(std::int64_t schoolId);
+
+    void CreateSession(std::int64_t userNo, std::string_view digest, std::int64_t now, std::int64_t expiresAt);
+    // The live session stored under the digest (expired ones are not found). When `userNo`
+    // is given the session must belong to that pupil.
+    std::optional<SessionInfo> FindSession(std::string_view digest, std::int64_t now,
+                                           std::optional<std::int64_t> userNo = std::nullopt);
+    // Moves a live session's expiry on; a report also counts as a session-time report.
+    void TouchSession(std::string_view digest, std::int64_t now, std::int64_t expiresAt, bool report);
+    // Any live session of the pupil (for the calls that name only the user number).
+    std::optional<SessionInfo> AnyLiveSession(std::int64_t userNo, std::int64_t now);
+
+    // The furthest level cleared; all 0 when none.
+    Progress LastProgress(std::int64_t userNo);
+    // Records a cleared level (again is harmless) and returns the furthest afterwards.
+    Progress SaveProgress(std::int64_t userNo, const Progress& cleared, std::int64_t now);
+
+    // Keeps the higher count of each level: a stale or repeated record never lowers one.
+    void MergeStars(std::int64_t userNo, const std::vector<StarEntry>& entries, std::int64_t now);
+    std::vector<StarEntry> Stars(std::int64_t userNo);
+
+    // All rows in one transaction; pupils are matched by login id (re-import updates).
+    // Throws SchoolDatabaseError (nothing written) when a login id belongs to a guest account.
+    RosterResult ImportRoster(const std::vector<RosterPupil>& pupils, std::int64_t now);
+    // Creates or updates a school's guest account. Throws when the id belongs to a pupil.
+    void UpsertGuest(std::string_view school, std::string_view loginId, std::string_view passwordHash,
+                     std::int64_t now);
+    // Sets or (with no value) clears the window; false when the school is not known.
+    bool SetShutdownWindow(std::string_view school, const std::optional<ShutdownWindow>& window);
+
+private:
+    void Execute(const char* sql);
+    std::int64_t SchoolId(std::string_view name);
+    std::int64_t ClassId(std::int64_t schoolId, std::string_view name);
+
+    sqlite3* _db = nullptr;
+    std::mutex _mutex;
+};
+
+}  // namespace School

@@ -1,0 +1,373 @@
+// The API calls and their HTTP(S) transport on cpp-httplib.
+//
+// Sections: form fields and replies; the calls; the transport.
+#include "services/school/SchoolService.h"
+
+#include <httplib.h>
+
+#include <charconv>
+#include <chrono>
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/base/Log.h"
+#include "services/school/RosterImport.h"
+#include "services/school/SchoolSecrets.h"
+#include "services/school/StarRecord.h"
+
+namespace School {
+
+// ---- Form fields and replies -------------------------------------------------------------
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kMalformed = "요청 형식이 올바르지 않습니다.";
+constexpr const char* kUnknownGame = "등록되지 않은 게임입니다.";
+constexpr const char* kLoginFailed = "아이디 또는 비밀번호가 올바르지 않습니다.";
+constexpr const char* kLoginLocked = "로그인 시도가 너무 많습니다. 잠시 후 다시 시도해 주세요.";
+constexpr const char* kClosed = "종료시간이 되어 게임이 종료됩니다.";
+constexpr const char* kNoSession = "로그인 정보가 없거나 만료되었습니다. 다시 로그인해 주세요.";
+constexpr const char* kGuestNotSaved = "손님 계정의 기록은 저장되지 않습니다.";
+constexpr const char* kBadProgress = "진행 정보가 올바르지 않습니다.";
+constexpr const char* kBadStars = "별 기록 형식이 올바르지 않습니다.";
+constexpr const char* kServerError = "서버 오류가 발생했습니다. 잠시 후 다시 시도해 주세요.";
+
+ServiceReply Reply(const Json& body, int status = 200) {
+    return ServiceReply{status, body.dump(-1, ' ', false, Json::error_handler_t::replace)};
+}
+
+ServiceReply Failure(int code, const char* message) { return Reply(Json{{"code", code}, {"error", message}}); }
+
+// A form field, or nothing when it is missing or given more than once.
+std::optional<std::string> Field(const SchoolService::Form& form, std::string_view name) {
+    std::optional<std::string> found;
+    for (const auto& [key, value] : form) {
+        if (key != name) continue;
+        if (found) return std::nullopt;
+        found = value;
+    }
+    return found;
+}
+
+bool Repeated(const SchoolService::Form& form, std::string_view name) {
+    int count = 0;
+    for (const auto& item : form) count += item.first == name ? 1 : 0;
+    return count > 1;
+}
+
+// Decimal integer text only (an optional minus sign, digits, nothing else).
+std::optional<std::int64_t> IntField(const SchoolService::Form& form, std::string_view name) {
+    const auto text = Field(form, name);
+    if (!text || text->empty() || text->size() > 18) return std::nullopt;
+    std::int64_t value = 0;
+    const char* end = text->data() + text->size();
+    const auto [stop, error] = std::from_chars(text->data(), end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+Json ProgressFields(const Progress& progress) {
+    return Json{{"lastGrade", progress.grade}, {"lastStage", progress.stage}, {"lastLevel", progress.level}};
+}
+
+int ClockMinutes(std::string_view text) { return ((text[0] - '0') * 10 + (text[1] - '0')) * 60 + (text[3] - '0') * 10 + (text[4] - '0'); }
+
+}  // namespace
+
+bool SchoolService::IsClockTime(std::string_view text) {
+    if (text.size() != 5 || text[2] != ':') return false;
+    for (std::size_t i : {0u, 1u, 3u, 4u}) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    return (text[0] - '0') * 10 + (text[1] - '0') <= 23 && text[3] <= '5';
+}
+
+bool SchoolService::InShutdownWindow(const ShutdownWindow& window, int secondOfDay) {
+    if (!IsClockTime(window.start) || !IsClockTime(window.end)) return false;
+    const int start = ClockMinutes(window.start) * 60;
+    const int end = ClockMinutes(window.end) * 60;
+    if (start > end) return secondOfDay >= start || secondOfDay <= end;
+    return start <= secondOfDay && secondOfDay <= end;
+}
+
+// ---- The calls -----------------------------------------------------------------------------
+
+std::int64_t SchoolService::Now() const {
+    return _options.clock ? _options.clock() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+int SchoolService::LocalSecondOfDay() const {
+    const std::time_t now = static_cast<std::time_t>(Now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+ServiceReply SchoolService::Call(std::string_view path, const Form& form, std::string_view address) {
+    try {
+        if (path == "game/login") return Login(form, address);
+        if (path == "game/userInfo") return UserInfo(form);
+        if (path == "game/prog/save") return SaveProgress(form);
+        if (path == "game/over") return GameOver(form);
+        if (path == "game/prog/detail/save") return SaveStars(form);
+        if (path == "game/get/prog/detail") return GetStars(form);
+        return Reply(Json{{"code", 0}, {"error", "없는 요청입니다."}}, 404);
+    } catch (const std::exception& error) {
+        Engine::Log::Error(std::string("[SchoolService] ") + std::string(path) + " failed: " + error.what());
+        return Reply(Json{{"code", 0}, {"error", kServerError}}, 500);
+    }
+}
+
+ServiceReply SchoolService::Login(const Form& form, std::string_view address) {
+    const auto gameNo = IntField(form, "gameNo");
+    const auto loginId = Field(form, "loginId");
+    const auto password = Field(form, "loginPw");
+    if (!gameNo || !loginId || !password) return Failure(-1, kMalformed);
+    if (*gameNo != _options.gameNo) return Failure(-1, kUnknownGame);
+    const std::int64_t now = Now();
+    if (_throttle.IsLocked(*loginId, address, now)) return Failure(-1, kLoginLocked);
+
+    // Unknown ids are checked against a decoy hash so that both failures take as long.
+    std::optional<PupilLogin> pupil;
+    if (RosterImport::IsValidLoginId(*loginId) && password->size() <= RosterImport::kMaxPassword) {
+        pupil = _database.FindLogin(*loginId);
+    }
+    const bool good = pupil ? SchoolSecrets::VerifyPassword(pupil->passwordHash, *password)
+                            : (SchoolSecrets::VerifyAgainstDecoy(*password), false);
+    if (!good) {
+        _throttle.RecordFailure(*loginId, address, now);
+        if (_throttle.IsLocked(*loginId, address, now)) {
+            Engine::Log::Warning("[SchoolService] sign-in paused after repeated failures (from " + std::string(address) + ")");
+        }
+        return Failure(-1, kLoginFailed);
+    }
+    _throttle.RecordSuccess(*loginId);
+    if (const auto window = _database.SchoolShutdownWindow(pupil->schoolId)) {
+        if (InShutdownWindow(*window, LocalSecondOfDay())) return Failure(-2, kClosed);
+    }
+    const std::string sessionId = SchoolSecrets::NewSessionId();
+    _database.CreateSession(pupil->userNo, SchoolSecrets::SessionDigest(sessionId), now,
+                            now + _options.sessionIdleSeconds);
+    return Reply(Json{{"code", 1}, {"data", {{"uuid", sessionId}}}});
+}
+
+ServiceReply SchoolService::UserInfo(const Form& form) {
+    const auto gameNo = IntField(form, "gameNo");
+    const auto uuid = Field(form, "uuid");
+    if (!gameNo || !uuid) return Failure(-1, kMalformed);
+    if (*gameNo != _options.gameNo) return Failure(-1, kUnknownGame);
+    if (!SchoolSecrets::LooksLikeSessionId(*uuid)) return Failure(-1, kNoSession);
+    const std::int64_t now = Now();
+    const std::string digest = SchoolSecrets::SessionDigest(*uuid);
+    const auto session = _database.FindSession(digest, now);
+    if (!session) return Failure(-1, kNoSession);
+    _database.TouchSession(digest, now, now + _options.sessionIdleSeconds, false);
+
+    Json reply{{"code", 1},
+               {"data",
+                {{"userNo", session->userNo},
+                 {"uuid", *uuid},
+                 {"isGuest", session->isGuest},
+                 {"loginId", session->loginId},
+                 {"name", session->displayName},
+                 {"schoolName", session->schoolName},
+                 {"className", session->className}}}};
+    if (const auto window = _database.SchoolShutdownWindow(session->schoolId)) {
+        reply["startTime"] = window->start;
+        reply["endTime"] = window->end;
+    }
+    reply.update(ProgressFields(_database.LastProgress(session->userNo)));
+    return Reply(reply);
+}
+
+ServiceReply SchoolService::SaveProgress(const Form& form) {
+    const auto userNo = IntField(form, "userNo");
+    const auto gameNo = IntField(form, "gameNo");
+    const auto grade = IntField(form, "grade");
+    const auto stage = IntField(form, "stageNum");
+    const auto level = IntField(form, "level");
+    if (!userNo || !gameNo || !grade || !stage || !level || Repeated(form, "uuid")) return Failure(-1, kMalformed);
+    if (*gameNo != _options.gameNo) return Failure(-1, kUnknownGame);
+    if (*grade < 0 || *grade > 6 || *stage < 1 || *stage > 6 || *level < 1 || *level > 5) {
+        return Failure(-1, kBadProgress);
+    }
+    // The game names only the pupil here: the pupil must be signed in, and a session id,
+    // when one is sent, must be that pupil's.
+    const std::int64_t now = Now();
+    std::optional<SessionInfo> session;
+    if (const auto uuid = Field(form, "uuid")) {
+        if (SchoolSecrets::LooksLikeSessionId(*uuid)) {
+            session = _database.FindSession(SchoolSecrets::SessionDigest(*uuid), now, *userNo);
+        }
+    } else {
+        session = _database.AnyLiveSession(*userNo, now);
+    }
+    if (!session) return Failure(-1, kNoSession);
+    if (session->isGuest) return Failure(-1, kGuestNotSaved);
+    const Progress furthest = _database.SaveProgress(
+        *userNo, Progress{static_cast<int>(*grade), static_cast<int>(*stage), static_cast<int>(*level)}, now);
+    return Reply(Json{{"code", 1}, {"data", ProgressFields(furthest)}});
+}
+
+ServiceReply SchoolService::GameOver(const Form& form) {
+    const auto userNo = IntField(form, "userNo");
+    const auto gameNo = IntField(form, "gameNo");
+    const auto uuid = Field(form, "uuid");
+    if (!userNo || !gameNo || !uuid) return Failure(-1, kMalformed);
+    if (*gameNo != _options.gameNo) return Failure(-1, kUnknownGame);
+    if (!SchoolSecrets::LooksLikeSessionId(*uuid)) return Failure(-1, kNoSession);
+    const std::int64_t now = Now();
+    const std::string digest = SchoolSecrets::SessionDigest(*uuid);
+    if (!_database.FindSession(digest, now, *userNo)) return Failure(-1, kNoSession);
+    _database.TouchSession(digest, now, now + _options.sessionIdleSeconds, true);
+    return Reply(Json{{"code", 1}});
+}
+
+ServiceReply SchoolService::SaveStars(const Form& form) {
+    const auto gameId = IntField(form, "gameId");
+    const auto starData = Field(form, "starData");
+    const auto uuid = Field(form, "uuid");
+    if (!gameId || !starData || !uuid) return Failure(-1, kMalformed);
+    if (*gameId != _options.gameNo) return Failure(-1, kUnknownGame);
+    if (!SchoolSecrets::LooksLikeSessionId(*uuid)) return Failure(-1, kNoSession);
+    const std::int64_t now = Now();
+    const auto session = _database.FindSession(SchoolSecrets::SessionDigest(*uuid), now);
+    if (!session) return Failure(-1, kNoSession);
+    if (session->isGuest) return Failure(-1, kGuestNotSaved);
+    std::string error;
+    const auto entries = StarRecord::Parse(*starData, error);
+    if (!entries) return Failure(-1, kBadStars);
+    _database.MergeStars(session->userNo, *entries, now);
+    return Reply(Json{{"code", 1}, {"data", {{"progDetailContent", StarRecord::Format(_database.Stars(session->userNo))}}}});
+}
+
+ServiceReply SchoolService::GetStars(const Form& form) {
+    const auto uuid = Field(form, "uuid");
+    const auto gameId = IntField(form, "gameId");
+    if (!gameId || !uuid) return Failure(-1, kMalformed);
+    if (*gameId != _options.gameNo) return Failure(-1, kUnknownGame);
+    if (!SchoolSecrets::LooksLikeSessionId(*uuid)) return Failure(-1, kNoSession);
+    const auto session = _database.FindSession(SchoolSecrets::SessionDigest(*uuid), Now());
+    if (!session) return Failure(-1, kNoSession);
+    return Reply(Json{{"code", 1}, {"data", {{"progDetailContent", StarRecord::Format(_database.Stars(session->userNo))}}}});
+}
+
+// ---- The transport -------------------------------------------------------------------------
+
+struct SchoolService::Servers {
+    std::unique_ptr<httplib::SSLServer> https;
+    std::unique_ptr<httplib::Server> http;
+    std::vector<std::thread> threads;
+};
+
+namespace {
+
+constexpr const char* kPaths[] = {"game/login",    "game/userInfo",         "game/prog/save",
+                                  "game/over",     "game/prog/detail/save", "game/get/prog/detail"};
+
+void SetJson(httplib::Response& response, const ServiceReply& reply) {
+    response.status = reply.status;
+    response.set_content(reply.body, "application/json; charset=utf-8");
+}
+
+}  // namespace
+
+SchoolService::SchoolService(SchoolDatabase& database, ServiceOptions options)
+    : _database(database), _options(std::move(options)), _throttle(_options.throttle) {
+    SchoolSecrets::Initialise();
+}
+
+SchoolService::~SchoolService() { Stop(); }
+
+void SchoolService::Start() {
+    if (_servers) throw std::logic_error("SchoolService::Start was called twice; call Stop first.");
+    auto servers = std::make_unique<Servers>();
+    std::vector<std::pair<httplib::Server*, int>> listeners;
+    if (_options.httpsPort >= 0) {
+        servers->https = std::make_unique<httplib::SSLServer>(_options.certificateFile.c_str(), _options.keyFile.c_str());
+        if (!servers->https->is_valid()) {
+            throw std::runtime_error("cannot load the certificate " + _options.certificateFile + " or its key " +
+                                     _options.keyFile);
+        }
+        listeners.emplace_back(servers->https.get(), _options.httpsPort);
+    }
+    if (_options.httpPort >= 0) {
+        servers->http = std::make_unique<httplib::Server>();
+        listeners.emplace_back(servers->http.get(), _options.httpPort);
+    }
+    for (auto& [server, port] : listeners) {
+        const std::size_t threads = std::max<std::size_t>(1, _options.threads);
+        server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+        server->set_payload_max_length(_options.maxBodyBytes);
+        server->set_read_timeout(_options.readTimeoutSeconds, 0);
+        server->set_write_timeout(_options.writeTimeoutSeconds, 0);
+        server->set_keep_alive_timeout(_options.readTimeoutSeconds);
+        server->set_keep_alive_max_count(100);
+        const std::size_t maxHeaders = _options.maxHeaderCount;
+        const std::size_t maxHeaderBytes = _options.maxHeaderBytes;
+        server->set_pre_routing_handler([maxHeaders, maxHeaderBytes](const httplib::Request& request,
+                                                                     httplib::Response& response) {
+            std::size_t bytes = request.target.size();
+            for (const auto& [name, value] : request.headers) bytes += name.size() + value.size() + 4;
+            if (request.headers.size() > maxHeaders || bytes > maxHeaderBytes) {
+                SetJson(response, Reply(Json{{"code", 0}, {"error", kMalformed}}, 431));
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        for (const char* path : kPaths) {
+            const std::string name = path;
+            server->Post("/api/" + name, [this, name](const httplib::Request& request, httplib::Response& response) {
+                Form form(request.params.begin(), request.params.end());
+                SetJson(response, Call(name, form, request.remote_addr));
+            });
+        }
+        server->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+            SetJson(response, Reply(Json{{"code", 0}, {"error", kServerError}}, 500));
+        });
+        server->set_error_handler([](const httplib::Request&, httplib::Response& response) {
+            if (response.body.empty()) {
+                SetJson(response, ServiceReply{response.status,
+                                               Json{{"code", 0}, {"error", kMalformed}}.dump(-1, ' ', false,
+                                                                                            Json::error_handler_t::replace)});
+            }
+        });
+        int bound = -1;
+        if (port == 0) {
+            bound = server->bind_to_any_port(_options.host);
+        } else if (server->bind_to_port(_options.host, port)) {
+            bound = port;
+        }
+        if (bound <= 0) {
+            throw std::runtime_error("cannot listen on " + _options.host + ":" + std::to_string(port));
+        }
+        (server == servers->https.get() ? _httpsPort : _httpPort) = bound;
+    }
+    for (auto& [server, port] : listeners) {
+        httplib::Server* listening = server;
+        servers->threads.emplace_back([listening] { listening->listen_after_bind(); });
+    }
+    // The library has no ready signal: its running flag is set once the accept loop starts.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (auto& [server, port] : listeners) {
+        while (!server->is_running() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    }
+    _servers = std::move(servers);
+}
+
+void SchoolService::Stop() {
+    if (!_servers) return;
+    if (_servers->https) _servers->https->stop();
+    if (_servers->http) _servers->http->stop();
+    for (std::thread& thread : _servers->threads) thread.join();
+    _servers.reset();
+    _httpsPort = -1;
+    _httpPort = -1;
+}
+
+}  // namespace School

@@ -1,0 +1,146 @@
+// Rosters: CSV quoting, broken rows reported by line and skipped, re-import updating in place.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/Settings.h"
+#include "services/school/RosterImport.h"
+#include "services/school/SchoolCommand.h"
+#include "services/school/SchoolDatabase.h"
+#include "services/school/SchoolSecrets.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using School::RosterImport;
+
+TEST(RosterImportTest, ReadsQuotedFieldsAndKoreanNames) {
+    const std::string text =
+        "\xEF\xBB\xBF"
+        "school,class,id,name,password\r\n"
+        "해오름초등학교,1반,p1,김하늘,pw-1111\r\n"
+        "\r\n"
+        "\"해오름, 분교\",\"2반\",p2,\"이 \"\"바다\"\"\",\"a,b\"\"c\"\n"
+        "해오름초등학교,1반, p4 , 박별 ,  pw 4  \n";
+    const auto roster = RosterImport::Parse(text);
+    EXPECT_TRUE(roster.problems.empty()) << roster.problems.front().message;
+    ASSERT_EQ(roster.rows.size(), 3u);
+    const struct {
+        int line;
+        const char* school;
+        const char* id;
+        const char* name;
+        const char* password;
+    } expected[] = {
+        {2, "해오름초등학교", "p1", "김하늘", "pw-1111"},
+        {4, "해오름, 분교", "p2", "이 \"바다\"", "a,b\"c"},
+        {5, "해오름초등학교", "p4", "박별", "  pw 4  "},
+    };
+    for (std::size_t i = 0; i < roster.rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(roster.rows[i].line, expected[i].line);
+        EXPECT_EQ(roster.rows[i].school, expected[i].school);
+        EXPECT_EQ(roster.rows[i].loginId, expected[i].id);
+        EXPECT_EQ(roster.rows[i].displayName, expected[i].name);
+        EXPECT_EQ(roster.rows[i].password, expected[i].password);
+    }
+}
+
+TEST(RosterImportTest, ReportsBrokenRowsByLineAndKeepsTheRest) {
+    const std::string text =
+        "school,class,id,name,password\n"
+        "학교,1반,good1,김하늘,pw-1111\n"                 // 2
+        "학교,1반,short,이름\n"                           // 3 four fields
+        "학교,1반,extra,이름,pw-2222,more\n"              // 4 six fields
+        "학교,1반,\"quo\"te,이름,pw-3333\n"               // 5 text after the closing quote
+        "학교,1반,mid\"quote,이름,pw-4444\n"              // 6 quote inside an unquoted field
+        "학교,1반,,이름,pw-5555\n"                        // 7 empty id
+        "학교,1반,with space,이름,pw-6666\n"              // 8 space in the id
+        "학교,1반,tiny,이름,abc\n"                        // 9 password too short
+        "학교,1반,bad8,\xff\xfe,pw-7777\n"                // 10 not UTF-8
+        "학교,,noclass,이름,pw-8888\n"                    // 11 empty class
+        "학교,1반,good1,다시,pw-9999\n"                   // 12 id on an earlier row
+        "학교,1반,good2,박별,pw-0000\n"                   // 13
+        "학교,1반,nl,\"두 줄\n이름\",pw-1414\n"           // 14 a line break inside the name
+        "학교,1반,open,\"이름,pw-1212\n"                  // 16 quote never closed
+        "학교,1반,lost,이름,pw-1313\n";
+    const auto roster = RosterImport::Parse(text);
+    std::vector<int> lines;
+    for (const auto& problem : roster.problems) {
+        lines.push_back(problem.line);
+        EXPECT_FALSE(problem.message.empty());
+    }
+    EXPECT_EQ(lines, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16}));
+    ASSERT_EQ(roster.rows.size(), 2u);
+    EXPECT_EQ(roster.rows[0].loginId, "good1");
+    EXPECT_EQ(roster.rows[1].loginId, "good2");
+}
+
+TEST(RosterImportTest, ReimportUpdatesInsteadOfDuplicating) {
+    TestSupport::TempFolder folder("tamarisk-roster");
+    School::SchoolDatabase database(folder / "school.db");
+    const auto first = RosterImport::Import(
+        database, RosterImport::Parse("s,c,i,n,p\n학교,1반,p1,김하늘,old-pass\n학교,1반,p2,이바다,pw-2222\n"), 100);
+    EXPECT_EQ(first.result.added, 2);
+    const auto before = database.FindLogin("p1");
+    ASSERT_TRUE(before);
+
+    const auto second = RosterImport::Import(
+        database, RosterImport::Parse("s,c,i,n,p\n학교,2반,p1,김하늘,new-pass\n학교,1반,p3,박별,pw-3333\n"), 200);
+    EXPECT_EQ(second.result.added, 1);
+    EXPECT_EQ(second.result.updated, 1);
+    const auto after = database.FindLogin("p1");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->userNo, before->userNo);
+    EXPECT_TRUE(School::SchoolSecrets::VerifyPassword(after->passwordHash, "new-pass"));
+    EXPECT_FALSE(School::SchoolSecrets::VerifyPassword(after->passwordHash, "old-pass"));
+    EXPECT_NE(after->passwordHash.find("$argon2id$"), std::string::npos) << "stored salted, never in clear";
+    EXPECT_TRUE(database.FindLogin("p2")) << "pupils missing from a later roster stay";
+}
+
+TEST(RosterImportTest, GuestIdsInARosterAreSkipped) {
+    TestSupport::TempFolder folder("tamarisk-roster");
+    School::SchoolDatabase database(folder / "school.db");
+    database.UpsertGuest("학교", "guest", School::SchoolSecrets::HashPassword("guest-pass"), 1);
+    const auto outcome = RosterImport::Import(database, RosterImport::Parse("s,c,i,n,p\n학교,1반,guest,김하늘,pw-1111\n학교,1반,p1,이바다,pw-2222\n"), 2);
+    ASSERT_EQ(outcome.problems.size(), 1u);
+    EXPECT_EQ(outcome.problems[0].line, 2);
+    EXPECT_EQ(outcome.result.added, 1);
+    EXPECT_TRUE(database.FindLogin("guest")->isGuest);
+    EXPECT_THROW(database.UpsertGuest("학교", "p1", "x", 3), School::SchoolDatabaseError);
+}
+
+TEST(RosterImportTest, CommandReportsSkippedRowsWithFileAndLine) {
+    TestSupport::TempFolder folder("tamarisk-roster");
+    const std::string roster = folder / "roster.csv";
+    std::ofstream(roster) << "s,c,i,n,p\n학교,1반,p1,김하늘,pw-1111\n학교,1반,p2\n학교,1반,p3,박별,pw-3333\n";
+    const auto settings = Engine::Settings::FromJson("{}", [](const std::string&) { return std::optional<std::string>(); });
+    const struct {
+        std::vector<std::string> args;
+        int exit;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {{"import-roster", roster, "--db", folder / "a.db"}, 1, "imported 2 pupils (2 new, 0 updated), skipped 1 rows",
+         "roster.csv:3: skipped: expected 5 fields"},
+        {{"import-roster", folder / "missing.csv", "--db", folder / "a.db"}, 2, "", "cannot read the roster"},
+        {{"import-roster"}, 2, "", "import-roster takes one roster file"},
+        {{"set-hours", "--db", folder / "a.db", "--school", "학교", "--start", "22:00", "--end", "6:00"}, 2, "", "HH:mm"},
+        {{"set-hours", "--db", folder / "a.db", "--school", "없는 학교", "--clear"}, 2, "", "no school named"},
+        {{"set-hours", "--db", folder / "a.db", "--school", "학교", "--start", "22:00", "--end", "06:00"}, 0,
+         "closes daily from 22:00 to 06:00", ""},
+        {{"add-guest", "--db", folder / "a.db", "--school", "학교"}, 2, "", "GuestLoginId"},
+        {{"serve", "--db", folder / "a.db", "--port", "70000"}, 2, "", "port number"},
+        {{"unknown"}, 2, "", "unknown command"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.args[0]);
+        std::ostringstream out, err;
+        EXPECT_EQ(School::SchoolCommand::Run(item.args, settings, out, err), item.exit) << err.str();
+        EXPECT_NE(out.str().find(item.out), std::string::npos) << out.str();
+        EXPECT_NE(err.str().find(item.err), std::string::npos) << err.str();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,350 @@
+// The school service's calls through real HTTPS requests to a server on a loopback port.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "tests/services/school/SchoolTestServer.h"
+
+namespace {
+
+using SchoolTest::SchoolTestServer;
+using Json = nlohmann::json;
+
+TEST(SchoolServiceTest, SignsInAndAnswersUserInfo) {
+    SchoolTestServer server;
+    const std::string uuid = server.Login("pupil2", "sea-5678");
+    ASSERT_TRUE(School::SchoolSecrets::LooksLikeSessionId(uuid));
+
+    const Json info = server.UserInfo(uuid);
+    EXPECT_EQ(info["code"], 1);
+    EXPECT_EQ(info["data"]["uuid"], uuid);
+    EXPECT_EQ(info["data"]["isGuest"], false);
+    EXPECT_EQ(info["data"]["name"], "이 바다, 둘째");
+    EXPECT_EQ(info["data"]["className"], "1반");
+    EXPECT_GT(info["data"]["userNo"].get<std::int64_t>(), 0);
+    EXPECT_EQ(info["lastGrade"], 0);
+    EXPECT_EQ(info["lastStage"], 0);
+    EXPECT_EQ(info["lastLevel"], 0);
+    EXPECT_FALSE(info.contains("startTime"));
+    EXPECT_FALSE(info.contains("endTime"));
+
+    const std::string guest = server.Login(SchoolTest::kGuestId, SchoolTest::kGuestPassword);
+    ASSERT_FALSE(guest.empty());
+    EXPECT_NE(guest, uuid);
+    EXPECT_EQ(server.UserInfo(guest)["data"]["isGuest"], true);
+}
+
+TEST(SchoolServiceTest, PlainHttpServesTheSameCalls) {
+    SchoolTestServer server;
+    httplib::Client client("127.0.0.1", server.service->HttpPort());
+    const httplib::Params form{{"gameNo", "17"}, {"loginId", "pupil1"}, {"loginPw", "sky-1234"}};
+    const auto result = client.Post("/api/game/login", form);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(Json::parse(result->body)["code"], 1);
+}
+
+TEST(SchoolServiceTest, UnknownIdAndWrongPasswordGetTheSameAnswer) {
+    SchoolTestServer server;
+    const struct {
+        const char* id;
+        const char* password;
+    } attempts[] = {
+        {"pupil1", "wrong-password"}, {"nobody", "sky-1234"},         {"pupil1", ""},
+        {"", "sky-1234"},             {"pupil1' OR '1'='1", "x' OR 1=1 --"}, {"PUPIL1", "sky-1234"},
+    };
+    int status = 0;
+    const Json first = server.Post("game/login", {{"gameNo", "17"}, {"loginId", attempts[0].id}, {"loginPw", attempts[0].password}}, &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(first["code"], -1);
+    EXPECT_FALSE(first.value("error", "").empty());
+    for (const auto& attempt : attempts) {
+        SCOPED_TRACE(attempt.id);
+        server.clock += 3600;  // a fresh window each time: no lock shows up here
+        const Json reply = server.Post("game/login", {{"gameNo", "17"}, {"loginId", attempt.id}, {"loginPw", attempt.password}});
+        EXPECT_EQ(reply, first);
+    }
+}
+
+TEST(SchoolServiceTest, RepeatedFailuresLockAnId) {
+    SchoolTestServer server;
+    const auto fail = [&] { return server.Post("game/login", {{"gameNo", "17"}, {"loginId", "pupil1"}, {"loginPw", "nope"}}); };
+    const Json wrong = fail();
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(fail(), wrong);
+    fail();
+    // Locked: even the right password is refused, with the failure code the game shows.
+    const Json locked = server.Post("game/login", {{"gameNo", "17"}, {"loginId", "pupil1"}, {"loginPw", "sky-1234"}});
+    EXPECT_EQ(locked["code"], -1);
+    EXPECT_NE(locked["error"], wrong["error"]);
+    EXPECT_EQ(server.Login("pupil2", "sea-5678").size(), 64u) << "another id is not locked";
+    server.clock += 29;
+    EXPECT_TRUE(server.Login("pupil1", "sky-1234").empty());
+    server.clock += 1;
+    EXPECT_FALSE(server.Login("pupil1", "sky-1234").empty());
+
+    // An unknown id locks the same way, so a lock tells nothing about an account.
+    for (int i = 0; i < 5; ++i) server.Post("game/login", {{"gameNo", "17"}, {"loginId", "ghost"}, {"loginPw", "x"}});
+    EXPECT_EQ(server.Post("game/login", {{"gameNo", "17"}, {"loginId", "ghost"}, {"loginPw", "x"}})["error"], locked["error"]);
+}
+
+TEST(SchoolServiceTest, RepeatedLocksGrow) {
+    School::LoginThrottle throttle(School::LoginThrottle::Limits{});
+    std::int64_t now = 1000;
+    const std::int64_t expected[] = {30, 60, 120, 240, 480, 900, 900};
+    for (std::int64_t lock : expected) {
+        for (int i = 0; i < 5; ++i) throttle.RecordFailure("pupil1", "10.0.0.1", now);
+        EXPECT_TRUE(throttle.IsLocked("pupil1", "10.0.0.2", now + lock - 1)) << lock;
+        EXPECT_FALSE(throttle.IsLocked("pupil1", "10.0.0.2", now + lock)) << lock;
+        now += lock;
+    }
+}
+
+TEST(SchoolServiceTest, ManyFailuresFromOneAddressLockIt) {
+    auto options = SchoolTestServer::Defaults();
+    options.throttle.failuresPerAddress = 4;
+    SchoolTestServer server(options);
+    for (const char* id : {"a1", "a2", "a3", "a4"}) {
+        server.Post("game/login", {{"gameNo", "17"}, {"loginId", id}, {"loginPw", "guess"}});
+    }
+    EXPECT_TRUE(server.Login("pupil1", "sky-1234").empty());
+    server.clock += 30;
+    EXPECT_FALSE(server.Login("pupil1", "sky-1234").empty());
+}
+
+TEST(SchoolServiceTest, ProgressIsIdempotentAndOnlyMovesForward) {
+    SchoolTestServer server;
+    const std::string uuid = server.Login("pupil1", "sky-1234");
+    const std::string userNo = std::to_string(server.UserNo(uuid));
+    const struct {
+        int stage, level;
+        int lastStage, lastLevel;
+    } saves[] = {
+        {1, 3, 1, 3}, {1, 3, 1, 3}, {1, 2, 1, 3}, {2, 1, 2, 1}, {1, 5, 2, 1}, {2, 1, 2, 1}, {6, 5, 6, 5},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(std::to_string(save.stage) + "-" + std::to_string(save.level));
+        const Json reply = server.Post("game/prog/save", {{"userNo", userNo}, {"gameNo", "17"}, {"grade", "0"},
+                                                          {"stageNum", std::to_string(save.stage)},
+                                                          {"level", std::to_string(save.level)}});
+        EXPECT_EQ(reply["code"], 1);
+        const Json info = server.UserInfo(uuid);
+        EXPECT_EQ(info["lastGrade"], 0);
+        EXPECT_EQ(info["lastStage"], save.lastStage);
+        EXPECT_EQ(info["lastLevel"], save.lastLevel);
+    }
+}
+
+TEST(SchoolServiceTest, ProgressNeedsTheSignedInPupil) {
+    SchoolTestServer server;
+    const std::string pupil1 = server.Login("pupil1", "sky-1234");
+    const std::string userNo1 = std::to_string(server.UserNo(pupil1));
+    const std::string pupil3 = server.Login("pupil3", "star-9012");
+    ASSERT_FALSE(pupil3.empty());
+    const std::string guest = server.Login(SchoolTest::kGuestId, SchoolTest::kGuestPassword);
+    const std::string guestNo = std::to_string(server.UserNo(guest));
+    const struct {
+        const char* what;
+        httplib::Params form;
+        int code;
+    } cases[] = {
+        {"signed in", {{"userNo", userNo1}, {"gameNo", "17"}, {"grade", "0"}, {"stageNum", "1"}, {"level", "1"}}, 1},
+        {"with its own session", {{"userNo", userNo1}, {"gameNo", "17"}, {"grade", "0"}, {"stageNum", "1"}, {"level", "1"}, {"uuid", pupil1}}, 1},
+        {"with another pupil's session", {{"userNo", userNo1}, {"gameNo", "17"}, {"grade", "0"}, {"stageNum", "1"}, {"level", "2"}, {"uuid", pupil3}}, -1},
+        {"never signed in", {{"userNo", "999999"}, {"gameNo", "17"}, {"grade", "0"}, {"stageNum", "1"}, {"level", "1"}}, -1},
+        {"guest", {{"userNo", guestNo}, {"gameNo", "17"}, {"grade", "0"}, {"stageNum", "1"}, {"level", "1"}}, -1},
+        {"stage 0", {{"userNo", userNo1}, {"gameNo", "17"}, {"grade", "0"}, {"stageNum", "0"}, {"level", "1"}}, -1},
+        {"level 6", {{"userNo", userNo1}, {"gameNo", "17"}, {"grade", "0"}, {"stageNum", "1"}, {"level", "6"}}, -1},
+        {"grade 7", {{"userNo", userNo1}, {"gameNo", "17"}, {"grade", "7"}, {"stageNum", "1"}, {"level", "1"}}, -1},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        int status = 0;
+        EXPECT_EQ(server.Post("game/prog/save", item.form, &status)["code"], item.code);
+        EXPECT_EQ(status, 200);
+    }
+    EXPECT_EQ(server.UserInfo(pupil1)["lastLevel"], 1) << "refused saves changed nothing";
+    EXPECT_EQ(server.UserInfo(guest)["lastStage"], 0);
+}
+
+TEST(SchoolServiceTest, StarsMergeLevelByLevelWithTheBest) {
+    SchoolTestServer server;
+    const std::string uuid = server.Login("pupil1", "sky-1234");
+    const auto fetch = [&] {
+        const Json reply = server.Post("game/get/prog/detail", {{"uuid", uuid}, {"gameId", "17"}});
+        EXPECT_EQ(reply["code"], 1);
+        return Json::parse(reply["data"]["progDetailContent"].get<std::string>());
+    };
+    EXPECT_EQ(fetch(), Json::object()) << "a new pupil's record is an empty object";
+    const struct {
+        const char* sent;
+        const char* stored;
+    } saves[] = {
+        {R"({"grade1":{"stage2":[0,3,2,0,0]}})", R"({"grade1":{"stage2":[0,3,2,0,0]}})"},
+        {R"({"grade1":{"stage2":[0,3,2,0,0]}})", R"({"grade1":{"stage2":[0,3,2,0,0]}})"},
+        {R"({"grade1":{"stage2":[1,1,3,0,0]}})", R"({"grade1":{"stage2":[1,3,3,0,0]}})"},
+        {R"({})", R"({"grade1":{"stage2":[1,3,3,0,0]}})"},
+        {R"({"grade1":{"stage1":[2],"stage2":null}})", R"({"grade1":{"stage1":[2,0,0,0,0],"stage2":[1,3,3,0,0]}})"},
+        {R"({"grade1":{"stage2":[0,0,0,0,0]},"grade6":{"stage6":[0,0,0,0,3]}})",
+         R"({"grade1":{"stage1":[2,0,0,0,0],"stage2":[1,3,3,0,0]},"grade6":{"stage6":[0,0,0,0,3]}})"},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.sent);
+        const Json reply = server.Post("game/prog/detail/save", {{"gameId", "17"}, {"starData", save.sent}, {"uuid", uuid}});
+        EXPECT_EQ(reply["code"], 1);
+        EXPECT_EQ(fetch(), Json::parse(save.stored));
+    }
+    // Another pupil's record is their own.
+    const std::string other = server.Login("pupil2", "sea-5678");
+    EXPECT_EQ(Json::parse(server.Post("game/get/prog/detail", {{"uuid", other}, {"gameId", "17"}})["data"]["progDetailContent"]
+                              .get<std::string>()),
+              Json::object());
+}
+
+TEST(SchoolServiceTest, BadStarRecordsAreRefusedAndChangeNothing) {
+    SchoolTestServer server;
+    const std::string uuid = server.Login("pupil1", "sky-1234");
+    ASSERT_EQ(server.Post("game/prog/detail/save", {{"gameId", "17"}, {"starData", R"({"grade1":{"stage1":[1,1,1,1,1]}})"}, {"uuid", uuid}})["code"], 1);
+    const char* bad[] = {
+        "",
+        "not json",
+        "[1,2,3]",
+        R"({"grade0":{}})",
+        R"({"grade7":{}})",
+        R"({"grade1":{"stage7":[1]}})",
+        R"({"grade1":{"stage1":[4]}})",
+        R"({"grade1":{"stage1":[-1]}})",
+        R"({"grade1":{"stage1":[3,3,3,3,3,3]}})",
+        R"({"grade1":{"stage1":["3"]}})",
+        R"({"grade1":{"stage1":[2.5]}})",
+        R"({"grade1":[1,2]})",
+        R"({"grade1":{"stage1":[3]}, "x'); DROP TABLE stars; --":1})",
+        R"x({"grade1":{"stage1":[3,3,3,3,3]}}'; DELETE FROM stars; --)x",
+    };
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(server.Post("game/prog/detail/save", {{"gameId", "17"}, {"starData", text}, {"uuid", uuid}})["code"], -1);
+    }
+    const Json reply = server.Post("game/get/prog/detail", {{"uuid", uuid}, {"gameId", "17"}});
+    EXPECT_EQ(Json::parse(reply["data"]["progDetailContent"].get<std::string>()), Json::parse(R"({"grade1":{"stage1":[1,1,1,1,1]}})"));
+}
+
+TEST(SchoolServiceTest, GuestStarsAreNotStored) {
+    SchoolTestServer server;
+    const std::string guest = server.Login(SchoolTest::kGuestId, SchoolTest::kGuestPassword);
+    EXPECT_EQ(server.Post("game/prog/detail/save", {{"gameId", "17"}, {"starData", R"({"grade1":{"stage1":[3]}})"}, {"uuid", guest}})["code"], -1);
+    const Json reply = server.Post("game/get/prog/detail", {{"uuid", guest}, {"gameId", "17"}});
+    EXPECT_EQ(reply["data"]["progDetailContent"], "{}");
+}
+
+// Seconds since the epoch of a local time of day on the test clock's day.
+std::int64_t LocalTimeOfDay(std::int64_t base, int hour, int minute) {
+    const std::time_t time = static_cast<std::time_t>(base);
+    std::tm local{};
+    localtime_r(&time, &local);
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = 0;
+    local.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&local));
+}
+
+TEST(SchoolServiceTest, ShutdownWindowIsSentAndClosesSignIn) {
+    SchoolTestServer server;
+    ASSERT_TRUE(server.database->SetShutdownWindow(SchoolTest::kSchool, School::ShutdownWindow{"22:00", "06:00"}));
+    server.clock = LocalTimeOfDay(server.clock, 12, 0);
+    const std::string uuid = server.Login("pupil1", "sky-1234");
+    ASSERT_FALSE(uuid.empty());
+    const Json info = server.UserInfo(uuid);
+    EXPECT_EQ(info["startTime"], "22:00");
+    EXPECT_EQ(info["endTime"], "06:00");
+
+    server.clock = LocalTimeOfDay(server.clock, 23, 30);
+    const Json closed = server.Post("game/login", {{"gameNo", "17"}, {"loginId", "pupil1"}, {"loginPw", "sky-1234"}});
+    EXPECT_EQ(closed["code"], -2);
+    EXPECT_EQ(closed["error"], "종료시간이 되어 게임이 종료됩니다.");
+    // A wrong password still gets the plain failure, so the window tells nothing either.
+    EXPECT_EQ(server.Post("game/login", {{"gameNo", "17"}, {"loginId", "pupil1"}, {"loginPw", "bad"}})["code"], -1);
+}
+
+TEST(SchoolServiceTest, ShutdownWindowTimes) {
+    const struct {
+        const char* start;
+        const char* end;
+        int hour, minute, second;
+        bool open;
+    } cases[] = {
+        {"22:00", "06:00", 23, 0, 0, true},  {"22:00", "06:00", 3, 0, 0, true},   {"22:00", "06:00", 6, 0, 0, true},
+        {"22:00", "06:00", 6, 0, 1, false},  {"22:00", "06:00", 21, 59, 59, false}, {"22:00", "06:00", 22, 0, 0, true},
+        {"09:00", "15:00", 12, 0, 0, true},  {"09:00", "15:00", 8, 59, 0, false}, {"09:00", "15:00", 15, 0, 0, true},
+        {"09:00", "15:00", 16, 0, 0, false}, {"24:00", "06:00", 3, 0, 0, false},  {"9:00", "15:00", 12, 0, 0, false},
+        {"09:60", "15:00", 12, 0, 0, false},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(std::string(item.start) + "-" + item.end + " at " + std::to_string(item.hour) + ":" + std::to_string(item.minute));
+        EXPECT_EQ(School::SchoolService::InShutdownWindow({item.start, item.end}, item.hour * 3600 + item.minute * 60 + item.second),
+                  item.open);
+    }
+}
+
+TEST(SchoolServiceTest, SessionsExpireUnlessReported) {
+    SchoolTestServer server;
+    const std::string kept = server.Login("pupil1", "sky-1234");
+    const std::string idle = server.Login("pupil2", "sea-5678");
+    const std::string keptNo = std::to_string(server.UserNo(kept));
+    ASSERT_EQ(server.UserInfo(idle)["code"], 1);
+    // Reports once a minute for three hours keep one session alive; the other lapses.
+    for (int minute = 0; minute < 180; minute += 30) {
+        server.clock += 30 * 60;
+        EXPECT_EQ(server.Post("game/over", {{"userNo", keptNo}, {"gameNo", "17"}, {"uuid", kept}})["code"], 1);
+    }
+    EXPECT_EQ(server.UserInfo(kept)["code"], 1);
+    EXPECT_EQ(server.UserInfo(idle)["code"], -1);
+    EXPECT_EQ(server.Post("game/get/prog/detail", {{"uuid", idle}, {"gameId", "17"}})["code"], -1);
+    server.clock += 2 * 60 * 60;
+    EXPECT_EQ(server.UserInfo(kept)["code"], -1);
+    EXPECT_EQ(server.Post("game/over", {{"userNo", keptNo}, {"gameNo", "17"}, {"uuid", kept}})["code"], -1);
+}
+
+TEST(SchoolServiceTest, MalformedFormsGetAClearRefusal) {
+    SchoolTestServer server;
+    const std::string uuid = server.Login("pupil1", "sky-1234");
+    const std::string sql = "1; DROP TABLE pupils; --";
+    const struct {
+        const char* path;
+        std::string body;
+    } cases[] = {
+        {"game/login", ""},
+        {"game/login", "gameNo=17&loginId=pupil1"},
+        {"game/login", "gameNo=17&loginId=pupil1&loginPw=sky-1234&loginId=pupil2"},
+        {"game/login", "gameNo=18&loginId=pupil1&loginPw=sky-1234"},
+        {"game/login", "gameNo=17abc&loginId=pupil1&loginPw=sky-1234"},
+        {"game/login", "gameNo=99999999999999999999999&loginId=pupil1&loginPw=sky-1234"},
+        {"game/login", "gameNo=%31%37&loginId=pupil1%27%20OR%201%3D1&loginPw=%27%20OR%20%271%27%3D%271"},
+        {"game/userInfo", "gameNo=17"},
+        {"game/userInfo", "gameNo=17&uuid=' OR 1=1 --"},
+        {"game/userInfo", "gameNo=17&uuid=" + std::string(64, 'a')},
+        {"game/userInfo", "gameNo=17&uuid=" + uuid + "&uuid=" + std::string(64, 'b')},
+        {"game/prog/save", "userNo=" + sql + "&gameNo=17&grade=0&stageNum=1&level=1"},
+        {"game/prog/save", "userNo=1&gameNo=17&grade=0&stageNum=1"},
+        {"game/over", "userNo=1&gameNo=17&uuid=" + sql},
+        {"game/prog/detail/save", "gameId=17&uuid=" + uuid},
+        {"game/get/prog/detail", "uuid=" + sql + "&gameId=17"},
+        {"game/get/prog/detail", "uuid=" + uuid + "&gameId=' OR 1=1"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(std::string(item.path) + " " + item.body);
+        const auto result = server.Client()->Post(("/api/" + std::string(item.path)).c_str(), item.body,
+                                                  "application/x-www-form-urlencoded");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 200);
+        const Json reply = Json::parse(result->body, nullptr, false);
+        EXPECT_EQ(reply.value("code", 0), -1);
+        EXPECT_FALSE(reply.value("error", "").empty());
+    }
+    // The tables are all still there and the session still works.
+    EXPECT_EQ(server.UserInfo(uuid)["code"], 1);
+    const Json login = server.Post("game/login", {{"gameNo", "17"}, {"loginId", "pupil3"}, {"loginPw", "star-9012"}});
+    EXPECT_EQ(login["code"], 1) << login.dump();
+}
+
+}  // namespace
