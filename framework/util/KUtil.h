@@ -7,6 +7,7 @@
 #include "framework/util/KUtilConstants.h"
 #include "framework/util/KUtilEase.h"
 #include "framework/util/KUtilGeometry.h"
+#include "framework/util/KUtilInterface.h"
 #include "framework/util/KUtilInterpolation.h"
 #include "framework/util/KUtilRandom.h"
 #include "framework/util/KUtilId.h"
