@@ -12,7 +12,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DTAMARISK_TESTS=OFF -DTAMARISK_BENCH=
 TEST_CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" -DTAMARISK_SANITIZE=ON
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: deps configure build build-tests run test sanitize tsan bench fuzz clean
+.PHONY: deps configure build build-tests run test sanitize tsan bench fuzz clean school
 
 deps:
 	@scripts/install-deps
@@ -25,6 +25,12 @@ build: configure
 
 run: build
 	@$(BUILD)/tamarisk
+
+# The school service on the demo roster (HTTPS on SCHOOL_PORT, default 8443; HTTP on
+# SCHOOL_HTTP_PORT, default 8080), database and certificate in $(BUILD)/school-demo.
+school: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tamarisk-school
+	@tools/school/demo.sh $(BUILD)/tamarisk-school $(BUILD)/school-demo
 
 build-tests: deps
 	@cmake -S . -B $(TEST_BUILD) -G Ninja $(TEST_CMAKE_FLAGS) >/dev/null

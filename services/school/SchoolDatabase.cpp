@@ -1,7 +1,9 @@
 // SQLite store of the school service. Every value reaches SQL as a bound parameter.
 #include "services/school/SchoolDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace School {
 
@@ -140,6 +142,10 @@ private:
 }  // namespace
 
 SchoolDatabase::SchoolDatabase(const std::string& path) {
+    // The file holds password hashes: a new one is made readable by its owner only (SQLite
+    // gives its journal files the same bits).
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
     if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         const std::string message = _db ? sqlite3_errmsg(_db) : "out of memory";
