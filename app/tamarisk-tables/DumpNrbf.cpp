@@ -1,11 +1,12 @@
-// tamarisk-tables dump-nrbf FILE: prints any NRBF stream as one JSON document,
-// straight from its records.
+// tamarisk-tables dump-nrbf FILE [--max-memory MIB]: prints any NRBF stream as one JSON
+// document, straight from its records, written out as it is walked.
 #include "Verb.h"
 
 #include "framework/data/KSerializationError.h"
 #include "framework/data/nrbf/Decoder.h"
 #include "framework/data/nrbf/JsonDump.h"
 
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -14,12 +15,33 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: tamarisk-tables dump-nrbf FILE [--max-memory MIB]\n";
+
 int DumpNrbf(const std::vector<std::string>& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: tamarisk-tables dump-nrbf FILE\n");
+    std::string path;
+    Kvo::Nrbf::DecodeLimits limits;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--max-memory" && i + 1 < args.size()) {
+            const std::string& text = args[++i];
+            std::size_t mebibytes = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), mebibytes);
+            if (error != std::errc() || end != text.data() + text.size() || mebibytes == 0 ||
+                mebibytes > (std::size_t(1) << 20)) {
+                std::fprintf(stderr, "tamarisk-tables: --max-memory wants a number of MiB from 1 to 1048576\n");
+                return 1;
+            }
+            limits.maxTotalBytes = mebibytes << 20;
+        } else if (path.empty()) {
+            path = args[i];
+        } else {
+            path.clear();
+            break;
+        }
+    }
+    if (path.empty()) {
+        std::fputs(kUsage, stderr);
         return 1;
     }
-    const std::string& path = args[0];
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         std::fprintf(stderr, "tamarisk-tables: %s: cannot open the file\n", path.c_str());
@@ -27,15 +49,19 @@ int DumpNrbf(const std::vector<std::string>& args) {
     }
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     try {
-        const auto stream = Kvo::Nrbf::Decode(bytes);
-        std::cout << Kvo::Nrbf::ToJson(stream).dump(2) << '\n';
+        const auto stream = Kvo::Nrbf::Decode(bytes, limits);
+        Kvo::Nrbf::WriteJson(stream, std::cout);
+        std::cout << '\n';
     } catch (const Kvo::SerializationError& e) {
         std::fprintf(stderr, "tamarisk-tables: %s: %s\n", path.c_str(), e.what());
         return 1;
     }
-    return 0;
+    return std::cout.good() ? 0 : 1;
 }
 
-const Tables::TablesVerb registration("dump-nrbf", "dump-nrbf FILE      print an NRBF stream as JSON", DumpNrbf);
+const Tables::TablesVerb registration("dump-nrbf",
+                                      "dump-nrbf FILE [--max-memory MIB]  print an NRBF stream as JSON (the decoder "
+                                      "may take 4 MiB and 32 bytes a byte of input unless told otherwise)",
+                                      DumpNrbf);
 
 }  // namespace

@@ -544,8 +544,11 @@ private:
 
 class GraphReader {
 public:
-    GraphReader(const KSurrogateSelector* selector, const Stream& stream)
-        : _selector(selector), _stream(stream), _inProgress(stream.objects.size(), false) {
+    GraphReader(const KSurrogateSelector* selector, const Stream& stream, std::size_t nullTailBytes)
+        : _selector(selector),
+          _stream(stream),
+          _inProgress(stream.objects.size(), false),
+          _nullTailBudget(nullTailBytes) {
         // Objects held in place may be met more than once (a list two fields refer to);
         // this bounds the copies a hostile stream can ask for.
         _copyBudget = 4 * stream.objects.size() + 1024;
@@ -836,7 +839,7 @@ private:
         std::size_t count = 0;
         const Object* itemsOwner = &object;
         if (array != nullptr) {
-            count = array->items.size();
+            count = array->Count();
         } else {
             const ClassObject& body = RequireClass(object, type);
             if (body.layout->name.rfind(kListPrefix, 0) != 0) Fail(object, "expected a list or an array");
@@ -856,27 +859,40 @@ private:
             }
             array = &RequireArray(object, *items, type);
             itemsOwner = &Resolve(object, std::get<ObjectRef>(*items));
-            if (*sizeValue < 0 || static_cast<std::size_t>(*sizeValue) > array->items.size())
+            if (*sizeValue < 0 || static_cast<std::size_t>(*sizeValue) > array->Count())
                 Fail(object, "member '_size' is " + std::to_string(*sizeValue) + " for " +
-                                 std::to_string(array->items.size()) + " items");
+                                 std::to_string(array->Count()) + " items");
             count = static_cast<std::size_t>(*sizeValue);
         }
         if (array->lengths.size() != 1 || (!array->lowerBounds.empty() && array->lowerBounds[0] != 0))
             Fail(*itemsOwner, "only arrays of one dimension from index 0 can be read into a list");
         const Engine::ListOps& ops = type.List();
         const TypeInfo& element = type.Element();
+        ChargeNullTail(*itemsOwner, count, array->items.size(), element);
         ops.clear(p);
         ops.resize(p, count);
         if (ops.element) {
             for (std::size_t i = 0; i < count; ++i)
-                Bind(*itemsOwner, Place::Item(i), array->items[i], element, ops.element(p, i), depth);
+                Bind(*itemsOwner, Place::Item(i), array->Item(i), element, ops.element(p, i), depth);
         } else {
             for (std::size_t i = 0; i < count; ++i) {
                 bool item = false;
-                Bind(*itemsOwner, Place::Item(i), array->items[i], element, &item, depth);
+                Bind(*itemsOwner, Place::Item(i), array->Item(i), element, &item, depth);
                 ops.write(p, i, &item);
             }
         }
+    }
+
+    // Items past the end of an array's stored ones are nulls the decoder did not make; the
+    // elements made for them here are charged to the read's memory allowance, so that a
+    // few bytes of stream cannot ask for millions of elements.
+    void ChargeNullTail(const Object& owner, std::size_t count, std::size_t stored, const TypeInfo& element) {
+        if (count <= stored) return;
+        const std::size_t size = std::max<std::size_t>(element.Size(), 1);
+        const std::size_t tail = count - stored;
+        if (tail > _nullTailBudget / size)
+            Fail(owner, std::to_string(tail) + " trailing null items would exceed the memory limit");
+        _nullTailBudget -= tail * size;
     }
 
     void BindMap(const Object& object, const TypeInfo& type, void* p, std::size_t depth) {
@@ -892,8 +908,8 @@ private:
         const Object& pairsObject = Resolve(object, std::get<ObjectRef>(*pairsValue));
         const TypeInfo& keyType = type.Key();
         Engine::Value key = Engine::Value::Default(keyType);
-        for (std::size_t i = 0; i < pairs.items.size(); ++i) {
-            const ObjectRef* ref = std::get_if<ObjectRef>(&pairs.items[i]);
+        for (std::size_t i = 0; i < pairs.Count(); ++i) {
+            const ObjectRef* ref = std::get_if<ObjectRef>(&pairs.Item(i));
             if (ref == nullptr) Fail(pairsObject, "entry " + std::to_string(i) + " is not a key-value pair");
             const Object& pairObject = Resolve(pairsObject, *ref);
             const ClassObject* pair = pairObject.AsClass();
@@ -915,6 +931,7 @@ private:
     const Stream& _stream;
     std::vector<bool> _inProgress;
     std::size_t _copyBudget = 0;
+    std::size_t _nullTailBudget = 0;
     std::deque<Pending> _pending;
     std::unordered_map<std::uint32_t, Made> _shared;
     std::unordered_map<const TypeInfo*, std::vector<SerializedField>> _fields;
@@ -995,13 +1012,17 @@ std::vector<std::uint8_t> Binder::Serialize(const TypeInfo& type, const void* gr
 }
 
 BoundObject Binder::FromStream(const Stream& stream, const TypeInfo* expected) const {
-    GraphReader reader(_selector.get(), stream);
-    return reader.Run(expected);
+    return Read(stream, expected, _limits.MemoryFor(0));
 }
 
 BoundObject Binder::Deserialize(std::span<const std::uint8_t> bytes, const TypeInfo* expected) const {
     const Stream stream = Decode(bytes, _limits);
-    return FromStream(stream, expected);
+    return Read(stream, expected, _limits.MemoryFor(bytes.size()));
+}
+
+BoundObject Binder::Read(const Stream& stream, const TypeInfo* expected, std::size_t memory) const {
+    GraphReader reader(_selector.get(), stream, memory);
+    return reader.Run(expected);
 }
 
 }  // namespace Kvo::Nrbf

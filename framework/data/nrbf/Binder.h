@@ -118,6 +118,9 @@ public:
     bool IsValueType(const Engine::TypeInfo& type) const;
 
 private:
+    // `memory`: the allowance for the elements made for nulls the decoder did not store.
+    BoundObject Read(const Stream& stream, const Engine::TypeInfo* expected, std::size_t memory) const;
+
     std::shared_ptr<const KSurrogateSelector> _selector;
     DecodeLimits _limits;
 };

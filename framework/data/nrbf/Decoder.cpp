@@ -60,6 +60,7 @@ class Decoder {
 public:
     Decoder(std::span<const std::uint8_t> bytes, const DecodeLimits& limits)
         : _reader(bytes), _limits(limits), _ids(bytes.size()) {
+        _limits.maxTotalBytes = limits.MemoryFor(bytes.size());
         _reader.SetStrictUtf8(true);
         // Growing the object list record by record was a large part of the decode time on
         // table-sized streams. A guess from the input size (a typical record is a few dozen
@@ -157,7 +158,6 @@ private:
             }
             Frame& frame = _frames.back();
             if (frame.next == frame.count) {
-                FinishFrame(frame);
                 _frames.pop_back();
                 continue;
             }
@@ -204,16 +204,20 @@ private:
     }
 
     // Items of object arrays grow as the stream delivers them, so that a declared length
-    // the input does not back (a damaged count) costs nothing until its items come.
-    Value& Slot(std::uint32_t objectIndex, std::uint32_t slot) {
+    // the input does not back (a damaged count) costs nothing until its items come, and
+    // a run of nulls at the end of an array costs nothing at all (ArrayObject::Item).
+    // Growth past what was reserved is charged: a run of millions of nulls followed by
+    // one item is refused by the memory limit instead of taken.
+    Value& Slot(std::uint32_t objectIndex, std::uint32_t slot, std::size_t at) {
         std::vector<Value>& slots = Slots(objectIndex);
-        if (slot >= slots.size()) slots.resize(std::size_t(slot) + 1);
+        if (slot >= slots.size()) {
+            const std::size_t before = slots.capacity();
+            // Charged before it is taken: growth doubles the capacity at most.
+            if (slot >= before)
+                Charge((std::max<std::size_t>(std::size_t(slot) + 1, 2 * before) - before) * sizeof(Value), at);
+            slots.resize(std::size_t(slot) + 1);
+        }
         return slots[slot];
-    }
-
-    void FinishFrame(const Frame& frame) {
-        std::vector<Value>& slots = Slots(frame.objectIndex);
-        if (slots.size() < frame.count) slots.resize(frame.count);
     }
 
     void ReadSlot() {
@@ -224,7 +228,7 @@ private:
         const eBinaryType declared = type.binaryType;
         const ePrimitiveType primitive = type.primitiveType;
         if (declared == eBinaryType::Primitive) {
-            Slot(ownerIndex, slot) = ReadPrimitive(primitive);
+            Slot(ownerIndex, slot, _reader.Position()) = ReadPrimitive(primitive);
             ++_frames.back().next;
             return;
         }
@@ -264,7 +268,7 @@ private:
                 const std::uint8_t primitive = _reader.ReadByte();
                 if (!IsInlinePrimitiveType(primitive))
                     Fail("Invalid primitive type " + std::to_string(primitive), typeAt);
-                Slot(ownerIndex, slot) = ReadPrimitive(static_cast<ePrimitiveType>(primitive));
+                Slot(ownerIndex, slot, at) = ReadPrimitive(static_cast<ePrimitiveType>(primitive));
                 ++_frames.back().next;
                 break;
             }
@@ -275,7 +279,7 @@ private:
                 ++_frames.back().next;  // before ReadObjectRecord may push a frame
                 const ObjectRef ref = ReadObjectRecord(code, at, true);
                 CheckTarget(declared, primitive, _stream.objects[ref.index], at);
-                Slot(ownerIndex, slot) = ref;
+                Slot(ownerIndex, slot, at) = ref;
                 break;
             }
         }
@@ -502,9 +506,11 @@ private:
             if (count > _reader.Remaining() / size)
                 Fail("Array of " + std::to_string(count) + " items exceeds the bytes left", lengthAt);
         }
-        Charge(count * sizeof(Value), lengthAt);
+        // Raw items are all made now; other items as they come (see Slot).
+        const std::size_t made = raw ? count : std::min<std::size_t>({count, _reader.Remaining(), 1024});
+        Charge(made * sizeof(Value), lengthAt);
         if (raw) array.items.resize(count);
-        else array.items.reserve(std::min(count, _reader.Remaining()));
+        else array.items.reserve(made);
         const ObjectRef ref = AddObject(id, false, at, std::move(array));
         if (raw) {
             auto& stored = *_stream.objects[ref.index].AsArray();
@@ -542,7 +548,7 @@ private:
             if (!index)
                 Fail("Reference to object id " + std::to_string(fixup.id) + " that the stream never defines", fixup.offset);
             CheckTarget(fixup.declared, fixup.primitive, _stream.objects[*index], fixup.offset);
-            Slot(fixup.objectIndex, fixup.slot) = ObjectRef{*index};
+            Slot(fixup.objectIndex, fixup.slot, fixup.offset) = ObjectRef{*index};
         }
         const auto root = _ids.Find(_rootId);
         if (!root) Fail("Root object id " + std::to_string(_rootId) + " is never defined", 1);

@@ -4,6 +4,7 @@
 
 #include "framework/data/nrbf/Stream.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -16,7 +17,23 @@ struct DecodeLimits {
     // Objects (class instances, arrays, strings) in one stream.
     std::size_t maxObjects = 4'000'000;
     // An estimate of the memory the decoded model may take, counted before it is taken.
-    std::size_t maxTotalBytes = std::size_t(512) << 20;
+    // 0 (the default) scales it with the input: kBaseMemory plus kMemoryPerInputByte for
+    // each byte, a bounded multiple of what the records can back (a byte array's items
+    // take the most, 24 bytes each), so the game's table blocks get a few MiB and a
+    // few bytes of hostile input cannot ask for more. A caller that knows better sets it.
+    // The binder's reads charge the elements they make for nulls the decoder did not
+    // store (see ArrayObject::Item) to the same allowance.
+    std::size_t maxTotalBytes = 0;
+
+    static constexpr std::size_t kBaseMemory = std::size_t(4) << 20;
+    static constexpr std::size_t kMemoryPerInputByte = 32;
+
+    // The allowance for an input of that many bytes.
+    std::size_t MemoryFor(std::size_t inputBytes) const {
+        if (maxTotalBytes != 0) return maxTotalBytes;
+        const std::size_t cap = (SIZE_MAX - kBaseMemory) / kMemoryPerInputByte;
+        return kBaseMemory + std::min(inputBytes, cap) * kMemoryPerInputByte;
+    }
 };
 
 Stream Decode(std::span<const std::uint8_t> bytes, const DecodeLimits& limits = {});

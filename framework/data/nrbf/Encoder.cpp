@@ -284,7 +284,10 @@ private:
             if (length < 0) Fail("Negative array length");
             total *= static_cast<std::size_t>(length);
         }
-        if (rank == 0 || total != array.items.size() || (!array.lowerBounds.empty() && array.lowerBounds.size() != rank))
+        // Object items may stop short of the total: the rest are null.
+        const bool raw = array.elementType.binaryType == eBinaryType::Primitive;
+        if (rank == 0 || (raw ? total != array.items.size() : total < array.items.size()) ||
+            (!array.lowerBounds.empty() && array.lowerBounds.size() != rank))
             Fail("Array shape does not match its " + std::to_string(array.items.size()) + " items");
         const MemberType& element = array.elementType;
         EnsureLibrary(TypeLibrary(element));
@@ -343,6 +346,10 @@ private:
             if (nulls > 0) WriteNulls(nulls), nulls = 0;
             WriteSlot(item, element, depth, [&] { return "array item " + std::to_string(i); });
         }
+        const std::size_t tail = total - array.items.size();
+        if (foldNulls) nulls += tail;
+        else
+            for (std::size_t i = 0; i < tail; ++i) WriteNulls(1);
         if (nulls > 0) WriteNulls(nulls);
     }
 

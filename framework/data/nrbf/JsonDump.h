@@ -6,11 +6,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <ostream>
+#include <string>
+
 namespace Kvo::Nrbf {
 
 // The root, with every object written out where it is first met (depth first,
-// members in record order) and as {"$ref": id} where it is met again.
-// Throws SerializationError when the graph is deeper than maxDepth.
+// members in record order) and as {"$ref": id} where it is met again, pretty-printed
+// to `out` as it is walked (the dump of an array of millions of items is never held in
+// memory). Throws SerializationError, before writing anything, when the graph is deeper
+// than maxDepth.
+void WriteJson(const Stream& stream, std::ostream& out, std::size_t maxDepth = 1000);
+// The same document as a JSON value, for small streams (tests, fixtures).
 nlohmann::ordered_json ToJson(const Stream& stream, std::size_t maxDepth = 1000);
 
 // A number as the dump shows it: the shortest decimal that reads back to the same float

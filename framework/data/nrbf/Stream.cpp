@@ -71,6 +71,12 @@ std::size_t PrimitiveSize(ePrimitiveType type) {
 
 bool IsValidPrimitiveType(std::uint8_t code) { return code >= 1 && code <= 18 && code != 4; }
 
+std::size_t ArrayObject::Count() const {
+    std::size_t total = 1;
+    for (std::int32_t length : lengths) total *= length > 0 ? static_cast<std::size_t>(length) : 0;
+    return lengths.empty() ? 0 : total;
+}
+
 const Library* Stream::FindLibrary(std::int32_t id) const {
     auto it = std::find_if(libraries.begin(), libraries.end(), [id](const Library& l) { return l.id == id; });
     return it == libraries.end() ? nullptr : &*it;

@@ -161,7 +161,19 @@ struct ArrayObject {
     std::vector<std::int32_t> lengths;      // one per dimension
     std::vector<std::int32_t> lowerBounds;  // empty, or one per dimension for the Offset forms
     MemberType elementType;
-    std::vector<Value> items;  // row-major
+    // Row-major. May end before Count(): the items past its end are null. A run of nulls
+    // at the end of an array (the spare capacity of a list, or a hostile run of millions)
+    // then takes no memory; the decoder makes a slot only for items up to the last one
+    // that is not null.
+    std::vector<Value> items;
+
+    // The number of items the lengths declare.
+    std::size_t Count() const;
+    // Item `index` (below Count()): null past the end of `items`.
+    const Value& Item(std::size_t index) const {
+        static const Value null;
+        return index < items.size() ? items[index] : null;
+    }
 };
 
 struct StringObject {

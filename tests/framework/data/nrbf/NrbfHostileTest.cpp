@@ -3,7 +3,14 @@
 #include "NrbfTestSupport.h"
 
 #include "framework/data/KSerializationError.h"
+#include "framework/data/nrbf/Binder.h"
 #include "framework/data/nrbf/Decoder.h"
+#include "framework/data/nrbf/Encoder.h"
+#include "framework/data/nrbf/JsonDump.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -53,9 +60,11 @@ std::vector<HostileCase> Cases() {
     cases.push_back({"NegativeArrayLength", Bytes().Header().U8(16).I32(1).I32(-1).End(), h + 5, "Negative array length"});
     cases.push_back({"HugeMemberCount", Bytes().Header().U8(4).I32(1).Str("C").I32(0x7FFFFFFF).End(), h + 7,
                      "Member count 2147483647"});
-    // Two billion nulls fit in ten bytes; the items they fill may not.
-    cases.push_back({"HugeNullArray", Bytes().Header().U8(16).I32(1).I32(0x7FFFFFFF).U8(14).I32(0x7FFFFFFF).End(), h + 5,
-                     "memory limit"});
+    // Two billion nulls fit in ten bytes and cost nothing at the end of an array (see
+    // NullRunsAtTheEndTakeNoMemory); an item after them would need their slots.
+    cases.push_back({"HugeNullRunBeforeAnItem",
+                     Bytes().Header().U8(16).I32(1).I32(0x7FFFFFFF).U8(14).I32(0x7FFFFFFE).U8(6).I32(2).Str("x").End(),
+                     h + 14, "memory limit"});
     cases.push_back({"NullRunOverflowsArray", Bytes().Header().U8(16).I32(1).I32(3).U8(13).U8(4).End(), h + 9,
                      "Run of 4 nulls"});
     cases.push_back({"ZeroNullRun", Bytes().Header().U8(16).I32(1).I32(3).U8(13).U8(0).End(), h + 9, "Run of 0 nulls"});
@@ -155,6 +164,67 @@ TEST(NrbfLimitsTest, ForwardReferencesAndTrailingBytesAreAccepted) {
     large.Header(0x7FFFFFF0).U8(16).I32(0x7FFFFFF0).I32(1).U8(9).I32(0x40000000).U8(6).I32(0x40000000).Str("far").End();
     const auto far = Decode(large.data);
     EXPECT_EQ(far.At(std::get<ObjectRef>(far.Root().AsArray()->items[0])).AsString()->text, "far");
+}
+
+// A stream of a few bytes that declares an array of millions of nulls in one run.
+std::vector<std::uint8_t> NullRun(std::int32_t count) {
+    return Bytes().Header().U8(16).I32(1).I32(count).U8(14).I32(count).End().data;
+}
+
+TEST(NrbfLimitsTest, NullRunsAtTheEndTakeNoMemory) {
+    const std::vector<std::uint8_t> bytes = NullRun(22'000'000);
+    ASSERT_EQ(bytes.size(), 32u);
+    DecodeLimits tight;
+    tight.maxTotalBytes = 64 << 10;
+    const Stream stream = Decode(bytes, tight);
+    const ArrayObject& array = *stream.Root().AsArray();
+    EXPECT_EQ(array.Count(), 22'000'000u);
+    EXPECT_TRUE(array.items.empty());
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(array.Item(21'999'999)));
+    EXPECT_EQ(Encode(stream), bytes) << "the run is written back as one run";
+
+    // A reader that needs an element per null is held to the same allowance.
+    Binder binder;
+    try {
+        binder.Deserialize(bytes, &Engine::TypeOf<std::vector<std::string>>());
+        ADD_FAILURE() << "22 million strings were made from 32 bytes";
+    } catch (const Kvo::SerializationError& e) {
+        EXPECT_NE(std::string(e.what()).find("22000000 trailing null items would exceed the memory limit"),
+                  std::string::npos)
+            << e.what();
+    }
+    // A run a list's spare capacity could hold is read.
+    const auto small = binder.Deserialize(NullRun(1000), &Engine::TypeOf<std::vector<std::string>>());
+    EXPECT_EQ(small.As<std::vector<std::string>>()->size(), 1000u);
+}
+
+TEST(NrbfLimitsTest, TheDefaultAllowanceScalesWithTheInput) {
+    const DecodeLimits automatic;
+    EXPECT_EQ(automatic.MemoryFor(0), DecodeLimits::kBaseMemory);
+    EXPECT_EQ(automatic.MemoryFor(1000), DecodeLimits::kBaseMemory + 1000 * DecodeLimits::kMemoryPerInputByte);
+    DecodeLimits set;
+    set.maxTotalBytes = 123;
+    EXPECT_EQ(set.MemoryFor(1 << 20), 123u);
+    // A short stream asking for a large array of raw items is refused within the base.
+    Bytes raw;
+    raw.Header().U8(15).I32(1).I32(1 << 20).U8(2);
+    raw.data.resize(raw.data.size() + (1 << 20));
+    raw.End();
+    DecodeLimits tight;
+    tight.maxTotalBytes = 1 << 20;
+    EXPECT_THROW(Decode(raw.data, tight), Kvo::SerializationError);
+    EXPECT_EQ(Decode(raw.data).Root().AsArray()->Count(), std::size_t(1) << 20);
+}
+
+TEST(NrbfLimitsTest, TheDumpOfANullRunIsWrittenAsItIsWalked) {
+    const Stream stream = Decode(NullRun(300));
+    std::ostringstream text;
+    WriteJson(stream, text);
+    const auto json = nlohmann::ordered_json::parse(text.str());
+    EXPECT_EQ(json, ToJson(stream));
+    ASSERT_EQ(json["items"].size(), 300u);
+    EXPECT_TRUE(json["items"][299].is_null());
+    EXPECT_EQ(text.str(), ToJson(stream).dump(2)) << "the same text as a JSON value's pretty print";
 }
 
 }  // namespace
