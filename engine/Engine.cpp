@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/resources/Resources.h"
+#include "engine/tween/TweenRunner.h"
 
 #include <algorithm>
 
@@ -24,11 +25,14 @@ Engine::Engine(EngineSettings settings, std::unique_ptr<Platform> platform)
     _resources = std::make_unique<Resources>(_settings.contentRoot, _workers.get());
     _audio = std::make_unique<AudioSystem>();
     _world = std::make_unique<World>();
+    _tweens = std::make_unique<TweenRunner>();
     _web = std::make_unique<WebRequests>();
 }
 
 Engine::~Engine() {
     _world->Quit();
+    // Tweens end without their callbacks; nothing of the world runs after quit.
+    _tweens.reset();
     // Requests under way end (their callbacks run) while the world they may touch still exists.
     _web.reset();
     // Workers stop before the world and the dispatcher they hand results to.
@@ -57,6 +61,7 @@ void Engine::Step(float unscaledDeltaTime) {
     _world->RunUpdates();
     _world->StepRoutines();
     _world->RunLateUpdates();
+    _tweens->Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
     RunHooks(FrameStage::Tweens);
     _audio->Update(unscaledDeltaTime);
     RunHooks(FrameStage::Render);

@@ -23,6 +23,7 @@ namespace Engine {
 
 class AudioSystem;
 class Resources;
+class TweenRunner;
 
 struct EngineSettings {
     // Folder that resource paths are relative to.
@@ -53,6 +54,8 @@ public:
     // Silent until the application gives it a device.
     AudioSystem& GetAudio() { return *_audio; }
     Platform& GetPlatform() { return *_platform; }
+    // Tweens, advanced in the frame's tween stage before the Tweens hooks.
+    TweenRunner& Tweens() { return *_tweens; }
     // Web requests; fail at once as connection errors until a backend is installed
     // (Web().SetTransport(...), e.g. backends/curl).
     WebRequests& Web() { return *_web; }
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<Resources> _resources;
     std::unique_ptr<AudioSystem> _audio;
     std::unique_ptr<World> _world;
+    std::unique_ptr<TweenRunner> _tweens;
     std::unique_ptr<WebRequests> _web;
     std::vector<Hook> _hooks;
     int _nextHookId = 1;
