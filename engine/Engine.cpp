@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/TweenRunner.h"
 
@@ -27,6 +28,7 @@ Engine::Engine(EngineSettings settings, std::unique_ptr<Platform> platform)
     _world = std::make_unique<World>();
     _tweens = std::make_unique<TweenRunner>();
     _web = std::make_unique<WebRequests>();
+    _renderer = std::make_unique<Renderer>(*_platform);
 }
 
 Engine::~Engine() {
@@ -41,6 +43,8 @@ Engine::~Engine() {
     // Sources hold voices of the audio device: it goes after the world.
     _audio.reset();
     _resources.reset();
+    // The renderer's GPU objects belong to the platform's context.
+    _renderer.reset();
     // The platform goes last: subsystems may hold resources of its surface until here.
     _platform.reset();
     if (g_current == this) g_current = _previous;
@@ -65,6 +69,7 @@ void Engine::Step(float unscaledDeltaTime) {
     RunHooks(FrameStage::Tweens);
     _audio->Update(unscaledDeltaTime);
     RunHooks(FrameStage::Render);
+    _renderer->Render();
     _platform->EndFrame();
     _world->FlushDestroyed();
     if (_quitRequested) _world->Quit();

@@ -24,6 +24,7 @@ namespace Engine {
 class AudioSystem;
 class Resources;
 class TweenRunner;
+class Renderer;
 
 struct EngineSettings {
     // Folder that resource paths are relative to.
@@ -56,6 +57,8 @@ public:
     Platform& GetPlatform() { return *_platform; }
     // Tweens, advanced in the frame's tween stage before the Tweens hooks.
     TweenRunner& Tweens() { return *_tweens; }
+    // Draws every frame after the Render hooks, before the platform presents it.
+    Renderer& GetRenderer() { return *_renderer; }
     // Web requests; fail at once as connection errors until a backend is installed
     // (Web().SetTransport(...), e.g. backends/curl).
     WebRequests& Web() { return *_web; }
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<World> _world;
     std::unique_ptr<TweenRunner> _tweens;
     std::unique_ptr<WebRequests> _web;
+    std::unique_ptr<Renderer> _renderer;
     std::vector<Hook> _hooks;
     int _nextHookId = 1;
     bool _quitRequested = false;

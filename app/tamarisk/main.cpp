@@ -1,21 +1,132 @@
-// The game's executable. Until the game scenes exist it boots the engine headless on
-// the boot scene, runs it in real time for the frames the scene asks for, and reports.
+// The game's executable. Until the game scenes exist it opens a scene (the boot scene
+// unless --scene names another) in a window when a display is there, or headless when
+// there is none, and runs it in real time; with --frames and --screenshot it renders
+// headless for that many frames and writes the last one to a PNG.
+//
+//   tamarisk [CONTENT_ROOT] [--scene NAME] [--frames N] [--screenshot FILE.png]
+//            [--size WxH] [--headless]
+#include "backends/gl/HeadlessPlatform.h"
+#include "backends/sdl/SdlPlatform.h"
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/Prefab.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
-int main(int argc, char** argv) {
-    // The content root: the first argument, else content/Resources here, else the source tree's.
-    std::string root = argc > 1 ? argv[1] : "content/Resources";
-    if (argc <= 1 && !std::filesystem::exists(root)) root = TAMARISK_SOURCE_DIR "/content/Resources";
+namespace {
 
-    Engine::Engine engine(Engine::EngineSettings{.contentRoot = root});
-    Engine::Log::Info("Tamarisk: content from " + root);
-    if (!Engine::LoadScene("Boot")) return 1;
-    // Real time at 60 frames a second, until the scene quits.
-    engine.RunRealTime(-1, 60.0f);
+struct Options {
+    std::string root;
+    std::string scene = "Boot";
+    int frames = -1;
+    std::string screenshot;
+    Engine::Vector2Int size{1280, 720};
+    bool headless = false;
+};
+
+bool ParseSize(const std::string& text, Engine::Vector2Int& size) {
+    int w = 0, h = 0;
+    char x = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w <= 0 || h <= 0 || w > 8192 || h > 8192)
+        return false;
+    size = {w, h};
+    return true;
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tamarisk: %s needs a value\n", name);
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--scene") {
+            const char* v = value("--scene");
+            if (!v) return false;
+            o.scene = v;
+        } else if (a == "--frames") {
+            const char* v = value("--frames");
+            if (!v) return false;
+            char* end = nullptr;
+            const long n = std::strtol(v, &end, 10);
+            if (*end || n <= 0 || n > 1000000) {
+                std::fprintf(stderr, "tamarisk: --frames wants a whole number from 1, not '%s'\n", v);
+                return false;
+            }
+            o.frames = static_cast<int>(n);
+        } else if (a == "--screenshot") {
+            const char* v = value("--screenshot");
+            if (!v) return false;
+            o.screenshot = v;
+        } else if (a == "--size") {
+            const char* v = value("--size");
+            if (!v) return false;
+            if (!ParseSize(v, o.size)) {
+                std::fprintf(stderr, "tamarisk: --size wants WIDTHxHEIGHT (such as 1280x720), not '%s'\n", v);
+                return false;
+            }
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "tamarisk: unknown option '%s'\n", a.c_str());
+            return false;
+        } else {
+            o.root = a;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<Engine::Platform> MakePlatform(const Options& o) {
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!o.headless && o.screenshot.empty() && display) {
+        Engine::PlatformSettings settings;
+        settings.width = o.size.x;
+        settings.height = o.size.y;
+        std::string error;
+        if (auto window = Tamarisk::Sdl::CreateSdlPlatform(settings, &error)) return window;
+        Engine::Log::Warning("Tamarisk: no window (" + error + "); running headless");
+    } else if (!o.headless && o.screenshot.empty()) {
+        Engine::Log::Info("Tamarisk: no display; running headless");
+    }
+    return std::make_unique<Tamarisk::Gl::HeadlessPlatform>(o.size);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!Parse(argc, argv, options)) return 2;
+    // The content root: the argument, else content/Resources here, else the source tree's.
+    if (options.root.empty()) {
+        options.root = "content/Resources";
+        if (!std::filesystem::exists(options.root)) options.root = TAMARISK_SOURCE_DIR "/content/Resources";
+    }
+
+    Engine::Engine engine(Engine::EngineSettings{.contentRoot = options.root}, MakePlatform(options));
+    Engine::Log::Info("Tamarisk: content from " + options.root + ", " + engine.GetPlatform().Name() + " platform");
+    if (!Engine::LoadScene(options.scene)) return 1;
+    if (options.frames > 0) {
+        // A fixed frame time, so the picture depends on the frame count alone.
+        for (int i = 0; i < options.frames && !engine.GetWorld().HasQuit(); ++i) {
+            if (i + 1 == options.frames && !options.screenshot.empty()) engine.GetRenderer().RequestScreenshot(options.screenshot);
+            engine.Step();
+        }
+    } else {
+        // Real time at 60 frames a second, until the scene quits or the window closes.
+        engine.RunRealTime(-1, 60.0f);
+    }
+    if (!options.screenshot.empty()) {
+        if (!std::filesystem::exists(options.screenshot)) return 1;
+        Engine::Log::Info("Tamarisk: wrote " + options.screenshot);
+    }
     return 0;
 }

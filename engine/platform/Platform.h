@@ -8,6 +8,7 @@
 
 #include "engine/math/Math.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,13 @@ public:
     // and editing (composition) events while it is on.
     virtual void StartTextInput() {}
     virtual void StopTextInput() {}
+
+    // "gl" when the platform keeps an OpenGL (or OpenGL ES) context current on the main
+    // thread for the renderer; empty when there is nothing to draw with.
+    virtual std::string GraphicsApi() const { return {}; }
+    // Bumped whenever the drawing context was lost and made anew: every GPU object of the
+    // old one is gone, and the renderer starts over with a new device.
+    virtual std::uint64_t ContextGeneration() const { return 0; }
 
     // Seconds on a steady clock, for the real-time loop's pacing.
     virtual double Now() const;

@@ -127,6 +127,8 @@ TAMARISK_REFLECT_CLASS(ViewportRect, "Engine.ViewportRect") {
     type.Field("x", &T::x).Field("y", &T::y).Field("width", &T::width).Field("height", &T::height);
 }
 
+TAMARISK_REFLECT_ENUM(eCameraClearFlags, "Engine.eCameraClearFlags", SolidColor, DepthOnly, Nothing, Max);
+
 TAMARISK_REFLECT_CLASS(Camera, "Engine.Camera") {
     using T = Camera;
     type.Base<Behaviour>()
@@ -138,6 +140,8 @@ TAMARISK_REFLECT_CLASS(Camera, "Engine.Camera") {
         .Field("Depth", &T::Depth)
         .Field("CullingMask", &T::CullingMask)
         .Field("Rect", &T::Rect)
+        .Field("ClearFlags", &T::ClearFlags)
+        .Field("BackgroundColor", &T::BackgroundColor)
         .Field("TargetSize", &T::TargetSize);
 }
 

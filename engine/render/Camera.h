@@ -29,6 +29,9 @@ struct ViewportRect {
     bool operator==(const ViewportRect&) const = default;
 };
 
+// What a camera clears before it draws.
+enum class eCameraClearFlags { SolidColor, DepthOnly, Nothing, Max };
+
 class Camera : public Behaviour {
 public:
     static constexpr std::string_view MainCameraTag = "MainCamera";
@@ -45,6 +48,8 @@ public:
     // Bit n set: nodes on layer n are drawn.
     std::uint32_t CullingMask = 0xFFFFFFFFu;
     ViewportRect Rect;
+    eCameraClearFlags ClearFlags = eCameraClearFlags::SolidColor;
+    Color BackgroundColor{0.561f, 0.816f, 0.941f, 1.0f};  // sky #8FD0F0
     // Pixel size of the render target; the renderer keeps it in step with the window.
     Vector2Int TargetSize{1280, 720};
 

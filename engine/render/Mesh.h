@@ -3,9 +3,11 @@
 #pragma once
 
 #include "engine/math/Math.h"
+#include "engine/render/GpuResourceId.h"
 #include "engine/resources/Asset.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Engine {
@@ -41,8 +43,18 @@ public:
     // Bumped by every change the GPU copy must follow; call after editing the lists.
     void MarkChanged() { ++_version; RecalculateBounds(); }
     std::uint64_t Version() const { return _version; }
+    // Identity of this mesh's GPU copy.
+    std::uint64_t GpuId() const { return _gpuId.Value(); }
+
+    // Set on the stand-in a loader returns for a missing or broken file, so that the
+    // renderer draws it with the placeholder material.
+    bool isPlaceholder = false;
+
+    // A unit cube centred on the origin, flat normals (the placeholder's shape).
+    static std::shared_ptr<Mesh> MakeCube(float size = 1.0f);
 
 private:
+    GpuResourceId _gpuId;
     Bounds _bounds;
     std::uint64_t _version = 1;
 };

@@ -1,6 +1,13 @@
+// Textures: the dirty-region bookkeeping and the picture loader (PNG, JPEG through stb_image).
 #include "engine/render/Texture.h"
 
+#include "engine/reflect/Reflect.h"
+#include "engine/resources/Resources.h"
+
+#include <stb/stb_image.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace Engine {
 
@@ -28,5 +35,34 @@ RectInt Texture::TakeDirtyRegion() {
     _dirty = {};
     return r;
 }
+
+std::shared_ptr<Texture> Texture::Decode(const std::vector<std::uint8_t>& bytes, const std::string& path) {
+    int w = 0, h = 0, channels = 0;
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX) ||
+        !stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels))
+        throw ResourceError("Texture '" + path + "': not a picture stb_image can read (" + stbi_failure_reason() + ")");
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384)
+        throw ResourceError("Texture '" + path + "': " + std::to_string(w) + "x" + std::to_string(h) + " pixels is out of range");
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!data) throw ResourceError("Texture '" + path + "': damaged picture (" + stbi_failure_reason() + ")");
+    auto texture = std::make_shared<Texture>(w, h, TextureFormat::RGBA8);
+    std::memcpy(texture->Pixels().data(), data, texture->Pixels().size());
+    stbi_image_free(data);
+    return texture;
+}
+
+namespace {
+const bool s_textureLoader = [] {
+    Resources::RegisterLoader<Texture>(AssetLoader{
+        {".png", ".jpg", ".jpeg"},
+        [](std::vector<std::uint8_t> bytes, const std::string& path) -> std::shared_ptr<Asset> {
+            return Texture::Decode(bytes, path);
+        },
+        true});
+    return true;
+}();
+}  // namespace
+
+TAMARISK_REFLECT_CLASS(Texture, "Engine.Texture") { type.Base<Asset>(); }
 
 }  // namespace Engine

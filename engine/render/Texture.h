@@ -4,9 +4,12 @@
 #pragma once
 
 #include "engine/math/Math.h"
+#include "engine/render/GpuResourceId.h"
 #include "engine/resources/Asset.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -44,8 +47,14 @@ public:
     std::uint64_t Version() const { return _version; }
     // The union of regions changed since the device last took it; the device clears it.
     RectInt TakeDirtyRegion();
+    // Identity of this texture's GPU copy.
+    std::uint64_t GpuId() const { return _gpuId.Value(); }
+
+    // A picture file's pixels as RGBA8; ResourceError naming the path when it is not one.
+    static std::shared_ptr<Texture> Decode(const std::vector<std::uint8_t>& bytes, const std::string& path);
 
 private:
+    GpuResourceId _gpuId;
     int _width = 0, _height = 0;
     TextureFormat _format = TextureFormat::RGBA8;
     std::vector<std::uint8_t> _pixels;

@@ -1,0 +1,146 @@
+// Shader sources. Every stage sticks to what GLSL 3.30 and GLSL ES 3.00 share: in/out,
+// layout locations on vertex inputs, plain uniforms, texture(), dFdx/dFdy, gl_VertexID.
+#include "backends/gl/GlShaders.h"
+
+namespace Tamarisk::Gl {
+
+std::string ShaderPrefix(bool openGlEs) {
+    return openGlEs ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+}
+
+const char* const MeshVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const MeshFragmentShader = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+#ifdef LIT
+uniform int uFlat;
+uniform vec3 uCameraPosition;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform int uRim;
+uniform vec3 uRimColor;
+uniform float uRimPower;
+#endif
+void main() {
+    vec4 base = uColor * vColor * texture(uTexture, vUv);
+#ifdef LIT
+    vec3 toCamera = normalize(uCameraPosition - vWorld);
+    vec3 n = uFlat != 0 ? cross(dFdx(vWorld), dFdy(vWorld)) : vNormal;
+    n = length(n) > 0.0 ? normalize(n) : toCamera;
+    if (dot(n, toCamera) < 0.0) n = -n;
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 colour = base.rgb * (ambient + uLightColor * diffuse);
+    if (uRim != 0) colour += uRimColor * pow(1.0 - max(dot(n, toCamera), 0.0), uRimPower) * 0.7;
+    fragColor = vec4(min(colour, vec3(1.0)), base.a);
+#else
+    fragColor = base;
+#endif
+}
+)";
+
+// Pushes each vertex out along its smoothed normal by uWidth pixels on the screen, so the
+// stroke keeps one width at any distance.
+const char* const OutlineVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec3 aSmoothNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform vec2 uViewport;
+uniform float uWidth;
+void main() {
+    vec4 clip = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vec4 clipNormal = uViewProjection * vec4(mat3(uModel) * aSmoothNormal, 0.0);
+    // The direction the projected point moves as the vertex moves along its normal.
+    vec2 dir = (clipNormal.xy * clip.w - clip.xy * clipNormal.w) * uViewport;
+    float len = length(dir);
+    if (uWidth > 0.0 && len > 1e-8 && clip.w > 0.0)
+        clip.xy += dir / len * uWidth * 2.0 / uViewport * clip.w;
+    gl_Position = clip;
+}
+)";
+
+const char* const SolidFragmentShader = R"(
+out vec4 fragColor;
+uniform vec4 uColor;
+void main() { fragColor = uColor; }
+)";
+
+const char* const CompositeVertexShader = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const GrayscaleFragmentShader = R"(
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uSource;
+uniform float uAmount;
+void main() {
+    vec4 c = texture(uSource, vUv);
+    float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    fragColor = vec4(mix(c.rgb, vec3(grey), uAmount), c.a);
+}
+)";
+
+const char* const Draw2DVertexShader = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Coverage textures (glyph pages, R8) scale the vertex colour's alpha.
+const char* const Draw2DFragmentShader = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform int uCoverage;
+void main() {
+    vec4 t = texture(uTexture, vUv);
+    if (uCoverage != 0) t = vec4(1.0, 1.0, 1.0, t.r);
+    fragColor = vColor * t;
+}
+)";
+
+}  // namespace Tamarisk::Gl

@@ -1,0 +1,22 @@
+// The GL device's shader sources, written once in the dialect that both OpenGL 3.3 core
+// and OpenGL ES 3.0 accept; only the first lines (version and precision) differ.
+#pragma once
+
+#include <string>
+
+namespace Tamarisk::Gl {
+
+// The lines that open every shader for the context's flavour.
+std::string ShaderPrefix(bool openGlEs);
+
+extern const char* const MeshVertexShader;
+// Built twice: with LIT defined (directional light, ambient, rim) and without (unlit).
+extern const char* const MeshFragmentShader;
+extern const char* const OutlineVertexShader;
+extern const char* const SolidFragmentShader;
+extern const char* const CompositeVertexShader;
+extern const char* const GrayscaleFragmentShader;
+extern const char* const Draw2DVertexShader;
+extern const char* const Draw2DFragmentShader;
+
+}  // namespace Tamarisk::Gl

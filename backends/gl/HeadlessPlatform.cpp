@@ -1,0 +1,128 @@
+// EGL surfaceless context (EGL_PLATFORM_SURFACELESS_MESA) plus a framebuffer object with
+// colour and depth-stencil renderbuffers; the framebuffer is bound at the start of each
+// frame, so the device draws into it as it would into a window.
+#include "backends/gl/HeadlessPlatform.h"
+
+#include "engine/base/Log.h"
+
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+
+namespace Tamarisk::Gl {
+
+struct HeadlessPlatform::State {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    GLuint fbo = 0, color = 0, depth = 0;
+    Engine::Vector2Int size{0, 0};
+    std::uint64_t generation = 0;
+    bool ok = false;
+
+    bool CreateContext() {
+        if (display == EGL_NO_DISPLAY) {
+            if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
+                Engine::Log::Error("[Headless] EGL has no surfaceless platform (EGL_MESA_platform_surfaceless); nothing is drawn");
+                return false;
+            }
+            display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+            EGLint major = 0, minor = 0;
+            if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+                Engine::Log::Error("[Headless] EGL surfaceless display did not initialise; nothing is drawn");
+                display = EGL_NO_DISPLAY;
+                return false;
+            }
+        }
+        if (!eglBindAPI(EGL_OPENGL_API)) {
+            Engine::Log::Error("[Headless] EGL cannot bind OpenGL; nothing is drawn");
+            return false;
+        }
+        const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        const bool haveConfig = eglChooseConfig(display, configAttributes, &config, 1, &count) && count > 0;
+        const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                            EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+        context = eglCreateContext(display, haveConfig ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
+        if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+            Engine::Log::Error("[Headless] no OpenGL 3.3 core context from EGL; nothing is drawn");
+            if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
+            context = EGL_NO_CONTEXT;
+            return false;
+        }
+        return true;
+    }
+
+    void CreateTarget() {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &color);
+        glGenRenderbuffers(1, &depth);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        SizeTarget();
+    }
+
+    void SizeTarget() {
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Engine::Log::Error("[Headless] the offscreen framebuffer is incomplete");
+    }
+
+    void DestroyContext() {
+        if (context == EGL_NO_CONTEXT) return;
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &color);
+        glDeleteRenderbuffers(1, &depth);
+        fbo = color = depth = 0;
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display, context);
+        context = EGL_NO_CONTEXT;
+    }
+};
+
+HeadlessPlatform::HeadlessPlatform(Engine::Vector2Int size) : _state(std::make_unique<State>()) {
+    _state->size = {std::max(size.x, 1), std::max(size.y, 1)};
+    _state->ok = _state->CreateContext();
+    if (_state->ok) _state->CreateTarget();
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+    _state->DestroyContext();
+    if (_state->display != EGL_NO_DISPLAY) {
+        eglTerminate(_state->display);
+        eglReleaseThread();
+    }
+}
+
+bool HeadlessPlatform::Ok() const { return _state->ok; }
+std::string HeadlessPlatform::GraphicsApi() const { return _state->ok ? "gl" : ""; }
+std::uint64_t HeadlessPlatform::ContextGeneration() const { return _state->generation; }
+
+void HeadlessPlatform::BeginFrame() {
+    if (_state->ok) glBindFramebuffer(GL_FRAMEBUFFER, _state->fbo);
+}
+
+void HeadlessPlatform::EndFrame() {}
+
+Engine::Vector2 HeadlessPlatform::DrawableSize() const {
+    return _state->ok ? Engine::Vector2(_state->size) : Engine::Vector2(0, 0);
+}
+
+void HeadlessPlatform::SetDrawableSize(Engine::Vector2Int size) {
+    _state->size = {std::max(size.x, 1), std::max(size.y, 1)};
+    if (_state->ok) _state->SizeTarget();
+}
+
+void HeadlessPlatform::LoseContext() {
+    if (!_state->ok) return;
+    _state->DestroyContext();
+    _state->ok = _state->CreateContext();
+    if (_state->ok) _state->CreateTarget();
+    ++_state->generation;
+}
+
+}  // namespace Tamarisk::Gl

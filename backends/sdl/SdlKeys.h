@@ -1,0 +1,13 @@
+// SDL key codes to the engine's key codes.
+#pragma once
+
+#include "engine/input/Input.h"
+
+#include <cstdint>
+
+namespace Tamarisk::Sdl {
+
+// KeyCode::None for keys the engine does not name.
+Engine::KeyCode ToKeyCode(std::int32_t sdlKeycode);
+
+}  // namespace Tamarisk::Sdl

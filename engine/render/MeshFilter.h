@@ -1,0 +1,16 @@
+// The mesh a node draws: MeshRenderer on the same node draws it with its materials.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/render/Mesh.h"
+
+#include <memory>
+
+namespace Engine {
+
+class MeshFilter : public Component {
+public:
+    std::shared_ptr<Mesh> SharedMesh;
+};
+
+}  // namespace Engine

@@ -1,0 +1,67 @@
+// A glTF 2.0 model (.glb or .gltf through tinygltf, validated here): its node tree with
+// one mesh per node, and its animation clips as node channels. Loaded as a Mesh, the
+// whole tree is baked into one mesh in its rest pose; loaded as a Model, it keeps its
+// parts, so that Instantiate can build nodes an animation player moves (a chest's lid).
+//
+// glTF is right-handed; the engine is left-handed with +Z forward, so z is mirrored on
+// the way in. Each primitive's material base colour becomes its vertex colour (one shared
+// palette material draws them all).
+#pragma once
+
+#include "engine/math/Math.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/resources/Asset.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class Node;
+
+struct ModelNode {
+    std::string name;
+    int parent = -1;  // index in Model::nodes, -1 for a root
+    Vector3 position{0, 0, 0};
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 scale{1, 1, 1};
+    std::shared_ptr<Mesh> mesh;  // nullptr for a node without geometry
+};
+
+enum class eModelChannelPath { Translation, Rotation, Scale };
+
+struct ModelChannel {
+    int node = 0;
+    eModelChannelPath path = eModelChannelPath::Translation;
+    bool step = false;          // step interpolation; linear otherwise
+    std::vector<float> times;   // seconds, ascending
+    std::vector<Vector4> values;  // xyz, or a quaternion's x, y, z, w
+};
+
+struct ModelClip {
+    std::string name;
+    float length = 0;
+    std::vector<ModelChannel> channels;
+};
+
+class Model : public Asset {
+public:
+    std::vector<ModelNode> nodes;  // parents before children
+    std::vector<ModelClip> clips;
+
+    const ModelClip* FindClip(std::string_view name) const;
+    // Every node's mesh in its rest pose, in the model's space, as one mesh.
+    std::shared_ptr<Mesh> Flatten() const;
+    // Builds the node tree under `parent` (MeshFilter and MeshRenderer on the nodes with
+    // geometry, drawn with `material`); returns the root made for the model.
+    Node* Instantiate(Node* parent, const std::shared_ptr<Material>& material, std::string rootName = "Model") const;
+
+    // ResourceError naming the path and what is wrong for a file that is not a usable
+    // glTF 2.0 model. `baseFolder` is where a .gltf's external buffers are looked for.
+    static std::shared_ptr<Model> Parse(const std::vector<std::uint8_t>& bytes, const std::string& path,
+                                        const std::string& baseFolder);
+};
+
+}  // namespace Engine
