@@ -6,6 +6,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/TweenRunner.h"
+#include "engine/ui/UISystem.h"
 
 #include <algorithm>
 
@@ -28,6 +29,8 @@ Engine::Engine(EngineSettings settings, std::unique_ptr<Platform> platform)
     _world = std::make_unique<World>();
     _tweens = std::make_unique<TweenRunner>();
     _web = std::make_unique<WebRequests>();
+    // The interface reads the frame's pointer right after the input sample.
+    AddFrameHook(FrameStage::AfterInput, [this] { UI::UISystem::BeginFrame(*_platform); });
     _renderer = std::make_unique<Renderer>(*_platform);
 }
 
@@ -47,6 +50,7 @@ Engine::~Engine() {
     _renderer.reset();
     // The platform goes last: subsystems may hold resources of its surface until here.
     _platform.reset();
+    UI::UISystem::Shutdown();
     if (g_current == this) g_current = _previous;
 }
 

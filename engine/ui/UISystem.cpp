@@ -1,6 +1,7 @@
 #include "engine/ui/UISystem.h"
 
 #include "engine/platform/Platform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 
 namespace Engine::UI {
@@ -17,6 +18,12 @@ void UISystem::BeginFrame(Platform& platform) {
     g_platform = &platform;
     g_screen = platform.DrawableSize();
     if (EventSystem* events = EventSystem::Current()) events->Process();
+}
+
+std::vector<const DrawList2D*> UISystem::DrawLists() {
+    std::vector<const DrawList2D*> lists;
+    for (Canvas* canvas : Canvas::AllCanvases()) lists.push_back(&canvas->GetDrawList());
+    return lists;
 }
 
 void UISystem::Shutdown() {

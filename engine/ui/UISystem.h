@@ -8,8 +8,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Engine {
+struct DrawList2D;
 class Camera;
 class Node;
 class Platform;
@@ -30,6 +32,10 @@ public:
     // One frame of the interface: records the platform and its drawable size, then lets
     // the current EventSystem process the frame's pointer and keyboard input.
     static void BeginFrame(Platform& platform);
+    // The draw lists of the enabled root canvases, lowest sorting order first, each brought
+    // up to date: what the renderer is handed at FrameStage::Render. They live until the
+    // next change to their canvas.
+    static std::vector<const DrawList2D*> DrawLists();
     // Forgets the platform (the engine is going away).
     static void Shutdown();
 

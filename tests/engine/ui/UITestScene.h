@@ -1,5 +1,5 @@
-// A small interface for the interface tests: an engine on a null platform of a chosen size,
-// the interface's frame step hooked in, a canvas with a scaler at the 1920x1080 reference,
+// A small interface for the interface tests: an engine on a null platform of a chosen size
+// (the engine runs the interface's frame step), a canvas with a scaler at the 1920x1080 reference,
 // and a helper that places rectangles.
 #pragma once
 
@@ -23,7 +23,6 @@ struct Scene {
     explicit Scene(Vector2 screen = {1920, 1080})
         : engine(EngineSettings{}, std::make_unique<NullPlatform>(screen)) {
         UISystem::SetScreenSize(screen);
-        engine.AddFrameHook(FrameStage::AfterInput, [this] { UISystem::BeginFrame(engine.GetPlatform()); });
         canvasNode = Node::Create("Canvas");
         canvas = canvasNode->AddComponent<Canvas>();
         scaler = canvasNode->AddComponent<CanvasScaler>();
