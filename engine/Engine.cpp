@@ -73,6 +73,8 @@ void Engine::Step(float unscaledDeltaTime) {
     RunHooks(FrameStage::Tweens);
     _audio->Update(unscaledDeltaTime);
     RunHooks(FrameStage::Render);
+    // Canvases draw over the 3D cameras, in their sorting order.
+    for (const DrawList2D* list : UI::UISystem::DrawLists()) _renderer->Submit(*list);
     _renderer->Render();
     _platform->EndFrame();
     _world->FlushDestroyed();
