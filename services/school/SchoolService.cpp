@@ -4,6 +4,7 @@
 #include "services/school/SchoolService.h"
 
 #include <httplib.h>
+#include <netinet/tcp.h>
 
 #include <charconv>
 #include <chrono>
@@ -304,6 +305,12 @@ void SchoolService::Start() {
         const std::size_t threads = std::max<std::size_t>(1, _options.threads);
         server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
         server->set_payload_max_length(_options.maxBodyBytes);
+        // Replies are small: without TCP_NODELAY each one waits on the peer's delayed ACK.
+        server->set_socket_options([](socket_t socket) {
+            int yes = 1;
+            ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
+            ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&yes), sizeof yes);
+        });
         server->set_read_timeout(_options.readTimeoutSeconds, 0);
         server->set_write_timeout(_options.writeTimeoutSeconds, 0);
         server->set_keep_alive_timeout(_options.readTimeoutSeconds);
