@@ -2,6 +2,7 @@
 // document, straight from its records, written out as it is walked.
 #include "Verb.h"
 
+#include "framework/data/KSerialization.h"
 #include "framework/data/KSerializationError.h"
 #include "framework/data/nrbf/Decoder.h"
 #include "framework/data/nrbf/JsonDump.h"
@@ -49,7 +50,11 @@ int DumpNrbf(const std::vector<std::string>& args) {
     }
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     try {
-        const auto stream = Kvo::Nrbf::Decode(bytes, limits);
+        // Classes written without member types are read with the program's own classes.
+        const Kvo::KBinaryFormatter& binder = Kvo::KSerialization::GetBinaryFormatter();
+        const auto stream = Kvo::Nrbf::Decode(bytes, limits, [&binder](const Kvo::Nrbf::ClassLayout& layout) {
+            return binder.MemberTypesOf(layout);
+        });
         Kvo::Nrbf::WriteJson(stream, std::cout);
         std::cout << '\n';
     } catch (const Kvo::SerializationError& e) {

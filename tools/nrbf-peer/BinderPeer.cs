@@ -1,7 +1,9 @@
 // The platform's own BinaryFormatter on the graphs of the binder tests: it writes
 // the reference streams, reads what our binder writes, and times itself.
 //
-//   binder-peer write DIR              DIR/table.bin (5 items) and DIR/ring.bin
+//   binder-peer write DIR              DIR/table.bin (5 items), DIR/ring.bin, and
+//                                      DIR/table_types_when_needed.bin: the table written
+//                                      without member types where the reader's class tells them
 //   binder-peer describe FILE...       a canonical text of each table or ring read
 //   binder-peer reserialize IN OUT     reads IN and writes the graph again to OUT
 //   binder-peer bench COUNT ROUNDS     in-process write and read of a COUNT-item table
@@ -13,6 +15,7 @@ using System.Diagnostics;
 using System.Globalization;
 using System.IO;
 using System.Linq;
+using System.Runtime.Serialization.Formatters;
 using System.Runtime.Serialization.Formatters.Binary;
 using System.Text;
 using Kvo.BinderTest;
@@ -28,6 +31,9 @@ public static class BinderPeer
                 Directory.CreateDirectory(args[1]);
                 Save(Path.Combine(args[1], "table.bin"), Graphs.MakeTable(5));
                 Save(Path.Combine(args[1], "ring.bin"), Graphs.MakeRing());
+                var typesWhenNeeded = new BinaryFormatter { TypeFormat = FormatterTypeStyle.TypesWhenNeeded };
+                using (var s = File.Create(Path.Combine(args[1], "table_types_when_needed.bin")))
+                    typesWhenNeeded.Serialize(s, Graphs.MakeTable(5));
                 return 0;
             }
             if (args.Length >= 2 && args[0] == "describe")

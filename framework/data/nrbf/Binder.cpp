@@ -1001,6 +1001,121 @@ bool Binder::IsValueType(const TypeInfo& type) const {
     return type.Attrs().Has(ValueTypeAttribute);
 }
 
+namespace {
+
+// The primitive an assembly-qualified name ("System.Int32, mscorlib, ...") names.
+std::optional<ePrimitiveType> PrimitiveNamed(std::string_view qualified) {
+    static constexpr std::pair<std::string_view, ePrimitiveType> kNames[] = {
+        {"System.Boolean", ePrimitiveType::Boolean}, {"System.Byte", ePrimitiveType::Byte},
+        {"System.Char", ePrimitiveType::Char},       {"System.Decimal", ePrimitiveType::Decimal},
+        {"System.Double", ePrimitiveType::Double},   {"System.Int16", ePrimitiveType::Int16},
+        {"System.Int32", ePrimitiveType::Int32},     {"System.Int64", ePrimitiveType::Int64},
+        {"System.SByte", ePrimitiveType::SByte},     {"System.Single", ePrimitiveType::Single},
+        {"System.TimeSpan", ePrimitiveType::TimeSpan}, {"System.DateTime", ePrimitiveType::DateTime},
+        {"System.UInt16", ePrimitiveType::UInt16},   {"System.UInt32", ePrimitiveType::UInt32},
+        {"System.UInt64", ePrimitiveType::UInt64},
+    };
+    const std::string_view name = qualified.substr(0, qualified.find(','));
+    for (const auto& [text, type] : kNames)
+        if (name == text) return type;
+    return std::nullopt;
+}
+
+// The assembly-qualified generic arguments of "Name`N[[A, lib],[B, lib]]".
+std::vector<std::string_view> GenericArguments(std::string_view name) {
+    std::vector<std::string_view> arguments;
+    const std::size_t open = name.find("[[");
+    if (open == std::string_view::npos) return arguments;
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = open; i < name.size(); ++i) {
+        if (name[i] == '[') {
+            if (++depth == 2) start = i + 1;
+        } else if (name[i] == ']') {
+            if (depth == 2) arguments.push_back(name.substr(start, i - start));
+            if (--depth == 0) break;
+        }
+    }
+    return arguments;
+}
+
+MemberType DeclaredBy(const TypeInfo& type) {
+    if (auto primitive = PrimitiveOf(type)) return MemberType::Primitive(*primitive);
+    if (type.Kind() == eTypeKind::String) return MemberType::Of(eBinaryType::String);
+    return MemberType::Of(eBinaryType::Object);
+}
+
+MemberType DeclaredByName(std::string_view qualified) {
+    if (auto primitive = PrimitiveNamed(qualified)) return MemberType::Primitive(*primitive);
+    if (qualified.substr(0, qualified.find(',')) == "System.String") return MemberType::Of(eBinaryType::String);
+    return MemberType::Of(eBinaryType::Object);
+}
+
+constexpr std::string_view kPairPrefix = "System.Collections.Generic.KeyValuePair`2[[";
+
+}  // namespace
+
+std::optional<std::vector<MemberType>> Binder::MemberTypesOf(const ClassLayout& layout) const {
+    // Only the primitive members matter to a decoder (they are bare bytes); every other
+    // member is a record, declared here as an object, a string as a string.
+    using Lookup = std::function<std::optional<MemberType>(const std::string& member)>;
+    auto each = [&layout](const Lookup& lookup) -> std::optional<std::vector<MemberType>> {
+        std::vector<MemberType> types;
+        types.reserve(layout.memberNames.size());
+        for (const std::string& member : layout.memberNames) {
+            std::optional<MemberType> type = lookup(member);
+            if (!type) return std::nullopt;
+            types.push_back(std::move(*type));
+        }
+        return types;
+    };
+    const std::string& name = layout.name;
+    if (name.starts_with(kListPrefix))
+        return each([](const std::string& member) -> std::optional<MemberType> {
+            if (member == "_size" || member == "_version") return MemberType::Primitive(ePrimitiveType::Int32);
+            if (member == "_items") return MemberType::Of(eBinaryType::Object);
+            return std::nullopt;
+        });
+    if (name.starts_with(kPairPrefix)) {
+        const std::vector<std::string_view> arguments = GenericArguments(name);
+        if (arguments.size() != 2) return std::nullopt;
+        return each([&arguments](const std::string& member) -> std::optional<MemberType> {
+            if (member == "key") return DeclaredByName(arguments[0]);
+            if (member == "value") return DeclaredByName(arguments[1]);
+            return std::nullopt;
+        });
+    }
+    const TypeInfo* type = Engine::TypeRegistry::Find(name);
+    if (type == nullptr || !type->IsRegistered()) return std::nullopt;
+    if (type->Kind() == eTypeKind::Enum) {
+        const MemberType underlying = DeclaredBy(type->Underlying());
+        return each([&underlying](const std::string& member) -> std::optional<MemberType> {
+            if (member == "value__") return underlying;
+            return std::nullopt;
+        });
+    }
+    if (type->Kind() != eTypeKind::Class) return std::nullopt;
+    if (_selector != nullptr)
+        if (const ISerializationSurrogate* surrogate = _selector->GetSurrogate(*type)) {
+            // The surrogate's members of a blank value carry their types.
+            const Engine::Value blank = Engine::Value::Default(*type);
+            KSerializationInfo info;
+            surrogate->GetObjectData(blank.Data(), info, KStreamingContext{});
+            return each([&info](const std::string& member) -> std::optional<MemberType> {
+                const Value* value = info.Find(member);
+                if (value == nullptr) return std::nullopt;
+                if (auto primitive = PrimitiveTypeOf(*value)) return MemberType::Primitive(*primitive);
+                return MemberType::Of(eBinaryType::Object);
+            });
+        }
+    const std::vector<SerializedField> fields = SerializedFields(*type);
+    return each([&fields](const std::string& member) -> std::optional<MemberType> {
+        for (const SerializedField& field : fields)
+            if (field.name == member) return DeclaredBy(field.field->Type());
+        return std::nullopt;
+    });
+}
+
 Stream Binder::ToStream(const TypeInfo& type, const void* graph) const {
     if (graph == nullptr) throw SerializationError("The graph to serialize is null");
     GraphWriter writer(*this, _selector.get());
@@ -1016,7 +1131,7 @@ BoundObject Binder::FromStream(const Stream& stream, const TypeInfo* expected) c
 }
 
 BoundObject Binder::Deserialize(std::span<const std::uint8_t> bytes, const TypeInfo* expected) const {
-    const Stream stream = Decode(bytes, _limits);
+    const Stream stream = Decode(bytes, _limits, [this](const ClassLayout& layout) { return MemberTypesOf(layout); });
     return Read(stream, expected, _limits.MemoryFor(bytes.size()));
 }
 

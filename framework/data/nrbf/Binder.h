@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -116,6 +117,11 @@ public:
     static std::vector<SerializedField> SerializedFields(const Engine::TypeInfo& type);
     // A class held in place (a struct) rather than by reference.
     bool IsValueType(const Engine::TypeInfo& type) const;
+    // The member types of a class record written without them (see MemberTypeResolver),
+    // from the registered class of that name, its enumeration or its surrogate, or the
+    // platform's List`1 and KeyValuePair`2; nullopt for a class this program does not know.
+    // Deserialize reads with it; so can any decoder of such streams.
+    std::optional<std::vector<MemberType>> MemberTypesOf(const ClassLayout& layout) const;
 
 private:
     // `memory`: the allowance for the elements made for nulls the decoder did not store.

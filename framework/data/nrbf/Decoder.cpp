@@ -58,8 +58,8 @@ const MemberType& ObjectMemberType() {
 
 class Decoder {
 public:
-    Decoder(std::span<const std::uint8_t> bytes, const DecodeLimits& limits)
-        : _reader(bytes), _limits(limits), _ids(bytes.size()) {
+    Decoder(std::span<const std::uint8_t> bytes, const DecodeLimits& limits, const MemberTypeResolver* resolver)
+        : _reader(bytes), _limits(limits), _resolver(resolver), _ids(bytes.size()) {
         _limits.maxTotalBytes = limits.MemoryFor(bytes.size());
         _reader.SetStrictUtf8(true);
         // Growing the object list record by record was a large part of the decode time on
@@ -71,11 +71,33 @@ public:
 
     Stream Run() {
         try {
-            ReadHeader();
-            ReadRecords();
-            ResolveReferences();
-        } catch (const EndOfStreamError& e) {
-            throw SerializationError("Stream is truncated: " + RecordContext(), *e.Offset());
+            try {
+                ReadHeader();
+                ReadRecords();
+                ResolveReferences();
+            } catch (const EndOfStreamError& e) {
+                throw SerializationError("Stream is truncated: " + RecordContext(), *e.Offset());
+            }
+        } catch (const SerializationError& e) {
+            if (_untypedClass.empty()) throw;
+            // Whatever broke, the likely cause is a class whose bare primitive members
+            // were read as records: the innermost one being read, else the first met.
+            std::string untyped = _untypedClass;
+            for (auto frame = _frames.rbegin(); frame != _frames.rend(); ++frame) {
+                const ClassObject* owner = _stream.objects[frame->objectIndex].AsClass();
+                if (owner != nullptr && !owner->layout->hasMemberTypes) {
+                    untyped = owner->layout->name.substr(0, 200);
+                    break;
+                }
+            }
+            std::string message = e.what();
+            const std::string where = e.Offset() ? " at byte offset " + std::to_string(*e.Offset()) : "";
+            message.resize(message.size() - where.size());
+            message += " (the stream writes class '" + untyped +
+                       "' without member types, as the formatter's TypesWhenNeeded form does, and this reader does "
+                       "not know that class's members; write the stream with member types)";
+            if (e.Offset()) throw SerializationError(message, *e.Offset());
+            throw SerializationError(message);
         }
         return std::move(_stream);
     }
@@ -428,6 +450,7 @@ private:
                     layout->libraryId = _reader.ReadInt32();
                     CheckLibrary(*layout->libraryId, libraryAt);
                 }
+                if (!layout->hasMemberTypes) TakeMemberTypes(*layout, countAt);
                 std::shared_ptr<const ClassLayout> shared = std::move(layout);
                 _layouts[id] = shared;
                 return AddClass(id, asMember, at, std::move(shared));
@@ -483,6 +506,23 @@ private:
             default: break;
         }
         RejectRecord(code, at, "here");
+    }
+
+    // A layout written without member types gets them from the resolver when it knows
+    // the class; otherwise its members are read as records (see Run for the failure).
+    void TakeMemberTypes(ClassLayout& layout, std::size_t at) {
+        std::optional<std::vector<MemberType>> types;
+        if (_resolver != nullptr && *_resolver) types = (*_resolver)(layout);
+        if (!types) {
+            if (_untypedClass.empty()) _untypedClass = layout.name.substr(0, 200);
+            return;
+        }
+        if (types->size() != layout.memberNames.size())
+            Fail("The member types given for class '" + layout.name.substr(0, 200) + "' do not match its " +
+                     std::to_string(layout.memberNames.size()) + " members",
+                 at);
+        layout.memberTypes = std::move(*types);
+        layout.hasMemberTypes = true;
     }
 
     ObjectRef AddClass(std::int32_t id, bool asMember, std::size_t at, std::shared_ptr<const ClassLayout> layout) {
@@ -557,6 +597,9 @@ private:
 
     KBinaryReader _reader;
     DecodeLimits _limits;
+    const MemberTypeResolver* _resolver;
+    // The first class written without member types that the resolver did not know.
+    std::string _untypedClass;
     Stream _stream;
     std::int32_t _rootId = 0;
     std::size_t _charged = 0;
@@ -572,7 +615,11 @@ private:
 }  // namespace
 
 Stream Decode(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) {
-    return Decoder(bytes, limits).Run();
+    return Decoder(bytes, limits, nullptr).Run();
+}
+
+Stream Decode(std::span<const std::uint8_t> bytes, const DecodeLimits& limits, const MemberTypeResolver& resolver) {
+    return Decoder(bytes, limits, &resolver).Run();
 }
 
 }  // namespace Kvo::Nrbf

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace Kvo::Nrbf {
 
@@ -36,6 +39,17 @@ struct DecodeLimits {
     }
 };
 
+// The member types of a class record that was written without them: the formatter's
+// TypesWhenNeeded form leaves them to the reader's own definition of the class, and
+// writes primitive members as bare bytes. Given the layout (name and member names), the
+// types in member order, or nullopt for a class the reader does not know.
+using MemberTypeResolver = std::function<std::optional<std::vector<MemberType>>(const ClassLayout& layout)>;
+
 Stream Decode(std::span<const std::uint8_t> bytes, const DecodeLimits& limits = {});
+// The same, with the member types of classes written without them taken from `resolver`.
+// Without a resolver (or for a class it does not know) every member of such a class is
+// read as a record, which is right only when none is a primitive; a failure then says
+// which class was written without its member types.
+Stream Decode(std::span<const std::uint8_t> bytes, const DecodeLimits& limits, const MemberTypeResolver& resolver);
 
 }  // namespace Kvo::Nrbf

@@ -84,6 +84,34 @@ TEST(BinderTest, ReadsThePlatformsTableIntoCxxObjects) {
     }
 }
 
+// The platform's formatter set to write member types only where its own reader could
+// not tell them (TypesWhenNeeded) leaves primitive members as bare bytes; the binder
+// takes their types from the registered classes.
+TEST(BinderTest, ReadsATableWrittenWithoutMemberTypesWhereTheClassTellsThem) {
+    const std::vector<std::uint8_t> bytes = Fixture("table_types_when_needed.bin");
+    auto table = KSerialization::Deserialize<Table>(std::span<const std::uint8_t>(bytes));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->Items.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(table->Items.at(1000 + i));
+        ExpectSameItem(*table->Items.at(1000 + i), *MakeItem(i));
+    }
+
+    // A reader that does not know the classes says what the stream is.
+    try {
+        Nrbf::Decode(bytes);
+        ADD_FAILURE() << "bare primitive members were read as records";
+    } catch (const SerializationError& e) {
+        EXPECT_NE(std::string(e.what()).find("without member types, as the formatter's TypesWhenNeeded form does"),
+                  std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find("System.Collections.Generic.KeyValuePair`2"), std::string::npos)
+            << e.what();
+        EXPECT_TRUE(e.Offset().has_value());
+    }
+}
+
 TEST(BinderTest, TableRoundTripsThroughStreamsAndWriters) {
     const Table table = MakeTable(40);
     std::stringstream stream;
