@@ -49,6 +49,20 @@ public:
         if (first == s.size()) return {-1, -1};
         return {double(first / 2) / kRate, double(last / 2 + 1) / kRate};
     }
+    // Amplitude of one frequency in the left channel over [from, to) seconds (Goertzel).
+    double Level(double hz, double from, double to) const {
+        const auto& s = device->Captured();
+        const std::size_t a = std::min(s.size() / 2, std::size_t(from * kRate));
+        const std::size_t b = std::min(s.size() / 2, std::size_t(to * kRate));
+        if (b <= a) return 0;
+        const double w = 2 * M_PI * hz / kRate;
+        double re = 0, im = 0;
+        for (std::size_t i = a; i < b; ++i) {
+            re += s[i * 2] * std::cos(w * double(i));
+            im -= s[i * 2] * std::sin(w * double(i));
+        }
+        return 2 * std::hypot(re, im) / double(b - a);
+    }
     double Mixed() const { return double(device->Captured().size() / 2) / kRate; }
 
     Engine::Engine engine;
