@@ -243,6 +243,8 @@ std::shared_ptr<Model> Model::Parse(const std::vector<std::uint8_t>& bytes, cons
                                         static_cast<unsigned>(bytes.size()), baseFolder);
     }
     if (!ok) throw ResourceError("Model '" + path + "': not a glTF 2.0 file (" + (err.empty() ? warn : err) + ")");
+    if (gltf.asset.version.rfind("2.", 0) != 0)
+        throw ResourceError("Model '" + path + "': not a glTF 2.0 file (asset version '" + gltf.asset.version + "')");
 
     GltfReader reader{gltf, path};
     auto model = std::make_shared<Model>();
@@ -316,14 +318,16 @@ std::shared_ptr<Model> Model::Parse(const std::vector<std::uint8_t>& bytes, cons
             else if (ch.target_path == "rotation") { out.path = eModelChannelPath::Rotation; components = 4; }
             else if (ch.target_path == "scale") out.path = eModelChannelPath::Scale;
             else continue;  // morph weights: not used
-            if (s.interpolation == "CUBICSPLINE") reader.Fail(at, "cubic-spline keys are not supported");
             out.step = s.interpolation == "STEP";
+            // Cubic-spline keys hold in-tangent, value, out-tangent: the values are kept and
+            // played linearly.
+            const std::size_t perKey = s.interpolation == "CUBICSPLINE" ? 3 : 1;
             out.times = reader.ReadFloats(s.input, 1, at + " input");
             const std::vector<float> values = reader.ReadFloats(s.output, components, at + " output");
-            if (values.size() != out.times.size() * static_cast<std::size_t>(components)) reader.Fail(at, "key and value counts differ");
+            if (values.size() != out.times.size() * static_cast<std::size_t>(components) * perKey) reader.Fail(at, "key and value counts differ");
             for (std::size_t k = 0; k < out.times.size(); ++k) {
                 if (k > 0 && out.times[k] < out.times[k - 1]) reader.Fail(at, "key times go backwards");
-                const float* v = &values[k * static_cast<std::size_t>(components)];
+                const float* v = &values[(k * perKey + (perKey == 3 ? 1 : 0)) * static_cast<std::size_t>(components)];
                 if (components == 4) out.values.push_back({-v[0], -v[1], v[2], v[3]});
                 else if (out.path == eModelChannelPath::Translation) out.values.push_back({v[0], v[1], -v[2], 0});
                 else out.values.push_back({v[0], v[1], v[2], 0});

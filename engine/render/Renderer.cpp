@@ -58,6 +58,12 @@ Renderer::~Renderer() {
 
 Renderer* Renderer::Current() { return g_current; }
 
+void Renderer::UseDevice(std::unique_ptr<GpuDevice> device) {
+    _device = std::move(device);
+    _generation = _platform.ContextGeneration();
+    _deviceFailed = false;
+}
+
 void Renderer::Submit(const DrawList2D& list) { _lists.push_back(&list); }
 
 void Renderer::EnsureDevice() {

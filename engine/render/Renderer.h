@@ -60,6 +60,9 @@ public:
 
     const RenderStats& LastStats() const { return _stats; }
     GpuDevice* Device() { return _device.get(); }
+    // Draws through this device from now on (tools and tests that make their own, on the
+    // platform's current context).
+    void UseDevice(std::unique_ptr<GpuDevice> device);
     bool HasDevice() const { return _device != nullptr; }
 
 private:
