@@ -2,26 +2,14 @@
 
 #include "engine/base/Log.h"
 
-#include <atomic>
 #include <exception>
 #include <string>
 
 namespace Engine {
 
-namespace {
-std::atomic<MainThreadDispatcher*> g_current{nullptr};
-}
+MainThreadDispatcher::MainThreadDispatcher() : _mainThread(std::this_thread::get_id()) {}
 
-MainThreadDispatcher::MainThreadDispatcher() : _mainThread(std::this_thread::get_id()) {
-    _previous = g_current.exchange(this);
-}
-
-MainThreadDispatcher::~MainThreadDispatcher() {
-    MainThreadDispatcher* self = this;
-    g_current.compare_exchange_strong(self, _previous);
-}
-
-MainThreadDispatcher* MainThreadDispatcher::Current() { return g_current.load(); }
+MainThreadDispatcher::~MainThreadDispatcher() = default;
 
 void MainThreadDispatcher::Post(std::function<void()> callback) {
     std::lock_guard lock(_mutex);

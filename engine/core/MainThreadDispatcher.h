@@ -2,6 +2,8 @@
 // at the start of the next frame (or when RunPending is called).
 #pragma once
 
+#include "engine/core/CurrentChain.h"
+
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -9,14 +11,22 @@
 
 namespace Engine {
 
-class MainThreadDispatcher {
+class MainThreadDispatcher : public CurrentChain<MainThreadDispatcher> {
 public:
     // Binds to the constructing thread as the main thread.
     MainThreadDispatcher();
     ~MainThreadDispatcher();
 
-    // The dispatcher of the running engine, or nullptr.
-    static MainThreadDispatcher* Current();
+    // Current(): the dispatcher of the running engine, or nullptr.
+
+    // The one answer to "may this thread touch scene state": true on the thread of the
+    // running engine's dispatcher, false on any other; with no engine running there is
+    // no other thread to hand work to, and every thread counts as the main one (a World
+    // used alone, a tool, the end of a run).
+    static bool OnMainThread() {
+        const MainThreadDispatcher* dispatcher = Current();
+        return dispatcher == nullptr || dispatcher->IsMainThread();
+    }
 
     void Post(std::function<void()> callback);
     // Runs what was posted before this call, in order; returns how many ran. A failing
@@ -30,7 +40,6 @@ private:
     std::thread::id _mainThread;
     std::mutex _mutex;
     std::vector<std::function<void()>> _queue;
-    MainThreadDispatcher* _previous = nullptr;
 };
 
 }  // namespace Engine

@@ -9,7 +9,6 @@
 namespace Engine {
 
 namespace {
-World* g_current = nullptr;
 
 // A failing hook is logged with its place and the frame goes on, as it does for bad content.
 // The hook may have destroyed its component (or its node) before it threw, hence the handle.
@@ -27,8 +26,7 @@ void Guarded(Component* c, const char* hook, F&& call) {
 }
 }  // namespace
 
-World::World() : _previous(g_current) {
-    g_current = this;
+World::World() {
     auto makeHiddenRoot = [this](const char* name) {
         std::unique_ptr<Node> root = Node::CreateDetached(name);
         root->_world = this;
@@ -44,10 +42,7 @@ World::~World() {
     Quit();
     _sceneRoot.reset();
     _persistentRoot.reset();
-    if (g_current == this) g_current = _previous;
 }
-
-World* World::Current() { return g_current; }
 
 Node* World::Adopt(std::unique_ptr<Node> node, Node* owner) {
     Node* raw = node.get();

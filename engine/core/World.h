@@ -3,6 +3,7 @@
 // phases, pending starts, the update lists, end-of-frame destruction, routines).
 #pragma once
 
+#include "engine/core/CurrentChain.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -13,7 +14,7 @@
 
 namespace Engine {
 
-class World {
+class World : public CurrentChain<World> {
 public:
     World();
     // Quits (if that has not happened) and destroys every node.
@@ -21,8 +22,7 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world new nodes join: the most recently made one that is still alive.
-    static World* Current();
+    // Current(): the world new nodes join, the most recently made one that is still alive.
 
     // Puts a detached tree into the scene under parent (nullptr: the top of the scene)
     // and wakes it: creation for every component of the newly active part first, in
@@ -116,7 +116,6 @@ private:
     std::vector<Ref<Component>> _pendingStarts;
     std::vector<Ref<Object>> _destroyQueue;
     RoutineRunner _routines;
-    World* _previous = nullptr;
     bool _quit = false;
 };
 

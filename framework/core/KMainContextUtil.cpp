@@ -22,9 +22,6 @@ Engine::MainThreadDispatcher* KMainContextUtil::MainSynchronizationContext() {
     return Engine::MainThreadDispatcher::Current();
 }
 
-bool KMainContextUtil::IsMainThread() {
-    const Engine::MainThreadDispatcher* dispatcher = MainSynchronizationContext();
-    return dispatcher && dispatcher->IsMainThread();
-}
+bool KMainContextUtil::IsMainThread() { return Engine::MainThreadDispatcher::OnMainThread(); }
 
 }  // namespace Kvo

@@ -20,6 +20,7 @@ public:
     // The dispatcher to which any thread can post work for the main thread; nullptr
     // when no engine runs.
     static Engine::MainThreadDispatcher* MainSynchronizationContext();
+    // Engine::MainThreadDispatcher::OnMainThread: true with no engine running.
     static bool IsMainThread();
 };
 

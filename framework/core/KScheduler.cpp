@@ -14,16 +14,16 @@ Engine::Ref<KScheduler> KScheduler::s_instance;
 std::mutex KScheduler::s_syncobj;
 
 KScheduler* KScheduler::Instance() {
+    // Checked before the handle is read: its liveness belongs to the main thread.
+    if (!Engine::MainThreadDispatcher::OnMainThread()) {
+        Engine::Log::Error("KScheduler.Instance was asked for on a worker thread; post to the main thread and ask there");
+        return nullptr;
+    }
     std::lock_guard lock(s_syncobj);
     if (KScheduler* existing = s_instance.Get()) return existing;
     Engine::World* world = Engine::World::Current();
     if (!world) {
         Engine::Log::Error("KScheduler.Instance needs a running engine; make an Engine first");
-        return nullptr;
-    }
-    const Engine::MainThreadDispatcher* dispatcher = Engine::MainThreadDispatcher::Current();
-    if (dispatcher && !dispatcher->IsMainThread()) {
-        Engine::Log::Error("KScheduler.Instance was first asked for on a worker thread; create it on the main thread first");
         return nullptr;
     }
     // A world that has quit is tearing its nodes down; a node made now would never run.
@@ -49,33 +49,25 @@ void KScheduler::Cancel(EventPtr& event) {
 }
 
 WaitForMainThread KScheduler::WaitMainThread() {
-    if (Engine::MainThreadDispatcher* dispatcher = Engine::MainThreadDispatcher::Current()) {
-        if (dispatcher->IsMainThread()) {
-            Instance();
-        } else {
-            bool exists = false;
-            {
-                std::lock_guard lock(s_syncobj);
-                exists = s_instance.Get() != nullptr;
-            }
-            // Only the main thread makes scene objects: it makes the scheduler there.
-            if (!exists) dispatcher->Post([] { Instance(); });
-        }
+    if (Engine::MainThreadDispatcher::OnMainThread()) {
+        if (Engine::World::Current()) Instance();
+    } else if (Engine::MainThreadDispatcher* dispatcher = Engine::MainThreadDispatcher::Current()) {
+        // Only the main thread reads the instance's handle and makes scene objects: it
+        // makes the scheduler there if there is none yet.
+        dispatcher->Post([] { Instance(); });
     }
     return WaitForMainThread(0.0f);
 }
 
 void KScheduler::RunOnMainScheduler(std::function<void()> callback) {
-    Engine::MainThreadDispatcher* dispatcher = Engine::MainThreadDispatcher::Current();
-    if (!dispatcher) {
-        Engine::Log::Error("KScheduler.RunOnMainScheduler: no engine is running; the callback is dropped");
-        return;
-    }
-    if (dispatcher->IsMainThread()) {
+    if (Engine::MainThreadDispatcher::OnMainThread()) {
         if (callback) callback();
         return;
     }
-    dispatcher->Post(std::move(callback));
+    // Not the main thread: then an engine runs (unless it has just gone), and its
+    // dispatcher takes the callback.
+    if (Engine::MainThreadDispatcher* dispatcher = Engine::MainThreadDispatcher::Current())
+        dispatcher->Post(std::move(callback));
 }
 
 void KScheduler::Update() { Tick(Engine::Time::DeltaTime()); }

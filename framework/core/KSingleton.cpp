@@ -35,9 +35,4 @@ std::string ClassName(const std::type_info& type) {
     return dot == std::string::npos ? full : full.substr(dot + 1);
 }
 
-bool OnMainThread() {
-    const Engine::MainThreadDispatcher* dispatcher = Engine::MainThreadDispatcher::Current();
-    return !dispatcher || dispatcher->IsMainThread();
-}
-
 }  // namespace Kvo::KSingletonDetail

@@ -24,15 +24,14 @@ namespace KSingletonDetail {
 std::string FullTypeName(const std::type_info& type);
 // "KWindowManager"
 std::string ClassName(const std::type_info& type);
-// Whether scene objects may be looked up and made from the calling thread.
-bool OnMainThread();
 }  // namespace KSingletonDetail
 
 template <class T>
 class KSingleton : public Engine::Behaviour {
 public:
-    // The instance, or nullptr once the application is quitting (and on a worker thread
-    // before the instance exists: only the main thread may make scene objects).
+    // The instance, or nullptr once the application is quitting. Main thread only: the
+    // instance is a scene object, and a worker thread gets nullptr and an error (post to
+    // the main thread with KScheduler::RunOnMainScheduler and ask there).
     static T* Instance();
 
 protected:
@@ -57,17 +56,18 @@ T* KSingleton<T>::Instance() {
         // A world that has not quit was made after the quit: the application runs again.
         s_appIsClosing = false;
     }
+    // Checked before the handle is read: its liveness belongs to the main thread.
+    if (!Engine::MainThreadDispatcher::OnMainThread()) {
+        Engine::Log::Error("KSingleton: " + KSingletonDetail::ClassName(typeid(T)) +
+                           ".Instance was asked for on a worker thread; post to the main thread and ask there");
+        return nullptr;
+    }
     std::lock_guard lock(s_syncobj);
     if (T* existing = s_instance.Get()) return existing;
     Engine::World* world = Engine::World::Current();
     if (!world) {
         Engine::Log::Error("KSingleton: " + KSingletonDetail::ClassName(typeid(T)) +
                            ".Instance needs a running engine; make an Engine first");
-        return nullptr;
-    }
-    if (!KSingletonDetail::OnMainThread()) {
-        Engine::Log::Error("KSingleton: " + KSingletonDetail::ClassName(typeid(T)) +
-                           ".Instance was first asked for on a worker thread; create it on the main thread first");
         return nullptr;
     }
     auto found = world->template FindObjectsOfType<T>();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace Kvo::Testing {
 class KTestManager : public KSingleton<KTestManager> {
 public:
@@ -99,4 +101,21 @@ TEST(KSingleton, NoneDuringQuitAndAgainForTheNextRun) {
     KTestManager* fresh = KTestManager::Instance();
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->GetNode()->GetWorld(), &restarted.GetWorld());
+}
+
+// The instance is a scene object whose handle only the main thread may read: a worker
+// gets none and is told to ask on the main thread, even once the instance exists.
+TEST(KSingleton, AWorkerThreadGetsNoneAndAnError) {
+    Engine::Engine engine;
+    KTestManager* manager = KTestManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    Engine::LogCapture log;
+    KTestManager* seen = manager;
+    std::thread worker([&] { seen = KTestManager::Instance(); });
+    worker.join();
+    EXPECT_EQ(seen, nullptr);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
+                             "KSingleton: KTestManager.Instance was asked for on a worker thread; post to the main "
+                             "thread and ask there"));
+    EXPECT_EQ(KTestManager::Instance(), manager);
 }
