@@ -117,6 +117,13 @@ void AppendDigits(std::string& out, std::string_view digits, int exponent) {
 
 // Numbers as a designer reads them; see KWorkbook.h.
 bool AppendNumber(std::string& out, std::string_view stored) {
+    // Integers as writers store them ("-3", "45000") are already in that form.
+    std::string_view integer = stored.starts_with('-') ? stored.substr(1) : stored;
+    if (!integer.empty() && integer.size() <= 15 && integer[0] != '0' &&
+        integer.find_first_not_of("0123456789") == std::string_view::npos) {
+        out += stored;
+        return true;
+    }
     double value = 0;
     auto [end, ec] = std::from_chars(stored.data(), stored.data() + stored.size(), value);
     if (ec != std::errc() || end != stored.data() + stored.size() || !std::isfinite(value)) return false;
@@ -430,8 +437,13 @@ public:
         sheet->_store->sharedStrings = strings;
         auto builder = std::unique_ptr<KWorksheetBuilder>(
             new KWorksheetBuilder(*sheet, part, std::move(strings), limits));
-        builder->_stream = KXmlPartStream::Open(archive, part, *builder, budget);
+        builder->_stream = KXmlPartStream::Open(archive, part, *builder, budget, /*preferScanner=*/true);
         if (!builder->_stream) return nullptr;
+        // Room for the cells a part of this size holds when its cells are as small as real
+        // writers make them (about 30 bytes with a reference), so that a big sheet is not
+        // copied over and over as it grows; only touched pages cost memory.
+        sheet->_store->cells.reserve(static_cast<std::size_t>(
+            std::min<std::uint64_t>(builder->_stream->DeclaredBytes() / 32, limits.maxCells)));
         // Far enough to know the part is a worksheet (and has no document type).
         while (!builder->_rootSeen && builder->_stream->Pump()) {
         }
@@ -759,7 +771,8 @@ struct KWorkbook::Impl {
 
     void ReadSharedStrings(const std::string& part) {
         SharedStringsReader reader(part, *sharedStrings, limits);
-        std::unique_ptr<KXmlPartStream> stream = KXmlPartStream::Open(archive, part, reader, Budget());
+        std::unique_ptr<KXmlPartStream> stream =
+            KXmlPartStream::Open(archive, part, reader, Budget(), /*preferScanner=*/true);
         if (!stream) throw WorkbookError(part, "missing from the archive (the workbook's relationships name it)");
         stream->ReadToEnd();
         sharedStrings->text.shrink_to_fit();

@@ -69,8 +69,14 @@ std::size_t KWorksheet::RowCount() const {
 KSheetRow KWorksheet::Row(std::size_t index) const {
     if (index < ~std::size_t{0}) ReadThrough(index + 1);
     const std::vector<StoredRow>& rows = _store->rows;
-    auto found = std::lower_bound(rows.begin(), rows.end(), index,
-                                  [](const StoredRow& row, std::size_t i) { return row.index < i; });
+    // Rows are mostly asked for in order: try just after the last one found first.
+    auto found = rows.begin() + static_cast<std::ptrdiff_t>(std::min(_store->lastFound, rows.size()));
+    if (found != rows.end() && found->index < index) ++found;
+    const bool fits = (found == rows.end() || found->index >= index) && (found == rows.begin() || std::prev(found)->index < index);
+    if (!fits)
+        found = std::lower_bound(rows.begin(), rows.end(), index,
+                                 [](const StoredRow& row, std::size_t i) { return row.index < i; });
+    _store->lastFound = static_cast<std::size_t>(found - rows.begin());
     if (found == rows.end() || found->index != index) {
         // An empty view at the start of the next kept row: valid, and it holds no cells.
         auto at = found == rows.begin() ? 0 : std::prev(found)->cellEnd;

@@ -140,6 +140,8 @@ private:
         std::size_t completeBelow = 0;
         std::unique_ptr<Source> source;
         std::size_t parserPeakBytes = 0;
+        // Where Row found the last row it was asked for.
+        std::size_t lastFound = 0;
         std::exception_ptr failure;
         // Keeps the shared strings the slots point into alive.
         std::shared_ptr<const void> sharedStrings;

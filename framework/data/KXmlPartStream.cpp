@@ -1,8 +1,10 @@
-// Zip entries inflated by libzip in fixed chunks straight into expat's buffer; the parser's
-// allocations are counted (and capped) per stream, and no document type is accepted.
+// Zip entries inflated by libzip in fixed chunks straight into the parser's buffer (expat's,
+// or the scanner's for big UTF-8 parts); the parser's memory is counted (and capped) per
+// stream, and no document type is accepted.
 #include "framework/data/KXmlPartStream.h"
 
 #include "framework/data/KWorkbook.h"
+#include "framework/data/KXmlScanner.h"
 
 #include <expat.h>
 #include <zip.h>
@@ -89,6 +91,9 @@ struct KXmlPartStream::State {
     MemoryCounter memory;
     std::uint64_t declared = 0;
     std::uint64_t inflated = 0;
+    bool preferScanner = false;
+    // Set with the first chunk: the scanner when preferred and the part is UTF-8, else expat.
+    std::unique_ptr<KXmlScanner> scanner;
     // What a handler threw (or the refusal of a document type), rethrown once expat returns:
     // exceptions must not unwind through the parser's C frames.
     std::exception_ptr thrown;
@@ -97,6 +102,7 @@ struct KXmlPartStream::State {
     ~State() { Release(); }
 
     void Release() {
+        scanner.reset();
         if (parser) XML_ParserFree(parser);
         parser = nullptr;
         if (file) zip_fclose(file);
@@ -146,13 +152,14 @@ KXmlPartStream::KXmlPartStream(std::unique_ptr<State> state, std::string part)
 KXmlPartStream::~KXmlPartStream() = default;
 
 std::unique_ptr<KXmlPartStream> KXmlPartStream::Open(zip* archive, const std::string& part, Handler& handler,
-                                                     const XmlStreamBudget& budget) {
+                                                     const XmlStreamBudget& budget, bool preferScanner) {
     zip_int64_t index = zip_name_locate(archive, part.c_str(), ZIP_FL_NOCASE);
     if (index < 0) return nullptr;
     auto state = std::make_unique<State>();
     state->part = part;
     state->handler = &handler;
     state->budget = budget;
+    state->preferScanner = preferScanner;
     state->memory.limit = budget.maxParserBytes;
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -160,17 +167,6 @@ std::unique_ptr<KXmlPartStream> KXmlPartStream::Open(zip* archive, const std::st
     state->declared = stat.size;
     state->file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
     if (!state->file) throw WorkbookError(part, std::string("cannot open the entry (") + zip_strerror(archive) + ")");
-    {
-        CounterScope scope(&state->memory);
-        state->parser = XML_ParserCreate_MM(nullptr, &kCountedMemory, nullptr);
-    }
-    if (!state->parser) throw WorkbookError(part, "cannot start the XML parser");
-    XML_SetUserData(state->parser, state.get());
-    XML_SetElementHandler(state->parser, State::OnStart, State::OnEnd);
-    XML_SetCharacterDataHandler(state->parser, State::OnText);
-    XML_SetStartDoctypeDeclHandler(state->parser, State::OnDoctype);
-    XML_SetEntityDeclHandler(state->parser, State::OnEntity);
-    XML_SetParamEntityParsing(state->parser, XML_PARAM_ENTITY_PARSING_NEVER);
     return std::unique_ptr<KXmlPartStream>(new KXmlPartStream(std::move(state), part));
 }
 
@@ -180,15 +176,9 @@ void KXmlPartStream::Fail(const std::string& message) {
     throw WorkbookError(_part, message);
 }
 
-bool KXmlPartStream::Pump() {
+std::size_t KXmlPartStream::ReadChunk(char* into) {
     State& s = *_state;
-    if (s.finished) return false;
-    CounterScope scope(&s.memory);
-    void* buffer = XML_GetBuffer(s.parser, kChunkBytes);
-    if (!buffer)
-        Fail("the XML parser would need more than " + std::to_string(s.budget.maxParserBytes) +
-             " bytes here (one tag or attribute is too long)");
-    zip_int64_t n = zip_fread(s.file, buffer, kChunkBytes);
+    zip_int64_t n = zip_fread(s.file, into, kChunkBytes);
     if (n < 0) Fail(std::string("cannot inflate the entry (") + zip_file_strerror(s.file) + ")");
     const auto got = static_cast<std::uint64_t>(n);
     s.inflated += got;
@@ -196,22 +186,83 @@ bool KXmlPartStream::Pump() {
     if (*s.budget.bytesRead > s.budget.maxTotalBytes)
         Fail("inflating goes past the limit of " + std::to_string(s.budget.maxTotalBytes) + " uncompressed bytes");
     if (s.inflated > s.declared) Fail("the entry inflates to more than its declared " + std::to_string(s.declared) + " bytes");
-    const bool last = n == 0;
-    if (last && s.inflated < s.declared)
+    if (n == 0 && s.inflated < s.declared)
         Fail("the entry is cut short: " + std::to_string(s.inflated) + " of " + std::to_string(s.declared) + " bytes");
-    const XML_Status status = XML_ParseBuffer(s.parser, static_cast<int>(n), last ? XML_TRUE : XML_FALSE);
-    if (s.thrown) {
-        std::exception_ptr thrown = s.thrown;
-        s.finished = true;
-        s.Release();
-        std::rethrow_exception(thrown);
+    return static_cast<std::size_t>(n);
+}
+
+void KXmlPartStream::FailTooLong() {
+    Fail("the XML parser would need more than " + std::to_string(_state->budget.maxParserBytes) +
+         " bytes here (one tag or attribute is too long)");
+}
+
+bool KXmlPartStream::Pump() {
+    State& s = *_state;
+    if (s.finished) return false;
+    CounterScope scope(&s.memory);
+    std::size_t n = 0;
+    if (!s.scanner && !s.parser) {
+        // The first chunk says which parser reads the part.
+        std::string first(kChunkBytes, '\0');
+        n = ReadChunk(first.data());
+        if (s.preferScanner && KXmlScanner::Accepts(std::string_view(first.data(), n))) {
+            s.scanner = std::make_unique<KXmlScanner>(*s.handler, s.budget.maxParserBytes);
+            std::memcpy(s.scanner->Reserve(n), first.data(), n);
+        } else {
+            s.parser = XML_ParserCreate_MM(nullptr, &kCountedMemory, nullptr);
+            if (!s.parser) Fail("cannot start the XML parser");
+            XML_SetUserData(s.parser, &s);
+            XML_SetElementHandler(s.parser, State::OnStart, State::OnEnd);
+            XML_SetCharacterDataHandler(s.parser, State::OnText);
+            XML_SetStartDoctypeDeclHandler(s.parser, State::OnDoctype);
+            XML_SetEntityDeclHandler(s.parser, State::OnEntity);
+            XML_SetParamEntityParsing(s.parser, XML_PARAM_ENTITY_PARSING_NEVER);
+            void* buffer = XML_GetBuffer(s.parser, kChunkBytes);
+            if (!buffer) FailTooLong();
+            std::memcpy(buffer, first.data(), n);
+        }
+    } else if (s.scanner) {
+        char* buffer = nullptr;
+        try {
+            buffer = s.scanner->Reserve(kChunkBytes);
+        } catch (const XmlTokenTooLongError&) {
+            FailTooLong();
+        }
+        n = ReadChunk(buffer);
+    } else {
+        void* buffer = XML_GetBuffer(s.parser, kChunkBytes);
+        if (!buffer) FailTooLong();
+        n = ReadChunk(static_cast<char*>(buffer));
     }
-    if (status != XML_STATUS_OK) {
-        const XML_Error code = XML_GetErrorCode(s.parser);
-        if (code == XML_ERROR_NO_MEMORY)
-            Fail("the XML parser would need more than " + std::to_string(s.budget.maxParserBytes) +
-                 " bytes here (one tag or attribute is too long)");
-        Fail("malformed XML at byte " + std::to_string(XML_GetCurrentByteIndex(s.parser)) + ": " + XML_ErrorString(code));
+    const bool last = n == 0;
+
+    if (s.scanner) {
+        try {
+            s.scanner->Feed(n, last);
+        } catch (const XmlSyntaxError& e) {
+            Fail("malformed XML at byte " + std::to_string(e.Offset()) + ": " + e.what());
+        } catch (const XmlDoctypeError&) {
+            Fail("document type declarations (DOCTYPE) are not accepted");
+        } catch (...) {
+            s.finished = true;
+            s.Release();
+            throw;
+        }
+        _scannerPeak = s.scanner->PeakBytes();
+    } else {
+        const XML_Status status = XML_ParseBuffer(s.parser, static_cast<int>(n), last ? XML_TRUE : XML_FALSE);
+        if (s.thrown) {
+            std::exception_ptr thrown = s.thrown;
+            s.finished = true;
+            s.Release();
+            std::rethrow_exception(thrown);
+        }
+        if (status != XML_STATUS_OK) {
+            const XML_Error code = XML_GetErrorCode(s.parser);
+            if (code == XML_ERROR_NO_MEMORY) FailTooLong();
+            Fail("malformed XML at byte " + std::to_string(XML_GetCurrentByteIndex(s.parser)) + ": " +
+                 XML_ErrorString(code));
+        }
     }
     if (last) {
         s.finished = true;
@@ -221,6 +272,8 @@ bool KXmlPartStream::Pump() {
     return true;
 }
 
-std::size_t KXmlPartStream::ParserPeakBytes() const { return _state->memory.peak; }
+std::uint64_t KXmlPartStream::DeclaredBytes() const { return _state->declared; }
+
+std::size_t KXmlPartStream::ParserPeakBytes() const { return std::max(_state->memory.peak, _scannerPeak); }
 
 }  // namespace Kvo

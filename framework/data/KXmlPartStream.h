@@ -36,9 +36,10 @@ public:
     };
 
     // Null when the archive has no entry `part` (names compare without case). The archive
-    // and the budget's counter must outlive the stream.
+    // and the budget's counter must outlive the stream. `preferScanner` reads a UTF-8 part
+    // with the faster strict scanner (for the big parts); other parts go to expat.
     static std::unique_ptr<KXmlPartStream> Open(zip* archive, const std::string& part, Handler& handler,
-                                                const XmlStreamBudget& budget);
+                                                const XmlStreamBudget& budget, bool preferScanner = false);
     ~KXmlPartStream();
     KXmlPartStream(const KXmlPartStream&) = delete;
     KXmlPartStream& operator=(const KXmlPartStream&) = delete;
@@ -54,14 +55,21 @@ public:
     const std::string& Part() const { return _part; }
     // The most the parser has held at once, its input buffer included.
     std::size_t ParserPeakBytes() const;
+    // The part's size as the archive declares it (an entry that inflates past it fails).
+    std::uint64_t DeclaredBytes() const;
 
 private:
     struct State;
     explicit KXmlPartStream(std::unique_ptr<State> state, std::string part);
     [[noreturn]] void Fail(const std::string& message);
+    [[noreturn]] void FailTooLong();
+    // Inflates the next chunk (at most the chunk size) into `into`, under the size limits.
+    std::size_t ReadChunk(char* into);
 
     std::unique_ptr<State> _state;
     std::string _part;
+    // Kept past the scanner's release, which happens when the part ends.
+    std::size_t _scannerPeak = 0;
 };
 
 }  // namespace Kvo

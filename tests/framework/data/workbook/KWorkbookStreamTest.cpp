@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -156,6 +158,118 @@ TEST(KWorkbookStream, RowsAreReadAsTheyAreAskedFor) {
         EXPECT_EQ(std::string(e.what()), message);
     }
     EXPECT_EQ(visited, static_cast<std::size_t>(rows));
+}
+
+// The same text as UTF-16, little-endian after its byte order mark.
+std::string Utf16(std::string_view utf8) {
+    std::string out = "\xFF\xFE";
+    auto put = [&](std::uint32_t unit) {
+        out += static_cast<char>(unit & 0xFF);
+        out += static_cast<char>(unit >> 8);
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        std::uint32_t code = length == 1 ? b : b & (0x3F >> (length - 1));
+        for (int k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += static_cast<std::size_t>(length);
+        if (code < 0x10000) {
+            put(code);
+        } else {
+            put(0xD800 + ((code - 0x10000) >> 10));
+            put(0xDC00 + ((code - 0x10000) & 0x3FF));
+        }
+    }
+    return out;
+}
+
+struct Outcome {
+    std::vector<std::vector<std::string>> rows;
+    // Empty when the sheet reads; for malformed XML only the kind of fault, as the two
+    // parsers count byte offsets in their own encodings.
+    std::string error;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+    out << (outcome.error.empty() ? "rows:" : outcome.error);
+    for (const auto& row : outcome.rows) {
+        out << " [";
+        for (const auto& cell : row) out << '"' << cell << "\" ";
+        out << ']';
+    }
+    return out;
+}
+
+Outcome ReadPart(const std::string& sheetPart) {
+    WorkbookTest::Entries parts = WorkbookTest::BookParts("");
+    parts[3].second = sheetPart;
+    Outcome outcome;
+    try {
+        Kvo::KWorkbook book = Kvo::KWorkbook::FromBytes(WorkbookTest::MakeZip(parts));
+        for (Kvo::KSheetRow row : book.Sheet("S")) outcome.rows.push_back(row.ToStrings());
+    } catch (const Kvo::WorkbookError& e) {
+        outcome.rows.clear();
+        outcome.error = e.what();
+        if (std::size_t at = outcome.error.find(" at byte"); at != std::string::npos) outcome.error.resize(at);
+    }
+    return outcome;
+}
+
+TEST(KWorkbookStream, TheScannerAndTheGeneralParserAgree) {
+    // UTF-8 parts are read by the scanner, UTF-16 ones by the general parser: the same
+    // document must give the same rows, or fail in both.
+    const std::string head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    const std::string tail = "</sheetData></worksheet>";
+    auto sheet = [&](const std::string& data) { return head + data + tail; };
+    auto inlineCell = [](const std::string& text) {
+        return "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>";
+    };
+    struct Case {
+        std::string body;
+        bool reads;
+    };
+    const Case cases[] = {
+        {sheet("<!-- note --><?pi x?>" + inlineCell("a&amp;b&lt;&gt;&quot;&apos;&#65;&#x1F600;&#x20AC;")), true},
+        {sheet("<row r=\"1\"><c r=\"A1\" t=\"str\"><v><![CDATA[<x> & ]]]></v></c></row>"), true},
+        {sheet("<row r='1' ><c  r = \"A1\"\n\tt=\"b\" ><v>1</v></c ></row >"), true},
+        {sheet(inlineCell("a\r\nb\rc\td")), true},
+        {sheet("<row r=\"1\"><c r=\"A1\"><f>1+1</f><v>2</v><extLst><x/></extLst></c><c r=\"C1\"/></row>"), true},
+        {sheet("<x:row r=\"2\"><x:c r=\"B2\" t=\"inlineStr\"><x:is><x:r><x:t>한</x:t></x:r><x:r><x:t>글</x:t></x:r>"
+               "</x:is></x:c></x:row>"), true},
+        {sheet("<row r=\"1\" spans=\"&quot;1>2&quot;\"><c r=\"A1\"><v>3</v></c></row>"), true},
+        {"\n<!-- before -->\n" + sheet("") + "\n<!-- after -->\n", true},
+        {sheet("<row r=\"1\"></c>"), false},
+        {sheet(inlineCell("&nbsp;")), false},
+        {sheet(inlineCell("&#0;")), false},
+        {sheet(inlineCell("&#xD800;")), false},
+        {sheet(inlineCell("&#x110000;")), false},
+        {sheet(inlineCell("&amp")), false},
+        {sheet(inlineCell("a\x01b")), false},
+        {sheet(inlineCell("a]]>b")), false},
+        {sheet("<!-- a -- b -->"), false},
+        {sheet("<row r=1/>"), false},
+        {sheet("<row r=\"1\" r=\"2\"/>"), false},
+        {sheet("<row r=\"1\"spans=\"1\"/>"), false},
+        {sheet("<row r=\"<\"/>"), false},
+        {sheet("<row r=\"1\"/ >"), false},
+        {sheet("<1row/>"), false},
+        {sheet("<![CDATA[x]]>"), true},
+        {sheet("<!ELEMENT x ANY>"), false},
+        {sheet("") + "junk", false},
+        {sheet("") + "<worksheet/>", false},
+        {"text" + sheet(""), false},
+        {head + "<row r=\"1\">", false},
+        {head + "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData", false},
+        {sheet("<?xml version=\"1.0\"?>"), false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        const Outcome scanned = ReadPart("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + c.body);
+        const Outcome parsed = ReadPart(Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + c.body));
+        EXPECT_EQ(scanned, parsed) << c.body;
+        EXPECT_EQ(scanned.error.empty(), c.reads) << c.body << ": " << scanned;
+    }
 }
 
 }  // namespace
