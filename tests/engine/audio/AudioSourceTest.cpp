@@ -5,12 +5,17 @@
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
+#include "engine/resources/Prefab.h"
 #include "tests/engine/audio/WavBytes.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using Engine::AudioClip;
 using Engine::AudioSource;
@@ -122,6 +127,36 @@ TEST_F(AudioSourceTest, NoDeviceIsSaidOnceAndPlayingGoesOn) {
     source->Play();
     engine.Step();
     EXPECT_TRUE(source->IsPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+// A scene document sets the source's fields and its clip by path; PlayOnAwake starts it.
+TEST(AudioSourceDocument, FieldsAndClipComeFromTheScene) {
+    TestSupport::TempFolder folder;
+    std::filesystem::create_directories(folder.Path() / "Sound");
+    const auto wav = TestAudio::MakeWav({}, TestAudio::ToDoubles(TestAudio::Tone(0.5, 8000)));
+    std::ofstream(folder / "Sound/Hum.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+    std::ofstream(folder / "Room.prefab") << R"({"version": 1, "nodes": [{"name": "Radio", "components": [
+        {"type": "Engine.AudioSource", "fields": {"Clip": {"$asset": "Sound/Hum"}, "Loop": true, "Volume": 0.25,
+         "Pitch": 1.5, "Spatial": true, "MinDistance": 2, "MaxDistance": 40}},
+        {"type": "Engine.AudioListener"}]}]})";
+    Engine::Engine engine(Engine::EngineSettings{.contentRoot = folder.Path().string()});
+    ASSERT_TRUE(Engine::LoadScene("Room"));
+    auto* radio = engine.GetWorld().Find("Radio")->GetComponent<AudioSource>();
+    ASSERT_TRUE(radio && radio->Clip);
+    EXPECT_EQ(radio->Clip->Path(), "Sound/Hum");
+    EXPECT_TRUE(radio->Loop);
+    EXPECT_FLOAT_EQ(radio->Volume, 0.25f);
+    EXPECT_FLOAT_EQ(radio->Pitch, 1.5f);
+    EXPECT_TRUE(radio->Spatial);
+    EXPECT_FLOAT_EQ(radio->MinDistance, 2.0f);
+    EXPECT_FLOAT_EQ(radio->MaxDistance, 40.0f);
+    EXPECT_TRUE(radio->IsPlaying());
+    EXPECT_EQ(Engine::AudioListener::Active(), radio->GetNode()->GetComponent<Engine::AudioListener>());
 }
 
 }  // namespace
