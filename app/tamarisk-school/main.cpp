@@ -1,4 +1,4 @@
-// tamarisk-school: the school service the game signs in against (rosters, guest, hours, serve).
+// tamarisk-school: the school service the game signs in against (rosters, guest, hours, teachers, serve).
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,5 +8,5 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return School::SchoolCommand::Run(args, Engine::Settings::Global(), std::cout, std::cerr);
+    return School::SchoolCommand::Run(args, Engine::Settings::Global(), std::cin, std::cout, std::cerr);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <istream>
 #include <ostream>
 #include <pthread.h>
 #include <stdexcept>
@@ -139,6 +140,40 @@ int SetHours(const Arguments& arguments, std::ostream& out) {
     return 0;
 }
 
+int AddTeacher(const Arguments& arguments, std::istream& in, std::ostream& out) {
+    arguments.Allow({"db", "login-id", "name"});
+    const std::string loginId = arguments.Require("login-id");
+    const std::string name = arguments.Require("name");
+    if (!RosterImport::IsValidLoginId(loginId)) throw UsageError("--login-id must be 1 to 64 bytes without spaces");
+    if (name.size() > RosterImport::kMaxName || !RosterImport::IsCleanText(name)) {
+        throw UsageError("--name must be 1 to " + std::to_string(RosterImport::kMaxName) + " bytes of text");
+    }
+    std::string password;
+    std::getline(in, password);
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    if (password.size() < 8 || password.size() > RosterImport::kMaxPassword || !RosterImport::IsCleanText(password)) {
+        throw UsageError("add-teacher reads the password from its input, one line of 8 to " +
+                         std::to_string(RosterImport::kMaxPassword) + " bytes");
+    }
+    SchoolDatabase database(arguments.Get("db").value_or("school.db"));
+    database.UpsertTeacher(loginId, name, SchoolSecrets::HashPassword(password), Now());
+    out << "teacher " << loginId << " ready\n";
+    return 0;
+}
+
+int AssignClass(const Arguments& arguments, std::ostream& out) {
+    arguments.Allow({"db", "login-id", "school", "class"});
+    const std::string loginId = arguments.Require("login-id");
+    const std::string school = arguments.Require("school");
+    const std::string className = arguments.Require("class");
+    SchoolDatabase database(arguments.Get("db").value_or("school.db"));
+    if (!database.AssignClass(loginId, school, className)) {
+        throw UsageError("no teacher " + loginId + " or no class " + className + " of " + school + " is known");
+    }
+    out << "teacher " << loginId << " sees " << school << " " << className << "\n";
+    return 0;
+}
+
 int Serve(const Arguments& arguments, std::ostream& out) {
     arguments.Allow({"db", "port", "tls-cert", "tls-key", "http-port", "host", "threads"});
     const std::string dbPath = arguments.Require("db");
@@ -177,6 +212,7 @@ int Serve(const Arguments& arguments, std::ostream& out) {
     SchoolService service(database, options);
     service.Start();
     out << "school service: https://" << options.host << ":" << service.HttpsPort() << "/api/\n";
+    out << "teachers' pages: https://" << options.host << ":" << service.HttpsPort() << "/teacher\n";
     if (service.HttpPort() > 0) out << "school service: http://" << options.host << ":" << service.HttpPort() << "/api/\n";
     out.flush();
     int received = 0;
@@ -194,12 +230,14 @@ std::string SchoolCommand::Usage() {
            "  tamarisk-school add-guest --school NAME [--db school.db]   (id and password from the settings\n"
            "      GuestLoginId and GuestPassword, or TAMARISK_GUEST_LOGIN_ID and TAMARISK_GUEST_PASSWORD)\n"
            "  tamarisk-school set-hours --school NAME (--start HH:mm --end HH:mm | --clear) [--db school.db]\n"
+           "  tamarisk-school add-teacher --login-id ID --name NAME [--db school.db]   (password on its input)\n"
+           "  tamarisk-school assign-class --login-id ID --school NAME --class NAME [--db school.db]\n"
            "  tamarisk-school serve --db FILE --port N [--tls-cert F --tls-key F] [--http-port M] [--host H]\n"
            "      [--threads T]\n";
 }
 
-int SchoolCommand::Run(const std::vector<std::string>& args, const Engine::Settings& settings, std::ostream& out,
-                       std::ostream& err) {
+int SchoolCommand::Run(const std::vector<std::string>& args, const Engine::Settings& settings, std::istream& in,
+                       std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         err << Usage();
         return 2;
@@ -209,6 +247,8 @@ int SchoolCommand::Run(const std::vector<std::string>& args, const Engine::Setti
         if (verb == "import-roster") return ImportRoster(Arguments::Read(args, {}), out, err);
         if (verb == "add-guest") return AddGuest(Arguments::Read(args, {}), settings, out);
         if (verb == "set-hours") return SetHours(Arguments::Read(args, {"clear"}), out);
+        if (verb == "add-teacher") return AddTeacher(Arguments::Read(args, {}), in, out);
+        if (verb == "assign-class") return AssignClass(Arguments::Read(args, {}), out);
         if (verb == "serve") return Serve(Arguments::Read(args, {}), out);
         err << "unknown command " << verb << "\n" << Usage();
         return 2;

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace School {
@@ -65,6 +66,24 @@ CREATE TABLE IF NOT EXISTS stars(
   stars INTEGER NOT NULL CHECK (stars BETWEEN 0 AND 3),
   updated_at INTEGER NOT NULL,
   PRIMARY KEY (pupil_id, grade, stage, level)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS teachers(
+  id INTEGER PRIMARY KEY,
+  login_id TEXT NOT NULL UNIQUE,
+  display_name TEXT NOT NULL,
+  password_hash TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS teacher_classes(
+  teacher_id INTEGER NOT NULL REFERENCES teachers(id) ON DELETE CASCADE,
+  class_id INTEGER NOT NULL REFERENCES classes(id) ON DELETE CASCADE,
+  PRIMARY KEY (teacher_id, class_id)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS teacher_sessions(
+  id INTEGER PRIMARY KEY,
+  teacher_id INTEGER NOT NULL REFERENCES teachers(id) ON DELETE CASCADE,
+  token_digest TEXT NOT NULL UNIQUE,
+  csrf_token TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL);
 )sql";
 
 // A prepared statement, finalised when it goes; parameters are numbered from 1.
@@ -379,6 +398,153 @@ bool SchoolDatabase::SetShutdownWindow(std::string_view school, const std::optio
     }
     update.Run();
     return sqlite3_changes(_db) > 0;
+}
+
+void SchoolDatabase::UpsertTeacher(std::string_view loginId, std::string_view displayName,
+                                   std::string_view passwordHash, std::int64_t now) {
+    std::lock_guard lock(_mutex);
+    Statement upsert(_db,
+                     "INSERT INTO teachers(login_id, display_name, password_hash, created_at, updated_at) "
+                     "VALUES (?1, ?2, ?3, ?4, ?4) ON CONFLICT(login_id) DO UPDATE SET "
+                     "display_name = excluded.display_name, password_hash = excluded.password_hash, "
+                     "updated_at = excluded.updated_at");
+    upsert.Bind(1, loginId).Bind(2, displayName).Bind(3, passwordHash).Bind(4, now).Run();
+}
+
+bool SchoolDatabase::AssignClass(std::string_view teacherLoginId, std::string_view school, std::string_view className) {
+    std::lock_guard lock(_mutex);
+    Statement insert(_db,
+                     "INSERT INTO teacher_classes(teacher_id, class_id) "
+                     "SELECT t.id, c.id FROM teachers AS t, classes AS c JOIN schools AS s ON s.id = c.school_id "
+                     "WHERE t.login_id = ?1 AND s.name = ?2 AND c.name = ?3 ON CONFLICT DO NOTHING");
+    insert.Bind(1, teacherLoginId).Bind(2, school).Bind(3, className).Run();
+    Statement check(_db,
+                    "SELECT 1 FROM teacher_classes AS tc JOIN teachers AS t ON t.id = tc.teacher_id "
+                    "JOIN classes AS c ON c.id = tc.class_id JOIN schools AS s ON s.id = c.school_id "
+                    "WHERE t.login_id = ?1 AND s.name = ?2 AND c.name = ?3");
+    check.Bind(1, teacherLoginId).Bind(2, school).Bind(3, className);
+    return check.Step();
+}
+
+std::optional<TeacherLogin> SchoolDatabase::FindTeacher(std::string_view loginId) {
+    std::lock_guard lock(_mutex);
+    Statement query(_db, "SELECT id, password_hash FROM teachers WHERE login_id = ?1");
+    query.Bind(1, loginId);
+    if (!query.Step()) return std::nullopt;
+    return TeacherLogin{query.Int(0), query.Text(1)};
+}
+
+void SchoolDatabase::CreateTeacherSession(std::int64_t teacherId, std::string_view digest, std::string_view csrfToken,
+                                          std::int64_t now, std::int64_t expiresAt) {
+    std::lock_guard lock(_mutex);
+    Statement forget(_db, "DELETE FROM teacher_sessions WHERE expires_at <= ?1");
+    forget.Bind(1, now).Run();
+    Statement insert(_db,
+                     "INSERT INTO teacher_sessions(teacher_id, token_digest, csrf_token, created_at, expires_at) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5)");
+    insert.Bind(1, teacherId).Bind(2, digest).Bind(3, csrfToken).Bind(4, now).Bind(5, expiresAt).Run();
+}
+
+std::optional<TeacherSession> SchoolDatabase::FindTeacherSession(std::string_view digest, std::int64_t now) {
+    std::lock_guard lock(_mutex);
+    Statement query(_db,
+                    "SELECT t.id, t.display_name, s.csrf_token FROM teacher_sessions AS s "
+                    "JOIN teachers AS t ON t.id = s.teacher_id WHERE s.token_digest = ?1 AND s.expires_at > ?2");
+    query.Bind(1, digest).Bind(2, now);
+    if (!query.Step()) return std::nullopt;
+    return TeacherSession{query.Int(0), query.Text(1), query.Text(2)};
+}
+
+void SchoolDatabase::EndTeacherSession(std::string_view digest) {
+    std::lock_guard lock(_mutex);
+    Statement remove(_db, "DELETE FROM teacher_sessions WHERE token_digest = ?1");
+    remove.Bind(1, digest).Run();
+}
+
+std::vector<ClassSummary> SchoolDatabase::TeacherClasses(std::int64_t teacherId) {
+    std::lock_guard lock(_mutex);
+    Statement query(_db,
+                    "SELECT c.id, s.name, c.name, (SELECT count(*) FROM pupils AS p WHERE p.class_id = c.id) "
+                    "FROM teacher_classes AS tc JOIN classes AS c ON c.id = tc.class_id "
+                    "JOIN schools AS s ON s.id = c.school_id WHERE tc.teacher_id = ?1 ORDER BY s.name, c.name");
+    query.Bind(1, teacherId);
+    std::vector<ClassSummary> classes;
+    while (query.Step()) {
+        classes.push_back(ClassSummary{query.Int(0), query.Text(1), query.Text(2), static_cast<int>(query.Int(3))});
+    }
+    return classes;
+}
+
+std::optional<ClassSummary> SchoolDatabase::TeacherClass(std::int64_t teacherId, std::int64_t classId) {
+    for (ClassSummary& summary : TeacherClasses(teacherId)) {
+        if (summary.id == classId) return std::move(summary);
+    }
+    return std::nullopt;
+}
+
+PupilSummary SchoolDatabase::ReadPupilSummary(std::int64_t userNo, std::int64_t classId, std::string loginId,
+                                              std::string displayName) {
+    PupilSummary pupil;
+    pupil.userNo = userNo;
+    pupil.classId = classId;
+    pupil.loginId = std::move(loginId);
+    pupil.displayName = std::move(displayName);
+    Statement furthest(_db, "SELECT grade, stage, level FROM progress WHERE pupil_id = ?1");
+    furthest.Bind(1, userNo);
+    if (furthest.Step()) {
+        pupil.furthest = Progress{static_cast<int>(furthest.Int(0)), static_cast<int>(furthest.Int(1)),
+                                  static_cast<int>(furthest.Int(2))};
+    }
+    Statement stars(_db, "SELECT grade, stage, level, stars FROM stars WHERE pupil_id = ?1 ORDER BY grade, stage, level");
+    stars.Bind(1, userNo);
+    while (stars.Step()) {
+        pupil.stars.push_back(StarEntry{static_cast<int>(stars.Int(0)), static_cast<int>(stars.Int(1)),
+                                        static_cast<int>(stars.Int(2)), static_cast<int>(stars.Int(3))});
+    }
+    Statement sessions(_db,
+                       "SELECT count(*), COALESCE(sum(COALESCE(last_report_at - first_report_at, 0)), 0), "
+                       "COALESCE(max(max(created_at, COALESCE(last_report_at, 0))), 0) FROM sessions WHERE pupil_id = ?1");
+    sessions.Bind(1, userNo);
+    if (sessions.Step()) {
+        pupil.sessions = static_cast<int>(sessions.Int(0));
+        pupil.playSeconds = sessions.Int(1);
+        pupil.lastSeen = sessions.Int(2);
+    }
+    return pupil;
+}
+
+std::vector<PupilSummary> SchoolDatabase::ClassPupils(std::int64_t classId) {
+    std::lock_guard lock(_mutex);
+    Statement query(_db, "SELECT id, login_id, display_name FROM pupils WHERE class_id = ?1 ORDER BY display_name, login_id");
+    query.Bind(1, classId);
+    std::vector<std::tuple<std::int64_t, std::string, std::string>> rows;
+    while (query.Step()) rows.emplace_back(query.Int(0), query.Text(1), query.Text(2));
+    std::vector<PupilSummary> pupils;
+    for (auto& [id, loginId, name] : rows) pupils.push_back(ReadPupilSummary(id, classId, loginId, name));
+    return pupils;
+}
+
+std::optional<PupilSummary> SchoolDatabase::TeacherPupil(std::int64_t teacherId, std::int64_t userNo) {
+    std::lock_guard lock(_mutex);
+    Statement query(_db,
+                    "SELECT p.id, p.class_id, p.login_id, p.display_name FROM pupils AS p "
+                    "JOIN teacher_classes AS tc ON tc.class_id = p.class_id WHERE tc.teacher_id = ?1 AND p.id = ?2");
+    query.Bind(1, teacherId).Bind(2, userNo);
+    if (!query.Step()) return std::nullopt;
+    return ReadPupilSummary(query.Int(0), query.Int(1), query.Text(2), query.Text(3));
+}
+
+std::vector<SessionReport> SchoolDatabase::PupilSessions(std::int64_t userNo) {
+    std::lock_guard lock(_mutex);
+    Statement query(_db,
+                    "SELECT created_at, COALESCE(first_report_at, 0), COALESCE(last_report_at, 0), reports "
+                    "FROM sessions WHERE pupil_id = ?1 ORDER BY created_at DESC LIMIT 200");
+    query.Bind(1, userNo);
+    std::vector<SessionReport> reports;
+    while (query.Step()) {
+        reports.push_back(SessionReport{query.Int(0), query.Int(1), query.Int(2), static_cast<int>(query.Int(3))});
+    }
+    return reports;
 }
 
 }  // namespace School

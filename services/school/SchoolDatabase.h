@@ -71,6 +71,44 @@ struct RosterResult {
     int updated = 0;
 };
 
+struct TeacherLogin {
+    std::int64_t teacherId = 0;
+    std::string passwordHash;
+};
+
+struct TeacherSession {
+    std::int64_t teacherId = 0;
+    std::string displayName;
+    std::string csrfToken;  // every form of the session carries it
+};
+
+struct ClassSummary {
+    std::int64_t id = 0;
+    std::string school;
+    std::string name;
+    int pupils = 0;
+};
+
+// What a teacher sees of one pupil: stars, the furthest level, sessions and playing time.
+struct PupilSummary {
+    std::int64_t userNo = 0;
+    std::int64_t classId = 0;
+    std::string loginId;
+    std::string displayName;
+    Progress furthest;
+    std::vector<StarEntry> stars;
+    int sessions = 0;
+    std::int64_t playSeconds = 0;  // first to last session-time report, summed over sessions
+    std::int64_t lastSeen = 0;     // 0 when never signed in
+};
+
+struct SessionReport {
+    std::int64_t startedAt = 0;
+    std::int64_t firstReportAt = 0;  // 0 when the session sent no report
+    std::int64_t lastReportAt = 0;
+    int reports = 0;
+};
+
 class SchoolDatabase {
 public:
     // Opens or creates the file and brings its tables up to date; throws SchoolDatabaseError.
@@ -110,8 +148,28 @@ public:
     // Sets or (with no value) clears the window; false when the school is not known.
     bool SetShutdownWindow(std::string_view school, const std::optional<ShutdownWindow>& window);
 
+    // Teachers and the classes they may see.
+    void UpsertTeacher(std::string_view loginId, std::string_view displayName, std::string_view passwordHash,
+                       std::int64_t now);
+    // False when the teacher or the class is not known.
+    bool AssignClass(std::string_view teacherLoginId, std::string_view school, std::string_view className);
+    std::optional<TeacherLogin> FindTeacher(std::string_view loginId);
+    void CreateTeacherSession(std::int64_t teacherId, std::string_view digest, std::string_view csrfToken,
+                              std::int64_t now, std::int64_t expiresAt);
+    std::optional<TeacherSession> FindTeacherSession(std::string_view digest, std::int64_t now);
+    void EndTeacherSession(std::string_view digest);
+    std::vector<ClassSummary> TeacherClasses(std::int64_t teacherId);
+    // Only a class assigned to the teacher is found.
+    std::optional<ClassSummary> TeacherClass(std::int64_t teacherId, std::int64_t classId);
+    std::vector<PupilSummary> ClassPupils(std::int64_t classId);
+    // Only a pupil of a class assigned to the teacher is found.
+    std::optional<PupilSummary> TeacherPupil(std::int64_t teacherId, std::int64_t userNo);
+    std::vector<SessionReport> PupilSessions(std::int64_t userNo);
+
 private:
     void Execute(const char* sql);
+    PupilSummary ReadPupilSummary(std::int64_t userNo, std::int64_t classId, std::string loginId,
+                                  std::string displayName);
     std::int64_t SchoolId(std::string_view name);
     std::int64_t ClassId(std::int64_t schoolId, std::string_view name);
 

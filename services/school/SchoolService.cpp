@@ -18,6 +18,7 @@
 #include "services/school/RosterImport.h"
 #include "services/school/SchoolSecrets.h"
 #include "services/school/StarRecord.h"
+#include "services/school/TeacherPages.h"
 
 namespace School {
 
@@ -281,6 +282,9 @@ void SetJson(httplib::Response& response, const ServiceReply& reply) {
 SchoolService::SchoolService(SchoolDatabase& database, ServiceOptions options)
     : _database(database), _options(std::move(options)), _throttle(_options.throttle) {
     SchoolSecrets::Initialise();
+    if (_options.teacherPages) {
+        _teacherPages = std::make_unique<TeacherPages>(_database, _options.throttle, [this] { return Now(); });
+    }
 }
 
 SchoolService::~SchoolService() { Stop(); }
@@ -333,6 +337,18 @@ void SchoolService::Start() {
                 Form form(request.params.begin(), request.params.end());
                 SetJson(response, Call(name, form, request.remote_addr));
             });
+        }
+        if (server == servers->https.get() && _teacherPages) {
+            const auto page = [this](const httplib::Request& request, httplib::Response& response) {
+                PageRequest page{request.method, request.path, Form(request.params.begin(), request.params.end()),
+                                 request.get_header_value("Cookie"), request.remote_addr};
+                PageReply reply = _teacherPages->Handle(page);
+                response.status = reply.status;
+                for (const auto& [name, value] : reply.headers) response.set_header(name, value);
+                response.set_content(reply.body, reply.contentType);
+            };
+            server->Get(R"(/teacher(/[A-Za-z0-9/]*)?)", page);
+            server->Post(R"(/teacher(/[A-Za-z0-9/]*)?)", page);
         }
         server->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
             SetJson(response, Reply(Json{{"code", 0}, {"error", kServerError}}, 500));

@@ -16,6 +16,8 @@
 
 namespace School {
 
+class TeacherPages;
+
 struct ServiceOptions {
     std::string host = "127.0.0.1";
     int httpsPort = 0;   // 0 takes a free port; -1 serves no HTTPS
@@ -31,6 +33,7 @@ struct ServiceOptions {
     std::size_t maxHeaderCount = 64;
     std::size_t maxHeaderBytes = 8 * 1024;
     LoginThrottle::Limits throttle;
+    bool teacherPages = true;  // the teachers' view on the HTTPS port
     // Seconds since the epoch; the system clock when empty. The closing window is compared
     // in the machine's local time.
     std::function<std::int64_t()> clock;
@@ -82,6 +85,7 @@ private:
     SchoolDatabase& _database;
     ServiceOptions _options;
     LoginThrottle _throttle;
+    std::unique_ptr<TeacherPages> _teacherPages;
     std::unique_ptr<Servers> _servers;
     int _httpsPort = -1;
     int _httpPort = -1;

@@ -116,11 +116,13 @@ TEST(RosterImportTest, CommandReportsSkippedRowsWithFileAndLine) {
     const std::string roster = folder / "roster.csv";
     std::ofstream(roster) << "s,c,i,n,p\n학교,1반,p1,김하늘,pw-1111\n학교,1반,p2\n학교,1반,p3,박별,pw-3333\n";
     const auto settings = Engine::Settings::FromJson("{}", [](const std::string&) { return std::optional<std::string>(); });
+    const std::string db = folder / "a.db";
     const struct {
         std::vector<std::string> args;
         int exit;
         const char* out;
         const char* err;
+        const char* input = "";
     } cases[] = {
         {{"import-roster", roster, "--db", folder / "a.db"}, 1, "imported 2 pupils (2 new, 0 updated), skipped 1 rows",
          "roster.csv:3: skipped: expected 5 fields"},
@@ -132,15 +134,26 @@ TEST(RosterImportTest, CommandReportsSkippedRowsWithFileAndLine) {
          "closes daily from 22:00 to 06:00", ""},
         {{"add-guest", "--db", folder / "a.db", "--school", "학교"}, 2, "", "GuestLoginId"},
         {{"serve", "--db", folder / "a.db", "--port", "70000"}, 2, "", "port number"},
+        {{"add-teacher", "--db", db, "--login-id", "kim", "--name", "김선생"}, 2, "", "one line of 8", "short\n"},
+        {{"add-teacher", "--db", db, "--login-id", "kim", "--name", "김선생"}, 0, "teacher kim ready", "", "long-enough-1\n"},
+        {{"assign-class", "--db", db, "--login-id", "kim", "--school", "학교", "--class", "9반"}, 2, "", "no teacher kim or no class"},
+        {{"assign-class", "--db", db, "--login-id", "kim", "--school", "학교", "--class", "1반"}, 0, "teacher kim sees 학교 1반", ""},
         {{"unknown"}, 2, "", "unknown command"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.args[0]);
+        std::istringstream in(item.input);
         std::ostringstream out, err;
-        EXPECT_EQ(School::SchoolCommand::Run(item.args, settings, out, err), item.exit) << err.str();
+        EXPECT_EQ(School::SchoolCommand::Run(item.args, settings, in, out, err), item.exit) << err.str();
         EXPECT_NE(out.str().find(item.out), std::string::npos) << out.str();
         EXPECT_NE(err.str().find(item.err), std::string::npos) << err.str();
     }
+    School::SchoolDatabase database(db);
+    const auto teacher = database.FindTeacher("kim");
+    ASSERT_TRUE(teacher);
+    EXPECT_TRUE(School::SchoolSecrets::VerifyPassword(teacher->passwordHash, "long-enough-1"));
+    EXPECT_EQ(database.TeacherClasses(teacher->teacherId).size(), 1u);
+    EXPECT_EQ(database.SchoolShutdownWindow(database.FindLogin("p1")->schoolId)->start, "22:00");
 }
 
 }  // namespace
