@@ -22,7 +22,7 @@ World* WorldOf(Object* object) {
 Object::Object(std::string name)
     : _instanceId(g_nextId.fetch_add(1, std::memory_order_relaxed)),
       _name(std::move(name)),
-      _life(std::make_shared<detail::ObjectLife>()) {
+      _life(std::make_shared<Detail::ObjectLife>()) {
     _life->object = this;
 }
 

@@ -10,7 +10,7 @@ namespace Engine {
 
 class Object;
 
-namespace detail {
+namespace Detail {
 // Shared between an object and every Ref to it; cleared when the object dies, so a
 // Ref never dereferences freed memory.
 struct ObjectLife {
@@ -19,7 +19,7 @@ struct ObjectLife {
     // (memory still there) from one already freed by a hook that destroyed its owner.
     bool freed = false;
 };
-}  // namespace detail
+}  // namespace Detail
 
 class Object {
 public:
@@ -55,7 +55,7 @@ private:
 
     std::uint64_t _instanceId;
     std::string _name;
-    std::shared_ptr<detail::ObjectLife> _life;
+    std::shared_ptr<Detail::ObjectLife> _life;
     bool _destroying = false;
 };
 

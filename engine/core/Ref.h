@@ -49,7 +49,7 @@ public:
     using DescriberInSeparateHeader = void;
 
 private:
-    std::shared_ptr<detail::ObjectLife> _life;
+    std::shared_ptr<Detail::ObjectLife> _life;
     T* _ptr = nullptr;
 };
 

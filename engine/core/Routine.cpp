@@ -10,12 +10,12 @@
 
 namespace Engine {
 
-namespace detail {
+namespace Detail {
 SignalCoroutine MakeSignal(std::shared_ptr<std::atomic<bool>> flag) {
     flag->store(true);
     co_return;
 }
-}  // namespace detail
+}  // namespace Detail
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
@@ -48,15 +48,15 @@ void Routine::ChildAwaiter::await_resume() {
 }
 
 Routine::promise_type::SimpleWait Routine::promise_type::await_transform(WaitForSeconds w) {
-    return {this, detail::WaitScaled{Time::FrameCount(), static_cast<double>(Time::TimeSinceStart()) + w.seconds}};
+    return {this, Detail::WaitScaled{Time::FrameCount(), static_cast<double>(Time::TimeSinceStart()) + w.seconds}};
 }
 
 Routine::promise_type::SimpleWait Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
-    return {this, detail::WaitRealtime{Time::FrameCount(), static_cast<double>(Time::UnscaledTime()) + w.seconds}};
+    return {this, Detail::WaitRealtime{Time::FrameCount(), static_cast<double>(Time::UnscaledTime()) + w.seconds}};
 }
 
 Routine::promise_type::SimpleWait Routine::promise_type::await_transform(NextFrame) {
-    return {this, detail::WaitFrame{Time::FrameCount()}};
+    return {this, Detail::WaitFrame{Time::FrameCount()}};
 }
 
 bool RoutineHandle::IsRunning() const {
@@ -75,17 +75,17 @@ namespace {
 // Float time sums drift by a few ulps; a wait of t seconds is over within that.
 constexpr double kTimeSlack = 1e-6;
 
-bool WaitIsOver(const detail::RoutineWait& wait) {
+bool WaitIsOver(const Detail::RoutineWait& wait) {
     return std::visit(
         [](const auto& w) -> bool {
             using W = std::decay_t<decltype(w)>;
-            if constexpr (std::is_same_v<W, detail::WaitNone>) return true;
-            else if constexpr (std::is_same_v<W, detail::WaitFrame>) return Time::FrameCount() > w.afterFrame;
-            else if constexpr (std::is_same_v<W, detail::WaitScaled>)
+            if constexpr (std::is_same_v<W, Detail::WaitNone>) return true;
+            else if constexpr (std::is_same_v<W, Detail::WaitFrame>) return Time::FrameCount() > w.afterFrame;
+            else if constexpr (std::is_same_v<W, Detail::WaitScaled>)
                 return Time::FrameCount() > w.afterFrame && Time::TimeSinceStart() + kTimeSlack >= w.until;
-            else if constexpr (std::is_same_v<W, detail::WaitRealtime>)
+            else if constexpr (std::is_same_v<W, Detail::WaitRealtime>)
                 return Time::FrameCount() > w.afterFrame && Time::UnscaledTime() + kTimeSlack >= w.until;
-            else if constexpr (std::is_same_v<W, detail::WaitCondition>) return w.ready();
+            else if constexpr (std::is_same_v<W, Detail::WaitCondition>) return w.ready();
             else return w.flag->load();
         },
         wait);
@@ -152,7 +152,7 @@ void RoutineRunner::Advance(Entry& entry) {
         return;
     }
     if (ready) {
-        leaf.promise().wait = detail::WaitNone{};
+        leaf.promise().wait = Detail::WaitNone{};
         Resume(entry, leaf);
     }
 }

@@ -49,7 +49,7 @@ struct WaitWhile {
     std::function<bool()> condition;
 };
 
-namespace detail {
+namespace Detail {
 
 struct WaitNone {};
 struct WaitFrame {
@@ -88,7 +88,7 @@ struct SignalCoroutine {
 };
 SignalCoroutine MakeSignal(std::shared_ptr<std::atomic<bool>> flag);
 
-}  // namespace detail
+}  // namespace Detail
 
 class [[nodiscard]] Routine {
 public:
@@ -119,7 +119,7 @@ private:
 };
 
 struct Routine::promise_type {
-    detail::RoutineWait wait;
+    Detail::RoutineWait wait;
     Handle child;   // owned: the routine this one is waiting on
     Handle parent;  // not owned
     std::exception_ptr error;
@@ -135,7 +135,7 @@ struct Routine::promise_type {
 
     struct SimpleWait {
         promise_type* promise;
-        detail::RoutineWait wait;
+        Detail::RoutineWait wait;
         bool await_ready() const { return false; }
         void await_suspend(Handle) { promise->wait = std::move(wait); }
         void await_resume() const {}
@@ -149,7 +149,7 @@ struct Routine::promise_type {
         promise_type* promise;
         std::function<bool()> ready;
         bool await_ready() const { return ready(); }
-        void await_suspend(Handle) { promise->wait = detail::WaitCondition{std::move(ready)}; }
+        void await_suspend(Handle) { promise->wait = Detail::WaitCondition{std::move(ready)}; }
         void await_resume() const {}
     };
     ConditionWait await_transform(WaitUntil w) { return {this, std::move(w.condition)}; }
@@ -165,7 +165,7 @@ struct Routine::promise_type {
         Task<T> task;
         bool await_ready() const { return task.IsDone(); }
         void await_suspend(Handle) {
-            promise->wait = detail::WaitCondition{[t = task] { return t.IsDone(); }};
+            promise->wait = Detail::WaitCondition{[t = task] { return t.IsDone(); }};
         }
         decltype(auto) await_resume() const { return task.Result(); }
     };
@@ -181,8 +181,8 @@ struct Routine::promise_type {
         bool await_ready() { return inner.await_ready(); }
         bool await_suspend(Handle) {
             auto flag = std::make_shared<std::atomic<bool>>(false);
-            promise->wait = detail::WaitSignal{flag};
-            auto signal = detail::MakeSignal(flag).handle;
+            promise->wait = Detail::WaitSignal{flag};
+            auto signal = Detail::MakeSignal(flag).handle;
             using R = decltype(inner.await_suspend(signal));
             if constexpr (std::is_void_v<R>) {
                 inner.await_suspend(signal);
@@ -190,7 +190,7 @@ struct Routine::promise_type {
             } else if constexpr (std::is_same_v<R, bool>) {
                 if (inner.await_suspend(signal)) return true;
                 signal.destroy();
-                promise->wait = detail::WaitNone{};
+                promise->wait = Detail::WaitNone{};
                 return false;
             } else {
                 static_assert(std::is_void_v<R> || std::is_same_v<R, bool>,
@@ -208,7 +208,7 @@ struct Routine::promise_type {
     }
 };
 
-namespace detail {
+namespace Detail {
 struct RoutineEntry {
     Routine::Handle root;
     Behaviour* owner = nullptr;  // valid while the entry runs: owners stop their routines as they go
@@ -216,7 +216,7 @@ struct RoutineEntry {
     bool stopped = false;
     bool finished = false;
 };
-}  // namespace detail
+}  // namespace Detail
 
 // A handle to a started routine: reads as not running once it has ended or was stopped.
 class RoutineHandle {
@@ -226,8 +226,8 @@ public:
 
 private:
     friend class RoutineRunner;
-    explicit RoutineHandle(std::weak_ptr<detail::RoutineEntry> entry) : _entry(std::move(entry)) {}
-    std::weak_ptr<detail::RoutineEntry> _entry;
+    explicit RoutineHandle(std::weak_ptr<Detail::RoutineEntry> entry) : _entry(std::move(entry)) {}
+    std::weak_ptr<Detail::RoutineEntry> _entry;
 };
 
 // The routines of one world, resumed once per frame.
@@ -245,7 +245,7 @@ public:
     std::size_t RunningCount() const;
 
 private:
-    using Entry = detail::RoutineEntry;
+    using Entry = Detail::RoutineEntry;
     void Advance(Entry& entry);
     // Resumes h and, as routines end, the routines that were waiting on them.
     void Resume(Entry& entry, Routine::Handle h);

@@ -4,7 +4,7 @@
 
 namespace Engine {
 
-namespace detail {
+namespace Detail {
 
 void TaskStateBase::OnDone(std::function<void()> continuation) {
     {
@@ -28,7 +28,7 @@ void TaskStateBase::Complete() {
     for (auto& c : continuations) c();
 }
 
-}  // namespace detail
+}  // namespace Detail
 
 void LogTaskFailure(const std::string& what, std::exception_ptr error) {
     try {

@@ -18,7 +18,7 @@
 
 namespace Engine {
 
-namespace detail {
+namespace Detail {
 
 class TaskStateBase {
 public:
@@ -78,7 +78,7 @@ struct TaskFinalAwaiter {
     void await_resume() const noexcept {}
 };
 
-}  // namespace detail
+}  // namespace Detail
 
 // Thrown by Result() on a task that has not completed.
 class TaskNotCompleteError : public std::logic_error {
@@ -90,15 +90,15 @@ void LogTaskFailure(const std::string& what, std::exception_ptr error);
 
 template <class T = void>
 class Task {
-    using State = detail::TaskState<T>;
+    using State = Detail::TaskState<T>;
 
 public:
     struct PromiseBase {
         std::shared_ptr<State> state = std::make_shared<State>();
-        std::shared_ptr<detail::TaskStateBase> finalState;
+        std::shared_ptr<Detail::TaskStateBase> finalState;
         Task get_return_object() { return Task(state); }
         std::suspend_never initial_suspend() noexcept { return {}; }
-        detail::TaskFinalAwaiter final_suspend() noexcept {
+        Detail::TaskFinalAwaiter final_suspend() noexcept {
             finalState = std::move(state);
             return {finalState};
         }
@@ -169,7 +169,7 @@ struct Task<void>::promise_type : Task<void>::PromiseBase {
 template <class T = void>
 class TaskCompletionSource {
 public:
-    TaskCompletionSource() : _state(std::make_shared<detail::TaskState<T>>()) {}
+    TaskCompletionSource() : _state(std::make_shared<Detail::TaskState<T>>()) {}
     Task<T> GetTask() const { return Task<T>(_state); }
     template <class... U>
     void SetResult(U&&... value) {
@@ -183,7 +183,7 @@ public:
     bool IsDone() const { return _state->IsDone(); }
 
 private:
-    std::shared_ptr<detail::TaskState<T>> _state;
+    std::shared_ptr<Detail::TaskState<T>> _state;
 };
 
 }  // namespace Engine

@@ -322,7 +322,7 @@ void World::DestroyNode(Node* node) {
     node->_tearingDown = true;
     // The node is marked dead during its teardown, so a Ref cannot tell whether a hook
     // that destroyed an ancestor at once also freed it; its life token can.
-    std::shared_ptr<detail::ObjectLife> life = node->_life;
+    std::shared_ptr<Detail::ObjectLife> life = node->_life;
     if (node->_activeInHierarchy) DeactivateSubtree(node);
     if (life->freed) return;  // an OnDisable destroyed an ancestor, and this node with it
 
