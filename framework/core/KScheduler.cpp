@@ -1,5 +1,7 @@
 #include "framework/core/KScheduler.h"
 
+#include "framework/core/KSingleton.h"
+
 #include "engine/base/Log.h"
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Node.h"
@@ -28,9 +30,7 @@ KScheduler* KScheduler::Instance() {
     }
     // A world that has quit is tearing its nodes down; a node made now would never run.
     if (world->HasQuit()) return nullptr;
-    KScheduler* scheduler = world->FindObjectOfType<KScheduler>();
-    if (!scheduler) scheduler = Engine::Node::Create("KScheduler")->AddComponent<KScheduler>();
-    world->DontDestroyOnLoad(scheduler->GetNode());
+    KScheduler* scheduler = FindOrCreatePersistent<KScheduler>(*world, "KScheduler", true);
     s_instance = scheduler;
     return scheduler;
 }

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace Kvo {
 
@@ -25,6 +26,26 @@ std::string FullTypeName(const std::type_info& type);
 // "KWindowManager"
 std::string ClassName(const std::type_info& type);
 }  // namespace KSingletonDetail
+
+// The one way a component that lives for the whole run is found or made: the active T
+// among the loaded scene objects (an error when there is more than one; with
+// keepFound, its node is then kept across scene changes too), else a new T on the node
+// named `nodeName` (made if there is none), which is kept across scene changes. Main
+// thread only, with a world that has not quit.
+template <class T>
+T* FindOrCreatePersistent(Engine::World& world, const std::string& nodeName, bool keepFound) {
+    const std::vector<T*> found = world.template FindObjectsOfType<T>();
+    if (!found.empty()) {
+        if (found.size() > 1)
+            Engine::Log::Error("There is more than one " + KSingletonDetail::ClassName(typeid(T)) + " in the scene.");
+        if (keepFound) world.DontDestroyOnLoad(found.front()->GetNode());
+        return found.front();
+    }
+    Engine::Node* node = world.Find(nodeName);
+    if (!node) node = Engine::Node::Create(nodeName);
+    world.DontDestroyOnLoad(node);
+    return node->template AddComponent<T>();
+}
 
 template <class T>
 class KSingleton : public Engine::Behaviour {
@@ -70,20 +91,10 @@ T* KSingleton<T>::Instance() {
                            ".Instance needs a running engine; make an Engine first");
         return nullptr;
     }
-    auto found = world->template FindObjectsOfType<T>();
-    if (!found.empty()) {
-        if (found.size() > 1)
-            Engine::Log::Error("There is more than one " + KSingletonDetail::ClassName(typeid(T)) + " in the scene.");
-        s_instance = found.front();
-        return found.front();
-    }
-    const std::string name = KSingletonDetail::FullTypeName(typeid(T));
-    Engine::Node* node = world->Find(name);
-    if (!node) node = Engine::Node::Create(name);
-    world->DontDestroyOnLoad(node);
-    T* made = node->template AddComponent<T>();
-    s_instance = made;
-    return made;
+    // A found instance stays where it is: its scene may replace it on a change.
+    T* instance = FindOrCreatePersistent<T>(*world, KSingletonDetail::FullTypeName(typeid(T)), false);
+    s_instance = instance;
+    return instance;
 }
 
 }  // namespace Kvo
