@@ -1,5 +1,5 @@
-// A bounding-volume hierarchy over boxes, split at the median of the longest axis: the
-// mesh colliders' triangles and the scene's colliders both sit in one. Built once, refit
+// A bounding-volume hierarchy over boxes, split where the boxes' surface area says a ray
+// tests least: the mesh colliders' triangles and the scene's colliders both sit in one. Built once, refit
 // in place when the boxes move without changing the set.
 #pragma once
 
@@ -22,19 +22,24 @@ struct BvhRay {
 
     BvhRay(const Vector3& o, const Vector3& d) : origin(o), direction(d), inverse(1.0f / d.x, 1.0f / d.y, 1.0f / d.z) {}
 
-    // Entry distance into the box, or infinity when the ray misses it before maxT.
+    // Entry distance into the box, or infinity when the ray misses it before maxT. Plain
+    // comparisons rather than std::fmin: they compile to single instructions.
     float Enter(const Vector3& min, const Vector3& max, float maxT) const {
         const float tx1 = (min.x - origin.x) * inverse.x, tx2 = (max.x - origin.x) * inverse.x;
-        float tmin = std::fmin(tx1, tx2), tmax = std::fmax(tx1, tx2);
+        float tmin = Min(tx1, tx2), tmax = Max(tx1, tx2);
         const float ty1 = (min.y - origin.y) * inverse.y, ty2 = (max.y - origin.y) * inverse.y;
-        tmin = std::fmax(tmin, std::fmin(ty1, ty2));
-        tmax = std::fmin(tmax, std::fmax(ty1, ty2));
+        tmin = Max(tmin, Min(ty1, ty2));
+        tmax = Min(tmax, Max(ty1, ty2));
         const float tz1 = (min.z - origin.z) * inverse.z, tz2 = (max.z - origin.z) * inverse.z;
-        tmin = std::fmax(tmin, std::fmin(tz1, tz2));
-        tmax = std::fmin(tmax, std::fmax(tz1, tz2));
-        if (tmax < std::fmax(tmin, 0.0f) || tmin > maxT) return std::numeric_limits<float>::infinity();
+        tmin = Max(tmin, Min(tz1, tz2));
+        tmax = Min(tmax, Max(tz1, tz2));
+        if (tmax < Max(tmin, 0.0f) || tmin > maxT) return std::numeric_limits<float>::infinity();
         return tmin;
     }
+
+private:
+    static float Min(float a, float b) { return a < b ? a : b; }
+    static float Max(float a, float b) { return a > b ? a : b; }
 };
 
 class Bvh {
@@ -79,7 +84,7 @@ public:
                 const bool hitA = ta <= maxT, hitB = tb <= maxT;
                 if (hitA && hitB) {
                     const bool aFirst = ta <= tb;
-                    // Depth is bounded by the median split (log2 of 2^32 items), so 64 entries suffice.
+                    // The build stops splitting 60 levels down, so 64 entries suffice.
                     stack[top++] = aFirst ? b : a;
                     current = aFirst ? a : b;
                     continue;

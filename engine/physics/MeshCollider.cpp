@@ -31,12 +31,13 @@ Bounds MeshCollider::Prepare(const Matrix4x4& localToWorld, const Matrix4x4& wor
         _taken = true;
         _mesh = SharedMesh.get();
         _meshVersion = SharedMesh ? SharedMesh->Version() : 0;
-        auto previous = _bvh;
-        _bvh = TriangleBvh::ForMesh(SharedMesh);
+        bool built = false;
+        _bvh = TriangleBvh::ForMesh(SharedMesh, &built);
         const std::string where = GetNode()->Path();
         if (!_bvh) {
             Log::Warning("[MeshCollider] '" + where + "': no mesh; the collider is never hit");
-        } else if (_bvh != previous && _bvh->SkippedCount() > 0) {
+        } else if (built && _bvh->SkippedCount() > 0) {
+            // Once per mesh, by the collider that first takes it.
             Log::Warning("[MeshCollider] '" + where + "': skipped " + std::to_string(_bvh->SkippedCount()) + " of " +
                          std::to_string(_bvh->SkippedCount() + _bvh->TriangleCount()) +
                          " triangles (degenerate, not finite or with indices out of range)");

@@ -121,10 +121,10 @@ bool PhysicsScene::Raycast(const Vector3& origin, const Vector3& direction, floa
     ShapeHit bestHit;
     _tree.Traverse(ray, maxDistance, [&](std::uint32_t item, float maxT) {
         const std::uint32_t slot = _treeSlots[item];
+        // The box first: it is at hand, while the collider and its node are elsewhere in memory.
+        if (ray.Enter(_bounds[slot].min, _bounds[slot].max, maxT) > maxT) return maxT;
         Collider* c = _colliders[slot];
         if (!Usable(c, mask)) return maxT;
-        // A cheap box test first: the tree's leaves hold up to two colliders.
-        if (ray.Enter(_bounds[slot].min, _bounds[slot].max, maxT) > maxT) return maxT;
         ShapeHit h;
         if (!c->Intersect(origin, direction, maxT, h)) return maxT;
         if (best >= 0 && (h.distance > bestHit.distance ||
@@ -152,6 +152,7 @@ void PhysicsScene::RaycastAll(const Vector3& origin, const Vector3& direction, f
     std::vector<std::pair<std::uint64_t, RaycastHit>> found;
     _tree.Traverse(ray, maxDistance, [&](std::uint32_t item, float maxT) {
         const std::uint32_t slot = _treeSlots[item];
+        if (ray.Enter(_bounds[slot].min, _bounds[slot].max, maxT) > maxT) return maxT;
         Collider* c = _colliders[slot];
         if (!Usable(c, mask)) return maxT;
         ShapeHit h;

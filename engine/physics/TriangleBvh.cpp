@@ -49,7 +49,8 @@ TriangleBvh::TriangleBvh(std::span<const Vector3> positions, std::span<const std
     if (!_tree.Empty()) _bounds = {_tree.Nodes()[0].min, _tree.Nodes()[0].max};
 }
 
-std::shared_ptr<const TriangleBvh> TriangleBvh::ForMesh(const std::shared_ptr<const Mesh>& mesh) {
+std::shared_ptr<const TriangleBvh> TriangleBvh::ForMesh(const std::shared_ptr<const Mesh>& mesh, bool* built) {
+    if (built) *built = false;
     if (!mesh) return nullptr;
     // Weak entries: a hierarchy lives as long as a collider holds it.
     static std::mutex mutex;
@@ -61,6 +62,7 @@ std::shared_ptr<const TriangleBvh> TriangleBvh::ForMesh(const std::shared_ptr<co
     bvh->_mesh = mesh;
     bvh->_meshVersion = mesh->Version();
     entry = bvh;
+    if (built) *built = true;
     std::erase_if(cache, [](const auto& e) { return e.second.expired(); });
     return bvh;
 }

@@ -19,8 +19,9 @@ public:
     // and counted in SkippedCount().
     TriangleBvh(std::span<const Vector3> positions, std::span<const std::uint32_t> indices);
 
-    // The shared hierarchy of a mesh's current version, built on first use.
-    static std::shared_ptr<const TriangleBvh> ForMesh(const std::shared_ptr<const Mesh>& mesh);
+    // The shared hierarchy of a mesh's current version, built on first use (built says
+    // whether this call built it).
+    static std::shared_ptr<const TriangleBvh> ForMesh(const std::shared_ptr<const Mesh>& mesh, bool* built = nullptr);
 
     std::size_t TriangleCount() const { return _triangles.size(); }
     std::size_t SkippedCount() const { return _skipped; }
