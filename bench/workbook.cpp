@@ -1,6 +1,7 @@
 // Reading speed of the xlsx reader on a 100,000-row, 6-column sheet (rows/s). The workbook is
-// written here, before the runs, to a fixed temporary path, so that bench/sheetjs/read.js can
-// time SheetJS on the very same file (bench/sheetjs/compare.sh runs both).
+// written here, before the runs, to a fixed temporary path, so that the peers can time
+// themselves on the very same file (tools/workbook-bench/compare.sh runs them side by side;
+// `--read-once FILE` reads that file once, for a measure of the process's peak memory).
 #include "framework/data/KWorkbook.h"
 
 #include "support/OneSheetWorkbook.h"
@@ -9,7 +10,9 @@
 #include <zip.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -106,7 +109,27 @@ BENCHMARK(BM_ReadSheet100kAsStrings)->Unit(benchmark::kMillisecond)->UseRealTime
 
 }  // namespace
 
+// One read of a workbook file as the table loader makes it: every row of "Item" as strings.
+int ReadOnce(const char* path) {
+    const auto start = std::chrono::steady_clock::now();
+    Kvo::KWorkbook book = Kvo::KWorkbook::FromFile(path);
+    const Kvo::KWorksheet& sheet = book.Sheet("Item");
+    std::size_t rows = 0;
+    std::size_t cells = 0;
+    for (Kvo::KSheetRow row : sheet) {
+        cells += row.ToStrings().size();
+        ++rows;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Kvo::ReadFootprint footprint = sheet.Footprint();
+    std::printf("tamarisk: %zu rows, %zu cells, one read: %.0f ms, %.0f rows/s; sheet holds %zu KiB, parser peak %zu KiB\n",
+                rows, cells, seconds * 1000, static_cast<double>(rows) / seconds, footprint.heldBytes / 1024,
+                footprint.parserPeakBytes / 1024);
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--read-once") == 0) return ReadOnce(argv[2]);
     BenchBytes();
     std::printf("bench workbook: %s (%d rows x 6 columns)\n", BenchFilePath().c_str(), kRows);
     benchmark::Initialize(&argc, argv);

@@ -39,19 +39,27 @@ constexpr ValueStops kValueStops;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool IsNameStart(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':' || u >= 0x80;
-}
+// Bytes that may start a name (1) or go on with one (2); any byte of a multi-byte UTF-8
+// character may do both.
+struct NameBytes {
+    unsigned char kind[256] = {};
+    constexpr NameBytes() {
+        for (int c = 0; c < 256; ++c) {
+            const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+            const bool next = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+            kind[c] = static_cast<unsigned char>((start ? 1 : 0) | (next ? 2 : 0));
+        }
+    }
+};
+constexpr NameBytes kNameBytes;
 
-bool IsNameChar(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return IsNameStart(c) || (u >= '0' && u <= '9') || u == '-' || u == '.';
-}
+bool IsNameStart(char c) { return kNameBytes.kind[static_cast<unsigned char>(c)] & 1; }
+bool IsNameChar(char c) { return kNameBytes.kind[static_cast<unsigned char>(c)] & 2; }
 
 std::string_view LocalName(std::string_view name) {
-    const std::size_t colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (name[i] == ':') return name.substr(i + 1);
+    return name;
 }
 
 bool IsXmlChar(std::uint32_t code) {
