@@ -8,11 +8,7 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <string>
-#include <system_error>
-
-#include <unistd.h>
 
 namespace {
 
@@ -43,15 +39,11 @@ int Bake(const std::vector<std::string>& args) {
         std::fprintf(stderr, "tamarisk-tables: %s: %s\n", workbookPath.c_str(), e.what());
         return 1;
     }
-    // Written beside the target and renamed over it: several build trees bake the same
-    // block in the source tree, and a reader must never see half of one.
-    const std::string temporary = blockPath + ".tmp" + std::to_string(::getpid());
+    // Several build trees bake the same block in the source tree, and a reader must never
+    // see half of one.
     try {
-        Kvo::KFile::WriteAllBytes(temporary, block);
-        std::filesystem::rename(temporary, blockPath);
+        Kvo::KFile::WriteAllBytesAtomically(blockPath, block);
     } catch (const std::exception& e) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
         std::fprintf(stderr, "tamarisk-tables: %s: %s\n", blockPath.c_str(), e.what());
         return 1;
     }

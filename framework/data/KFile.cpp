@@ -7,6 +7,7 @@
 #include "framework/core/KScheduler.h"
 #include "framework/data/KSerialization.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,9 @@
 #include <stdexcept>
 #include <system_error>
 #include <type_traits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Kvo {
 
@@ -396,6 +400,52 @@ std::string KFile::ReadAllText(const std::string& filepath) {
 
 void KFile::WriteAllBytes(const std::string& filepath, std::span<const std::uint8_t> bytes) {
     WriteWholeFile(filepath, bytes.data(), bytes.size());
+}
+
+void KFile::WriteAllBytesAtomically(const std::string& filepath, std::span<const std::uint8_t> bytes) {
+    static std::atomic<unsigned> s_counter{0};
+    const std::filesystem::path target(filepath);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    // Unique among the processes and threads writing the same target at once; hidden, so
+    // that a folder listing does not offer it.
+    const std::string temporary =
+        (folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                   std::to_string(s_counter.fetch_add(1)) + ".tmp"))
+            .string();
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) ThrowFileError("Could not create a temporary file for writing", temporary, errno);
+    auto fail = [&](const char* what, int error) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporary.c_str());
+        ThrowFileError(what, filepath, error);
+    };
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("Could not write the file", errno);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) fail("Could not flush the file to the disk", errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        ThrowFileError("Could not write the file", filepath, error);
+    }
+    if (::rename(temporary.c_str(), filepath.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        ThrowFileError("Could not replace the file", filepath, error);
+    }
+    // The rename itself is durable once the folder is flushed; a folder that cannot be
+    // opened for that (some file systems) is no reason to fail a write that happened.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 std::vector<std::uint8_t> KFile::ReadAllBytes(const std::string& filepath) {

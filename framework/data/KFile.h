@@ -144,6 +144,11 @@ public:
     static std::string ReadAllText(const std::string& filepath);
     static void WriteAllBytes(const std::string& filepath, std::span<const std::uint8_t> bytes);
     static std::vector<std::uint8_t> ReadAllBytes(const std::string& filepath);
+    // The same, so that no reader ever sees half a file and a failure leaves the old one
+    // whole: the bytes go to a temporary file in the same folder, are flushed to the disk,
+    // and the temporary file is renamed over filepath (then the folder is flushed too).
+    // On a failure the temporary file is removed and the error reaches the caller.
+    static void WriteAllBytesAtomically(const std::string& filepath, std::span<const std::uint8_t> bytes);
 
     // The whole-file operations on a worker of the running engine's pool. With main_thread
     // true the task completes on the main thread (at the start of a later frame when

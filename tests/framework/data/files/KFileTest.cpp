@@ -11,6 +11,7 @@
 #include <functional>
 #include <numeric>
 #include <system_error>
+#include <vector>
 
 using Kvo::KFile;
 using FilesTest::Put;
@@ -70,6 +71,31 @@ TEST_F(KFileTest, WholeBytesRoundTripExactly) {
     EXPECT_EQ(KFile::ReadAllBytes(path), bom);
     KFile::WriteAllBytes(path, {});
     EXPECT_TRUE(KFile::ReadAllBytes(path).empty());
+}
+
+TEST_F(KFileTest, AnAtomicWriteReplacesTheFileWholeAndAFailureLeavesTheOldOne) {
+    const std::string path = _folder / "block.bytes";
+    std::vector<std::uint8_t> bytes(100000);
+    std::iota(bytes.begin(), bytes.end(), std::uint8_t{3});
+    KFile::WriteAllBytesAtomically(path, bytes);
+    EXPECT_EQ(KFile::ReadAllBytes(path), bytes);
+    const std::vector<std::uint8_t> shorter = {1, 2, 3};
+    KFile::WriteAllBytesAtomically(path, shorter);
+    EXPECT_EQ(KFile::ReadAllBytes(path), shorter);
+
+    // A target the rename cannot replace (a folder with something in it) fails the write
+    // with the platform's error; what was there stays, and no temporary file is left.
+    const std::string folder = _folder / "taken";
+    std::filesystem::create_directory(folder);
+    Put(folder + "/inside", "kept");
+    EXPECT_TRUE(CodeOf([&] { KFile::WriteAllBytesAtomically(folder, shorter); }));
+    EXPECT_EQ(Slurp(folder + "/inside"), "kept");
+    // A folder that does not exist fails before anything is written.
+    EXPECT_EQ(CodeOf([&] { KFile::WriteAllBytesAtomically(_folder / "none/x.bytes", shorter); }),
+              std::errc::no_such_file_or_directory);
+    for (const auto& entry : std::filesystem::directory_iterator(_folder / ""))
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+    EXPECT_EQ(KFile::ReadAllBytes(path), shorter);
 }
 
 TEST_F(KFileTest, ExistsIsTrueForFilesOnly) {
