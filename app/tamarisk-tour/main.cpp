@@ -1,6 +1,8 @@
 // A guided tour of the engine and the framework, headless, in one short run: each step
 // prints what it shows. Read it top to bottom as an introduction; it is built with
 // everything else, so it stays true to the code.
+#include "app/ContentRoot.h"
+
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Routine.h"
@@ -13,8 +15,6 @@
 #include "framework/core/KScheduler.h"
 #include "framework/base/KFormat.h"
 #include "game/flow/TamDataInfoManager.h"
-
-#include <filesystem>
 
 namespace Tour {
 
@@ -47,8 +47,7 @@ TAMARISK_REFLECT_CLASS(Greeter, "Tour.Greeter") { type.Base<Engine::Behaviour>()
 }  // namespace Tour
 
 int main() {
-    std::string content = std::filesystem::exists("content/Resources") ? "content/Resources" : TAMARISK_SOURCE_DIR "/content/Resources";
-    Engine::Engine engine(Engine::EngineSettings{.contentRoot = content, .fixedDeltaTime = 0.1f});
+    Engine::Engine engine(Engine::EngineSettings{.contentRoot = App::ContentRoot(), .fixedDeltaTime = 0.1f});
 
     // 3. A prefab document: nodes, components and their fields through reflection.
     auto prefab = Engine::Prefab::Parse(R"({"root": {"name": "Greeter", "components": [
