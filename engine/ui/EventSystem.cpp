@@ -164,7 +164,12 @@ void EventSystem::ProcessPointer(int pointerId, Vector2 position, bool pressed, 
         d.pointerPress = down ? down : click;
         d.pointerDrag = FindHandler<IDragHandler>(target);
         p.pressed = true;
-        SetSelectedGameObject(FindHandler<ISelectHandler>(target));
+        Node* selectable = FindHandler<ISelectHandler>(target);
+        bool takes = true;
+        if (selectable)
+            for (const auto& c : selectable->Components())
+                if (auto* h = dynamic_cast<ISelectHandler*>(c.get()); h && c->IsActiveAndEnabled()) takes = takes && h->TakesSelection();
+        if (takes) SetSelectedGameObject(selectable);
         Deliver<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
     } else if (p.pressed && d.pointerDrag) {
         if (!d.dragging && glm::length(position - d.pressPosition) >= pixelDragThreshold) {

@@ -43,7 +43,13 @@ struct IDragHandler { virtual ~IDragHandler() = default; virtual void OnDrag(Poi
 struct IEndDragHandler { virtual ~IEndDragHandler() = default; virtual void OnEndDrag(PointerEventData&) = 0; };
 struct IScrollHandler { virtual ~IScrollHandler() = default; virtual void OnScroll(PointerEventData&) = 0; };
 // The element became or stopped being the selected one (text fields take the keyboard).
-struct ISelectHandler { virtual ~ISelectHandler() = default; virtual void OnSelect() = 0; };
+struct ISelectHandler {
+    virtual ~ISelectHandler() = default;
+    virtual void OnSelect() = 0;
+    // False for elements that a press leaves the selection alone (the keys of an on-screen
+    // keyboard, which must not take the focus from the text field they type into).
+    virtual bool TakesSelection() const { return true; }
+};
 struct IDeselectHandler { virtual ~IDeselectHandler() = default; virtual void OnDeselect() = 0; };
 
 }  // namespace Engine::UI

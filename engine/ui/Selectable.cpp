@@ -114,7 +114,8 @@ TAMARISK_REFLECT_CLASS(Selectable, "Engine.UI.Selectable") {
         .Field("targetGraphic", &T::_targetGraphic)
         .Field("transition", &T::transition)
         .Field("colors", &T::colors)
-        .Field("pressedScale", &T::pressedScale);
+        .Field("pressedScale", &T::pressedScale)
+        .Field("takesSelection", &T::takesSelection);
 }
 
 }  // namespace Engine::UI

@@ -44,6 +44,9 @@ public:
     ColorBlock colors;
     // Scale of the control while pressed.
     float pressedScale = 0.95f;
+    // Whether pressing it makes it the selected element (and so takes the focus from a text field).
+    bool takesSelection = true;
+    bool TakesSelection() const override { return takesSelection; }
 
     void OnPointerEnter(PointerEventData&) override;
     void OnPointerExit(PointerEventData&) override;

@@ -6,6 +6,7 @@
 #include "engine/ui/TextGenerator.h"
 
 #include <string>
+#include <utility>
 
 namespace Engine::UI {
 
@@ -32,6 +33,7 @@ public:
     const TextLayoutResult& LayoutNow();
     // A line under characters [first, end) of the styled text (a text field's composition).
     void SetUnderline(std::size_t first, std::size_t end);
+    std::pair<std::size_t, std::size_t> Underline() const { return {_underlineFirst, _underlineEnd}; }
 
     Vector2 PreferredSize() override;
 

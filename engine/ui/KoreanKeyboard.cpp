@@ -1,0 +1,137 @@
+#include "engine/ui/KoreanKeyboard.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/RefReflection.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace Engine::UI {
+
+void KoreanKeyboard::Awake() {
+    if (!_composer) _composer = std::make_unique<HangulComposer>();
+    if (_buildOnAwake) Build();
+}
+
+void KoreanKeyboard::OnDisable() { Commit(); }
+
+void KoreanKeyboard::SetTarget(InputField* field) {
+    Commit();
+    _target = field;
+}
+
+void KoreanKeyboard::Show() {
+    if (InputField* field = _target.Get()) field->SetComposition(_composer->Preedit());
+}
+
+void KoreanKeyboard::PressKey(char key) {
+    if (!_composer) _composer = std::make_unique<HangulComposer>();
+    InputField* field = _target.Get();
+    if (_shift && std::strchr("qwertop", key)) key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    _shift = false;
+    std::string commit;
+    if (!_composer->Process(key, commit)) {
+        commit += _composer->Flush();
+        commit.push_back(key);
+    }
+    if (field && !commit.empty()) field->InsertText(commit);
+    Show();
+}
+
+void KoreanKeyboard::PressBackspace() {
+    if (_composer && _composer->Backspace()) {
+        Show();
+        return;
+    }
+    if (InputField* field = _target.Get()) field->DeleteBackward();
+}
+
+void KoreanKeyboard::Commit() {
+    if (!_composer) return;
+    const std::string pending = _composer->Flush();
+    if (InputField* field = _target.Get()) {
+        field->SetComposition("");
+        if (!pending.empty()) field->InsertText(pending);
+    }
+}
+
+void KoreanKeyboard::PressSpace() {
+    Commit();
+    if (InputField* field = _target.Get()) field->InsertText(" ");
+}
+
+void KoreanKeyboard::PressEnter() {
+    Commit();
+    if (InputField* field = _target.Get()) field->ProcessKey(KeyCode::Return, false, false);
+}
+
+void KoreanKeyboard::Build() {
+    struct Key {
+        const char* label;
+        char key;  // 0: a special key
+        int special = 0;  // 1 shift, 2 backspace, 3 space, 4 enter
+        float width = 150;
+    };
+    const std::vector<std::vector<Key>> rows = {
+        {{"ㅂ", 'q'}, {"ㅈ", 'w'}, {"ㄷ", 'e'}, {"ㄱ", 'r'}, {"ㅅ", 't'}, {"ㅛ", 'y'}, {"ㅕ", 'u'}, {"ㅑ", 'i'}, {"ㅐ", 'o'}, {"ㅔ", 'p'}},
+        {{"ㅁ", 'a'}, {"ㄴ", 's'}, {"ㅇ", 'd'}, {"ㄹ", 'f'}, {"ㅎ", 'g'}, {"ㅗ", 'h'}, {"ㅓ", 'j'}, {"ㅏ", 'k'}, {"ㅣ", 'l'}},
+        {{"⇧", 0, 1, 230}, {"ㅋ", 'z'}, {"ㅌ", 'x'}, {"ㅊ", 'c'}, {"ㅍ", 'v'}, {"ㅠ", 'b'}, {"ㅜ", 'n'}, {"ㅡ", 'm'}, {"⌫", 0, 2, 230}},
+        {{"띄어쓰기", 0, 3, 900}, {"입력", 0, 4, 300}}};
+    auto* column = GetNode()->GetComponent<VerticalLayoutGroup>();
+    if (!column) column = GetNode()->AddComponent<VerticalLayoutGroup>();
+    column->spacing = 12;
+    column->childAlignment = eTextAnchor::UpperCenter;
+    column->padding = {12, 12, 12, 12};
+    int index = 0;
+    for (const auto& row : rows) {
+        Node* rowNode = Node::Create("Row" + std::to_string(index++), GetNode());
+        auto* rowRect = rowNode->AddComponent<RectTransform>();
+        rowRect->SetSizeDelta({1800, 150});
+        auto* line = rowNode->AddComponent<HorizontalLayoutGroup>();
+        line->spacing = 12;
+        line->childAlignment = eTextAnchor::MiddleCenter;
+        for (const Key& k : row) {
+            Node* keyNode = Node::Create(std::string("Key ") + k.label, rowNode);
+            keyNode->AddComponent<RectTransform>()->SetSizeDelta({k.width, 150});
+            auto* face = keyNode->AddComponent<Image>();
+            face->SetColor({1.0f, 0.992f, 0.973f, 1});  // paper
+            auto* button = keyNode->AddComponent<Button>();
+            button->takesSelection = false;
+            const char key = k.key;
+            const int special = k.special;
+            button->onClick.AddListener([this, key, special] {
+                switch (special) {
+                    case 1: SetShift(!_shift); break;
+                    case 2: PressBackspace(); break;
+                    case 3: PressSpace(); break;
+                    case 4: PressEnter(); break;
+                    default: PressKey(key); break;
+                }
+            });
+            Node* labelNode = Node::Create("Label", keyNode);
+            auto* labelRect = labelNode->AddComponent<RectTransform>();
+            labelRect->SetAnchors({0, 0}, {1, 1});
+            labelRect->SetSizeDelta({0, 0});
+            auto* label = labelNode->AddComponent<Text>();
+            label->SetText(k.label);
+            label->SetFontSize(special == 3 || special == 4 ? 54 : 64);
+            label->SetAlignment(eTextAnchor::MiddleCenter);
+            label->SetColor({0.149f, 0.141f, 0.180f, 1});  // ink
+            label->SetRaycastTarget(false);
+        }
+    }
+}
+
+TAMARISK_REFLECT_CLASS(KoreanKeyboard, "Engine.UI.KoreanKeyboard") {
+    using T = KoreanKeyboard;
+    type.Base<Behaviour>().Field("target", &T::_target).Field("buildKeys", &T::_buildOnAwake);
+}
+
+}  // namespace Engine::UI

@@ -1,0 +1,53 @@
+// An on-screen Korean keyboard for touch screens: jamo keys in the standard two-set layout
+// compose syllables (through HangulComposer) into a text field, showing the syllable being
+// composed as the field's composition; backspace takes back one jamo while composing.
+// Its keys never take the focus from the field.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/reflect/ClassBuilder.h"
+#include "engine/ui/HangulComposer.h"
+
+#include <memory>
+#include <string>
+
+namespace Engine::UI {
+
+class InputField;
+
+class KoreanKeyboard : public Behaviour {
+public:
+    InputField* Target() const { return _target.Get(); }
+    // Ends any composition in the old field first.
+    void SetTarget(InputField* field);
+
+    // A key of the two-set layout by the Latin letter it sits on ('g' is ㅎ); shift gives the
+    // doubled consonants and the two extra vowels.
+    void PressKey(char key);
+    void PressBackspace();
+    void PressSpace();
+    void PressEnter();
+    void SetShift(bool on) { _shift = on; }
+    bool Shift() const { return _shift; }
+    // Ends the composition into the field.
+    void Commit();
+
+    // Builds the keys as buttons under this node (rows of jamo, shift, backspace, space and
+    // enter), sized for small fingers; labelled with Text in the interface font.
+    void Build();
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+
+private:
+    TAMARISK_REFLECT_FRIEND(KoreanKeyboard);
+    void Show();
+    Ref<InputField> _target;
+    std::unique_ptr<HangulComposer> _composer;
+    bool _shift = false;
+    bool _buildOnAwake = false;
+};
+
+}  // namespace Engine::UI
