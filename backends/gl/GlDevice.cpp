@@ -14,6 +14,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -92,13 +93,27 @@ std::vector<Vector3> SmoothNormals(const Mesh& mesh) {
             return static_cast<std::size_t>(k.x) * 73856093u ^ static_cast<std::size_t>(k.y) * 19349663u ^ static_cast<std::size_t>(k.z) * 83492791u;
         }
     };
-    std::unordered_map<glm::ivec3, Vector3, KeyHash> sums;
+    // Each distinct face direction at a corner counts once, however many triangles the
+    // face was cut into, so a box's corners point evenly outwards.
+    std::unordered_map<glm::ivec3, std::vector<Vector3>, KeyHash> faces;
     auto key = [](const Vector3& p) { return glm::ivec3(glm::round(p * 10000.0f)); };
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         const std::uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
         if (a >= mesh.positions.size() || b >= mesh.positions.size() || c >= mesh.positions.size()) continue;
-        const Vector3 n = glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
-        for (std::uint32_t v : {a, b, c}) sums[key(mesh.positions[v])] += n;
+        const Vector3 cross = glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
+        const float len = glm::length(cross);
+        if (len <= 0) continue;
+        const Vector3 n = cross / len;
+        for (std::uint32_t v : {a, b, c}) {
+            auto& list = faces[key(mesh.positions[v])];
+            if (std::none_of(list.begin(), list.end(), [&](const Vector3& m) { return glm::dot(m, n) > 0.999f; })) list.push_back(n);
+        }
+    }
+    std::unordered_map<glm::ivec3, Vector3, KeyHash> sums;
+    for (const auto& [k, list] : faces) {
+        Vector3 sum(0);
+        for (const Vector3& n : list) sum += n;
+        sums[k] = sum;
     }
     std::vector<Vector3> out(mesh.positions.size(), Vector3(0, 1, 0));
     for (std::size_t v = 0; v < mesh.positions.size(); ++v) {

@@ -12,6 +12,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -75,5 +77,23 @@ inline void AddStillLife() {
     AddShape("Berry", cube, LitMaterial(Hex(0xD2545A)), {0.2f, 0.4f, -1.2f}, {0.8f, 0.8f, 0.8f}, {0, -15, 0});
     AddShape("Violet", cube, LitMaterial(Hex(0x8D6CC4)), {1.6f, 0.75f, 1.2f}, {1.2f, 1.5f, 1.2f}, {0, 40, 0});
 }
+
+}  // namespace TestSupport
+
+namespace TestSupport {
+
+// The pixel of the frame where the main camera sees a world point.
+inline Engine::Color32 PixelAt(const Engine::Image& frame, Engine::Vector3 world) {
+    const Engine::Vector3 s = Engine::Camera::Main()->WorldToScreenPoint(world);
+    const int x = std::clamp(static_cast<int>(s.x), 0, frame.width - 1);
+    const int y = std::clamp(frame.height - 1 - static_cast<int>(s.y), 0, frame.height - 1);
+    return frame.At(x, y);
+}
+
+inline bool Near(Engine::Color32 a, Engine::Color32 b, int tolerance = 6) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+inline constexpr Engine::Color32 kMagenta{255, 0, 255, 255};
 
 }  // namespace TestSupport

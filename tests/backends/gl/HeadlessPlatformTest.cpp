@@ -1,0 +1,65 @@
+// The headless platform between frames: a resized surface and a lost context give the
+// picture they should, with everything uploaded again after the loss.
+#include "backends/gl/HeadlessPlatform.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Outline.h"
+#include "engine/render/Renderer.h"
+#include "tests/support/ImageCompare.h"
+#include "tests/support/RenderScenes.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+using namespace TestSupport;
+
+namespace {
+
+TEST(HeadlessPlatform, ResizeBetweenFramesRedrawsAtTheNewSize) {
+    HeadlessEngine h({320, 180});
+    ASSERT_TRUE(h.platform->Ok());
+    AddCameraAndLight();
+    AddStillLife();
+    h.engine->Step();
+    const Image before = h.Renderer().ReadFrame();
+    h.platform->SetDrawableSize({160, 90});
+    h.engine->Step();
+    const Image small = h.Renderer().ReadFrame();
+    EXPECT_EQ(small.width, 160);
+    EXPECT_EQ(small.height, 90);
+    EXPECT_EQ(Camera::Main()->TargetSize, Vector2Int(160, 90));
+    h.platform->SetDrawableSize({320, 180});
+    h.engine->Step();
+    EXPECT_EQ(CompareImages(h.Renderer().ReadFrame(), before, 0).differingPixels, 0);
+}
+
+TEST(HeadlessPlatform, ALostContextIsReplacedAndTheSamePictureDrawn) {
+    HeadlessEngine h({320, 180});
+    AddCameraAndLight();
+    AddStillLife();
+    h.engine->Step();
+    const Image before = h.Renderer().ReadFrame();
+    LogCapture log;
+    h.platform->LoseContext();
+    EXPECT_EQ(h.platform->ContextGeneration(), 1u);
+    h.engine->Step();
+    const Image after = h.Renderer().ReadFrame();
+    const ImageDifference d = CompareImages(after, before, 0);
+    EXPECT_TRUE(d.sameSize);
+    EXPECT_EQ(d.differingPixels, 0);
+    // Meshes were uploaded again on the new context.
+    EXPECT_GT(h.Renderer().LastStats().gpu.uploads, 0);
+    ASSERT_FALSE(log.Lines(LogLevel::Warning).empty());
+    EXPECT_NE(log.Lines(LogLevel::Warning).front().find("lost"), std::string::npos);
+}
+
+TEST(HeadlessPlatform, ReportsItsSurface) {
+    Tamarisk::Gl::HeadlessPlatform p({64, 32});
+    ASSERT_TRUE(p.Ok());
+    EXPECT_EQ(p.Name(), "headless");
+    EXPECT_TRUE(p.HasSurface());
+    EXPECT_EQ(p.GraphicsApi(), "gl");
+    EXPECT_EQ(p.DrawableSize(), Vector2(64, 32));
+}
+
+}  // namespace
