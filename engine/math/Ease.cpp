@@ -18,6 +18,14 @@ constexpr float c5 = 1.3962635f;  // 2 pi / 4.5, elastic in-out period factor
 
 float Pow2(float e) { return std::pow(2.0f, e); }
 
+// Whole powers by multiplication: the curves run for every tween every frame, and a call
+// of the library's pow costs more than the rest of a tween's update.
+float PowN(float b, int n) {
+    float r = b;
+    for (int i = 1; i < n; ++i) r *= b;
+    return r;
+}
+
 // The bounce is evaluated on the rate itself; the other curves scale it first.
 float CalEaseOutBounce(float x, float X, float Y) {
     if (x < 1.0f / d1) return n1 * X * x * x + Y;
@@ -56,25 +64,25 @@ float Ease(eEaseCurveType curveType, float fRate, float XCustom, float YCustom) 
         case eEaseCurveType::EaseOutQuad:
             return Y + 1.0f - (1.0f - s) * (1.0f - s);
         case eEaseCurveType::EaseInOutQuad:
-            return x < 0.5f ? 2.0f * X * x * x + Y : 1.0f - std::pow(2.0f - 2.0f * s, 2.0f) / 2.0f + Y;
+            return x < 0.5f ? 2.0f * X * x * x + Y : 1.0f - PowN(2.0f - 2.0f * s, 2) / 2.0f + Y;
         case eEaseCurveType::EaseInCubic:
             return X * x * x * x + Y;
         case eEaseCurveType::EaseOutCubic:
-            return Y + 1.0f - std::pow(1.0f - s, 3.0f);
+            return Y + 1.0f - PowN(1.0f - s, 3);
         case eEaseCurveType::EaseInOutCubic:
-            return x < 0.5f ? 4.0f * X * x * x * x + Y : 1.0f - std::pow(2.0f - 2.0f * s, 3.0f) / 2.0f + Y;
+            return x < 0.5f ? 4.0f * X * x * x * x + Y : 1.0f - PowN(2.0f - 2.0f * s, 3) / 2.0f + Y;
         case eEaseCurveType::EaseInQuart:
             return X * x * x * x * x + Y;
         case eEaseCurveType::EaseOutQuart:
-            return Y + 1.0f - std::pow(1.0f - s, 4.0f);
+            return Y + 1.0f - PowN(1.0f - s, 4);
         case eEaseCurveType::EaseInOutQuart:
-            return x < 0.5f ? 8.0f * X * x * x * x * x + Y : 1.0f - std::pow(2.0f - 2.0f * s, 4.0f) / 2.0f + Y;
+            return x < 0.5f ? 8.0f * X * x * x * x * x + Y : 1.0f - PowN(2.0f - 2.0f * s, 4) / 2.0f + Y;
         case eEaseCurveType::EaseInQuint:
             return X * x * x * x * x * x + Y;
         case eEaseCurveType::EaseOutQuint:
-            return Y + 1.0f - std::pow(1.0f - s, 5.0f);
+            return Y + 1.0f - PowN(1.0f - s, 5);
         case eEaseCurveType::EaseInOutQuint:
-            return x < 0.5f ? 16.0f * X * x * x * x * x * x + Y : 1.0f - std::pow(2.0f - 2.0f * s, 5.0f) / 2.0f + Y;
+            return x < 0.5f ? 16.0f * X * x * x * x * x * x + Y : 1.0f - PowN(2.0f - 2.0f * s, 5) / 2.0f + Y;
         case eEaseCurveType::EaseInExpo:
             return x == 0.0f ? 0.0f : Pow2(10.0f * s - 10.0f) + Y;
         case eEaseCurveType::EaseOutExpo:

@@ -16,7 +16,7 @@ Sequence::Sequence() {
         return;
     }
     _index = runner->Create(nullptr, nullptr, 0.0f);
-    TweenRunner::Record& r = runner->_records[_index];
+    TweenRunner::Record& r = runner->At(_index);
     _serial = r.serial;
     r.sequence = std::make_unique<TweenRunner::SequenceData>();
 }

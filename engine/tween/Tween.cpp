@@ -104,7 +104,7 @@ bool UsableTarget(const Node* node, const char* what) {
 
 }  // namespace
 
-Tween::Tween(TweenRunner* runner, std::uint32_t index) : _index(index), _serial(runner->_records[index].serial) {}
+Tween::Tween(TweenRunner* runner, std::uint32_t index) : _index(index), _serial(runner->At(index).serial) {}
 
 TweenRunner::Record* Tween::Get() const {
     TweenRunner* runner = TweenRunner::Current();
@@ -181,7 +181,7 @@ int Tween::KillAll(const Object* target, bool complete) {
     // By index: killing runs callbacks, which may add tweens.
     for (std::size_t k = 0; k < runner->_active.size(); ++k) {
         const std::uint32_t index = runner->_active[k];
-        TweenRunner::Record& r = runner->_records[index];
+        TweenRunner::Record& r = runner->At(index);
         if (r.killed || r.parent != TweenRunner::kNone || r.target.Get() != target) continue;
         runner->Kill(index, complete);
         ++killed;

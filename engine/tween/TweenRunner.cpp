@@ -32,12 +32,12 @@ std::uint32_t TweenRunner::Create(Object* target, std::unique_ptr<TweenChannel> 
     if (!_free.empty()) {
         index = _free.back();
         _free.pop_back();
-        _records[index] = Record{};
+        At(index) = Record{};
     } else {
-        index = static_cast<std::uint32_t>(_records.size());
-        _records.emplace_back();
+        index = _recordCount++;
+        if ((index & (kChunk - 1)) == 0) _chunks.push_back(std::make_unique<Record[]>(kChunk));
     }
-    Record& r = _records[index];
+    Record& r = At(index);
     r.serial = ++g_serial;
     r.duration = std::isfinite(duration) ? std::max(0.0f, duration) : 0.0f;
     r.channel = std::move(channel);
@@ -50,8 +50,8 @@ std::uint32_t TweenRunner::Create(Object* target, std::unique_ptr<TweenChannel> 
 }
 
 TweenRunner::Record* TweenRunner::Find(std::uint32_t index, std::uint64_t serial) {
-    if (serial == 0 || index >= _records.size()) return nullptr;
-    Record& r = _records[index];
+    if (serial == 0 || index >= _recordCount) return nullptr;
+    Record& r = At(index);
     return r.serial == serial ? &r : nullptr;
 }
 
@@ -61,7 +61,7 @@ TweenRunner::Callbacks& TweenRunner::CallbacksOf(Record& r) {
 }
 
 void TweenRunner::Call(std::uint32_t index, std::function<void()> Callbacks::*which) {
-    Record& r = _records[index];
+    Record& r = At(index);
     if (!r.callbacks || !((*r.callbacks).*which)) return;
     // A copy: the callback may replace itself or end the tween.
     auto callback = (*r.callbacks).*which;
@@ -79,7 +79,7 @@ double TweenRunner::TotalLength(const Record& r) const {
 std::size_t TweenRunner::ActiveCount() const {
     std::size_t n = 0;
     for (std::uint32_t i : _active)
-        if (!_records[i].killed && _records[i].parent == kNone) ++n;
+        if (!At(i).killed && At(i).parent == kNone) ++n;
     return n;
 }
 
@@ -87,7 +87,7 @@ void TweenRunner::Update(float deltaTime, float unscaledDeltaTime) {
     const std::size_t count = _active.size();
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint32_t index = _active[k];
-        Record& r = _records[index];
+        Record& r = At(index);
         if (r.parent != kNone || r.killed) continue;
         Advance(index, r.ignoreTimeScale ? unscaledDeltaTime : deltaTime);
     }
@@ -95,7 +95,7 @@ void TweenRunner::Update(float deltaTime, float unscaledDeltaTime) {
     std::size_t kept = 0;
     for (std::size_t k = 0; k < _active.size(); ++k) {
         const std::uint32_t index = _active[k];
-        Record& r = _records[index];
+        Record& r = At(index);
         if (r.parent != kNone) continue;  // now driven by its sequence
         if (r.killed) {
             Free(index);
@@ -107,14 +107,14 @@ void TweenRunner::Update(float deltaTime, float unscaledDeltaTime) {
 }
 
 void TweenRunner::Begin(std::uint32_t index) {
-    Record& r = _records[index];
+    Record& r = At(index);
     r.started = true;
     if (r.channel) r.channel->Capture(r.target.Get());
     Call(index, &Callbacks::onStart);
 }
 
 bool TweenRunner::Advance(std::uint32_t index, double dt) {
-    Record& r = _records[index];
+    Record& r = At(index);
     if (r.killed) return false;
     if (TargetGone(r)) {
         Kill(index, false);
@@ -148,7 +148,7 @@ bool TweenRunner::Advance(std::uint32_t index, double dt) {
                 if (r.loopType == LoopType::Restart) {
                     s.previous = -1;
                     for (SequenceItem& item : s.items)
-                        if (item.child != kNone) _records[item.child].completed = false;
+                        if (item.child != kNone) At(item.child).completed = false;
                 } else {
                     s.previous = nextForward ? 0.0 : loop;
                 }
@@ -177,7 +177,7 @@ bool TweenRunner::Advance(std::uint32_t index, double dt) {
 }
 
 void TweenRunner::Goto(std::uint32_t index, double time) {
-    Record& r = _records[index];
+    Record& r = At(index);
     if (r.sequence) {
         // A sequence inside another plays its one loop at the given time.
         const double local = std::clamp(time, 0.0, r.sequence->length);
@@ -194,7 +194,8 @@ void TweenRunner::Goto(std::uint32_t index, double time) {
             loop = r.loops - 1;
             local = d;
         } else {
-            loop = static_cast<std::int64_t>(std::floor((time + kEps) / d));
+            // Time is never negative, so truncation is the floor (without a library call).
+            loop = static_cast<std::int64_t>((time + kEps) / d);
             local = std::max(0.0, time - static_cast<double>(loop) * d);
         }
         p = std::min(1.0, local / d);
@@ -205,7 +206,7 @@ void TweenRunner::Goto(std::uint32_t index, double time) {
 }
 
 void TweenRunner::GotoSequence(std::uint32_t index, double local, bool forward) {
-    Record& r = _records[index];
+    Record& r = At(index);
     SequenceData& s = *r.sequence;
     const double previous = s.previous;
     const std::size_t n = s.items.size();
@@ -220,7 +221,7 @@ void TweenRunner::GotoSequence(std::uint32_t index, double local, bool forward) 
             }
             continue;
         }
-        Record& c = _records[item.child];
+        Record& c = At(item.child);
         if (c.killed) continue;
         if (TargetGone(c)) {
             Kill(item.child, false);
@@ -251,7 +252,7 @@ void TweenRunner::GotoSequence(std::uint32_t index, double local, bool forward) 
 }
 
 void TweenRunner::Kill(std::uint32_t index, bool complete) {
-    Record& r = _records[index];
+    Record& r = At(index);
     if (r.killed) return;
     if (complete && !r.completed) {
         if (!r.started) {
@@ -281,7 +282,7 @@ void TweenRunner::Kill(std::uint32_t index, bool complete) {
 }
 
 void TweenRunner::Free(std::uint32_t index) {
-    Record& r = _records[index];
+    Record& r = At(index);
     if (r.sequence)
         for (const SequenceItem& item : r.sequence->items)
             if (item.child != kNone) Free(item.child);

@@ -7,7 +7,6 @@
 #include "engine/math/Ease.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -110,8 +109,13 @@ private:
     void Call(std::uint32_t index, std::function<void()> Callbacks::*which);
     void Free(std::uint32_t index);
 
-    // Records by index; a deque, so adding during an update moves nothing.
-    std::deque<Record> _records;
+    // Records by index, in chunks of a fixed size, so that adding during an update moves
+    // nothing and an index finds its record with a shift.
+    static constexpr std::uint32_t kChunk = 256;
+    Record& At(std::uint32_t index) { return _chunks[index / kChunk][index % kChunk]; }
+    const Record& At(std::uint32_t index) const { return _chunks[index / kChunk][index % kChunk]; }
+    std::vector<std::unique_ptr<Record[]>> _chunks;
+    std::uint32_t _recordCount = 0;
     std::vector<std::uint32_t> _free;
     // Top-level tweens in order of creation.
     std::vector<std::uint32_t> _active;
