@@ -11,6 +11,8 @@ class Button : public Selectable, public IPointerClickHandler {
 public:
     UIEvent onClick;
 
+    Button() { onClick.SetOwner(this, "onClick"); }
+
     void OnPointerClick(PointerEventData& data) override;
     // As if clicked (keyboard, tests); nothing happens when not interactable.
     void Press();

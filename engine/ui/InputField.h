@@ -25,6 +25,12 @@ public:
     UIEventOf<std::string> onEndEdit;
     UIEventOf<std::string> onSubmit;
 
+    InputField() {
+        onValueChanged.SetOwner(this, "onValueChanged");
+        onEndEdit.SetOwner(this, "onEndEdit");
+        onSubmit.SetOwner(this, "onSubmit");
+    }
+
     // Code points at most (a syllable counts one); 0 is no limit.
     int characterLimit = 0;
     eLineType lineType = eLineType::SingleLine;

@@ -34,6 +34,8 @@ public:
     float scrollSensitivity = 50.0f;
     UIEventOf<Vector2> onValueChanged;
 
+    ScrollRect() { onValueChanged.SetOwner(this, "onValueChanged"); }
+
     Vector2 Velocity() const { return _velocity; }
     void StopMovement() { _velocity = {0, 0}; }
     // 0 at the bottom (left), 1 at the top (right); 1 when the content fits the view.

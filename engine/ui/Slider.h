@@ -16,7 +16,10 @@ public:
     UIEventOf<float> onValueChanged;
 
     // A slider keeps its size while held: the finger is following it.
-    Slider() { pressedScale = 1; }
+    Slider() {
+        pressedScale = 1;
+        onValueChanged.SetOwner(this, "onValueChanged");
+    }
 
     float Value() const { return _value; }
     // Clamped to the range (and rounded for whole numbers); tells onValueChanged on a change.

@@ -10,6 +10,8 @@ class Toggle : public Selectable, public IPointerClickHandler {
 public:
     UIEventOf<bool> onValueChanged;
 
+    Toggle() { onValueChanged.SetOwner(this, "onValueChanged"); }
+
     bool IsOn() const { return _isOn; }
     // Tells onValueChanged when the value changes (unless silently).
     void SetIsOn(bool on, bool silently = false);

@@ -19,6 +19,18 @@ const MethodInfo* FindCallable(Object* target, const std::string& name) {
 }
 }  // namespace
 
+std::string UIEventBase::Describe() const {
+    std::string text;
+    if (const auto* component = dynamic_cast<const Component*>(_owner)) {
+        ObjectView view = TypeRegistry::Resolve(component);
+        text = std::string(view.type ? view.type->FullName() : "A component");
+        if (component->GetNode()) text += " on '" + component->GetNode()->Path() + "'";
+    } else {
+        text = "An event";
+    }
+    return text + ", field " + _field;
+}
+
 bool CallTarget::Set(Object* target, bool strict) {
     if (!target) {
         _target.Reset();
@@ -39,8 +51,8 @@ bool CallTarget::Set(Object* target, bool strict) {
                 return true;
             }
         if (!strict) return false;
-        throw ResourceError("onClick/event binding: no component of the node '" + node->Name() + "' has a method '" + method +
-                            "' (taking no argument or one)");
+        throw ResourceError((_event ? _event->Describe() + ": " : std::string("Event binding: ")) + "no component of the node '" +
+                            node->Path() + "' has a method '" + method + "' (taking no argument or one)");
     }
     return false;
 }

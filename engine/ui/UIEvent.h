@@ -16,6 +16,8 @@
 
 namespace Engine::UI {
 
+class UIEventBase;
+
 // The object a bound call goes to. Reflected as an object reference: when a document sets
 // it to a node, it settles on the node's first component with a method of the call's name.
 class CallTarget {
@@ -23,6 +25,8 @@ public:
     Object* Get() const { return _target.Get(); }
     // Points the target at the call's method name (set by PersistentCall, which owns both).
     void SetMethodName(const std::string* method) { _method = method; }
+    // The event the call belongs to, for load errors that name its component and field.
+    void SetEvent(const UIEventBase* event) { _event = event; }
     // Sets the target: a component that has the method, or a node with such a component.
     // False for a target that has none; with `strict` that is a ResourceError instead.
     bool Set(Object* target, bool strict);
@@ -30,6 +34,7 @@ public:
 private:
     Ref<Object> _target;
     const std::string* _method = nullptr;
+    const UIEventBase* _event = nullptr;
 };
 
 struct PersistentCall {
@@ -49,9 +54,24 @@ struct PersistentCall {
     void Invoke(std::span<Value> args) const;
 };
 
+// Which component and field an event is, for messages.
+class UIEventBase {
+public:
+    void SetOwner(const Object* owner, const char* field) {
+        _owner = owner;
+        _field = field;
+    }
+    // "Engine.UI.Button on 'Panel/Close', field onClick"
+    std::string Describe() const;
+
+private:
+    const Object* _owner = nullptr;
+    const char* _field = "";
+};
+
 // Bound calls and listeners; Args are what the event passes (nothing, a float, a bool, text).
 template <class... Args>
-class UIEventOf {
+class UIEventOf : public UIEventBase {
 public:
     std::vector<PersistentCall> calls;
 
@@ -107,7 +127,10 @@ struct TypeDescriber<UI::UIEventOf<Args...>> {
         ListOps ops;
         ops.size = [](const void* e) { return static_cast<const E*>(e)->calls.size(); };
         ops.clear = [](void* e) { Calls(e).clear(); };
-        ops.resize = [](void* e, std::size_t n) { Calls(e).resize(n); };
+        ops.resize = [](void* e, std::size_t n) {
+            Calls(e).resize(n);
+            for (auto& call : Calls(e)) call.target.SetEvent(static_cast<E*>(e));
+        };
         ops.element = [](void* e, std::size_t i) -> void* { return &Calls(e)[i]; };
         ops.read = [](const void* e, std::size_t i, void* out) {
             *static_cast<PersistentCall*>(out) = static_cast<const E*>(e)->calls[i];
