@@ -56,6 +56,12 @@ WebRequest WebRequests::Send(WebRequestSpec spec) {
     return request;
 }
 
+MailResult WebRequests::SendMail(const MailSettings& settings, const MailMessage& message) {
+    if (!_mail) return {false, "No mail backend is installed: the mail to " + std::to_string(message.to.size()) +
+                                   " receiver(s) was not sent"};
+    return _mail->Send(settings, message);
+}
+
 void WebRequests::Advance() {
     if (_transport && !_inFlight.empty()) _transport->Poll();
 }

@@ -3,6 +3,7 @@
 // frame on the main thread, moves them on and delivers the finished ones.
 #pragma once
 
+#include "engine/net/MailTransport.h"
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebTransport.h"
 
@@ -33,6 +34,10 @@ public:
     void SetDefaultCaFile(std::string path) { _defaultCaFile = std::move(path); }
     const std::string& DefaultCaFile() const { return _defaultCaFile; }
 
+    // The mail backend (none until installed: sending then fails with a clear message).
+    void SetMailTransport(std::unique_ptr<MailTransport> transport) { _mail = std::move(transport); }
+    MailResult SendMail(const MailSettings& settings, const MailMessage& message);
+
     WebRequest Send(WebRequestSpec spec);
     // Once per frame: moves the requests on and runs the callbacks of the finished ones.
     void Advance();
@@ -45,6 +50,7 @@ private:
     static void Complete(const std::shared_ptr<detail::WebRequestState>& state, WebResponse response);
 
     std::unique_ptr<WebTransport> _transport;
+    std::unique_ptr<MailTransport> _mail;
     std::unordered_map<std::uint64_t, std::shared_ptr<detail::WebRequestState>> _inFlight;
     std::string _defaultCaFile;
     std::uint64_t _nextId = 1;
