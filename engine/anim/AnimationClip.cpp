@@ -3,6 +3,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/Model.h"
 #include "engine/resources/Resources.h"
 
 #include <nlohmann/json.hpp>
@@ -126,6 +127,37 @@ void AnimationClip::Normalise(std::string_view source) {
         if (!c.keys.empty()) last = std::max(last, c.keys.back().time);
     }
     length = std::max(length, last);
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::FromModel(const Model& model, const ModelClip& source) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = source.name;
+    clip->length = source.length;
+    const auto pathOf = [&](int index) {
+        std::string path;
+        for (int i = index; i >= 0 && i < static_cast<int>(model.nodes.size()); i = model.nodes[static_cast<std::size_t>(i)].parent) {
+            const std::string& name = model.nodes[static_cast<std::size_t>(i)].name;
+            path = (name.empty() ? std::string("Node") : name) + (path.empty() ? "" : "/" + path);
+        }
+        return path;
+    };
+    for (const ModelChannel& channel : source.channels) {
+        AnimationCurve curve;
+        curve.path = pathOf(channel.node);
+        curve.property = channel.path == eModelChannelPath::Translation ? eCurveProperty::LocalPosition
+                         : channel.path == eModelChannelPath::Rotation  ? eCurveProperty::LocalRotation
+                                                                         : eCurveProperty::LocalScale;
+        for (std::size_t k = 0; k < channel.times.size() && k < channel.values.size(); ++k)
+            curve.keys.push_back({channel.times[k], channel.values[k], channel.step});
+        if (!curve.keys.empty()) clip->curves.push_back(std::move(curve));
+    }
+    clip->Normalise(model.Path() + "#" + source.name);
+    return clip;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::FromModel(const Model& model, std::string_view name) {
+    const ModelClip* clip = model.FindClip(name);
+    return clip ? FromModel(model, *clip) : nullptr;
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, std::string_view source) {

@@ -1,6 +1,6 @@
 // An animation clip: keyed curves over time, each driving one value of a node at a path
 // below the animator's node: local position, rotation or scale, the active flag, the
-// renderer's colour, or a float or colour field of a component (by reflected name).
+// renderer's material colour, or a float or colour field of a component (by reflected name).
 // Clips load from JSON documents (.anim, see docs/animation-format.md) and from the
 // animations of glTF models.
 #pragma once
@@ -14,6 +14,9 @@
 #include <vector>
 
 namespace Engine {
+
+class Model;
+struct ModelClip;
 
 enum class eCurveProperty { LocalPosition, LocalRotation, LocalScale, Active, Color, Field };
 
@@ -50,6 +53,12 @@ public:
     // Parses a clip document; ResourceError naming the source and the place in it. Keys out
     // of time order are sorted, with a warning naming the curve.
     static std::shared_ptr<AnimationClip> Parse(std::string_view json, std::string_view source);
+
+    // A glTF model's animation as a clip, its curves bound by the model's node names as
+    // Model::Instantiate lays them out below its root ("Door/Panel").
+    static std::shared_ptr<AnimationClip> FromModel(const Model& model, const ModelClip& clip);
+    // The model's animation of that name, or nullptr.
+    static std::shared_ptr<AnimationClip> FromModel(const Model& model, std::string_view name);
 
     // Sorts each curve's keys (a warning per curve that needed it) and fixes the length.
     void Normalise(std::string_view source);

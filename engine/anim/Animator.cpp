@@ -5,6 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,12 +163,19 @@ void Animator::Bind(State& state) {
             b.valid = true;
             continue;
         }
-        // A colour curve drives the first colour field named Color on the node (a renderer's,
-        // an image's); a field curve the named field of the named component.
+        // A colour curve drives the main colour of the node's renderer (its own material, so
+        // other renderers sharing the material stay as they are), or else the first colour field
+        // named Color on the node (an image's); a field curve the named field of the named component.
         ObjectView view;
         Component* component = nullptr;
         const FieldInfo* field = nullptr;
         if (curve.property == eCurveProperty::Color) {
+            if (auto* renderer = node->GetComponent<MeshRenderer>()) {
+                b.component = renderer;
+                b.rendererColor = true;
+                b.valid = true;
+                continue;
+            }
             for (const auto& c : node->Components()) {
                 ObjectView v = TypeRegistry::Resolve(c.get());
                 const FieldInfo* f = v.type ? v.type->FindField("Color") : nullptr;
@@ -184,7 +192,7 @@ void Animator::Bind(State& state) {
         const bool isFloat = field && &field->Type() == &TypeOf<float>();
         const bool isColor = field && &field->Type() == &TypeOf<Color>();
         if (!component || !(isFloat || isColor)) {
-            const std::string what = curve.property == eCurveProperty::Color ? std::string("a colour field 'Color'")
+            const std::string what = curve.property == eCurveProperty::Color ? std::string("a renderer or a colour field 'Color'")
                                                                                : "a float or colour field '" + curve.component +
                                                                                      "." + curve.field + "'";
             Log::Warning(where + " names " + what + " that '" + node->Path() + "' does not have; the curve is skipped");
@@ -217,7 +225,10 @@ void Animator::Apply(State& state, float time) {
             case eCurveProperty::Color:
             case eCurveProperty::Field:
                 if (!b.component) break;
-                if (b.colorField) *static_cast<Color*>(b.fieldAddress) = Color(v.x, v.y, v.z, v.w);
+                if (b.rendererColor) {
+                    if (auto material = static_cast<MeshRenderer*>(b.component.Get())->GetMaterial())
+                        material->MainColor = Color(v.x, v.y, v.z, v.w);
+                } else if (b.colorField) *static_cast<Color*>(b.fieldAddress) = Color(v.x, v.y, v.z, v.w);
                 else *static_cast<float*>(b.fieldAddress) = v.x;
                 break;
         }

@@ -54,6 +54,7 @@ private:
         Ref<Component> component;
         void* fieldAddress = nullptr;  // inside component; valid while it lives
         bool colorField = false;
+        bool rendererColor = false;  // component is a MeshRenderer: its material's main colour
         bool valid = false;
     };
     struct State {

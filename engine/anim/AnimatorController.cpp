@@ -1,7 +1,9 @@
 // Controller documents.
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/base/Log.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/Model.h"
 #include "engine/resources/Resources.h"
 
 #include <nlohmann/json.hpp>
@@ -68,7 +70,19 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
             state.Speed = s["speed"].get<float>();
         }
         const std::string clip = Text(s, "clip", source, at, false);
-        if (!clip.empty() && resources) state.Clip = resources->Load<AnimationClip>(clip);
+        if (!clip.empty() && resources) {
+            // "Models/Door#Open": the animation "Open" of a glTF model; otherwise a clip document.
+            const auto hash = clip.find('#');
+            if (hash == std::string::npos) {
+                state.Clip = resources->Load<AnimationClip>(clip);
+            } else if (auto model = resources->Load<Model>(clip.substr(0, hash))) {
+                state.Clip = AnimationClip::FromModel(*model, clip.substr(hash + 1));
+                if (!state.Clip)
+                    Log::Warning("Animator controller '" + std::string(source) + "' at " + at + "/clip: the model '" +
+                                 clip.substr(0, hash) + "' has no animation '" + clip.substr(hash + 1) +
+                                 "'; the state has no clip");
+            }
+        }
         controller->States.push_back(std::move(state));
     }
     const auto known = [&](const std::string& name) {

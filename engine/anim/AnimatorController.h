@@ -40,7 +40,8 @@ public:
     std::string DefaultState;
 
     // Parses a controller document; clips are loaded by path through the running resource
-    // store (a missing clip leaves its state without one, with the store's warning).
+    // store, "Models/Door#Open" naming a model's animation (a missing clip leaves its state
+    // without one, with a warning).
     // ResourceError naming the source and the place for a malformed document.
     static std::shared_ptr<AnimatorController> Parse(std::string_view json, std::string_view source);
 };

@@ -7,6 +7,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
 #include "tests/support/MathNear.h"
@@ -282,6 +284,55 @@ TEST(AnimatorDocuments, ControllerAndInlineStatesFromContent) {
     ASSERT_EQ(log.Lines(LogLevel::Warning).size(), 1u);
     EXPECT_NE(log.Lines(LogLevel::Warning)[0].find("Animator controller 'Broken' at /transitions/0/to: no state is named 'B'"),
               std::string::npos);
+}
+
+TEST(AnimatorDocuments, ModelAnimationsPlayOnTheInstantiatedModel) {
+    EngineSettings settings;
+    settings.contentRoot = std::string(TAMARISK_CONTENT) + "/Resources";
+    Engine::Engine engine(settings);
+    LogCapture log;
+    const auto controller = AnimatorController::Parse(R"({"states": [{"name": "Shut"},
+        {"name": "Opening", "clip": "Models/Door#Open", "loop": false}, {"name": "Ajar", "clip": "Models/Door#Wobble"}],
+        "transitions": [{"from": "Shut", "to": "Opening", "trigger": "Open"}]})",
+                                                      "DoorTest");
+    EXPECT_EQ(log.Lines(LogLevel::Warning),
+              (std::vector<std::string>{"Animator controller 'DoorTest' at /states/2/clip: the model 'Models/Door' has no "
+                                        "animation 'Wobble'; the state has no clip"}));
+    const auto model = engine.GetResources().Load<Model>("Models/Door");
+    ASSERT_TRUE(model);
+    const ModelClip* open = model->FindClip("Open");
+    ASSERT_TRUE(open && !open->channels.empty());
+    Node* root = model->Instantiate(nullptr, nullptr, "Door");
+    root->SetActive(false);
+    auto* animator = root->AddComponent<Animator>();
+    animator->Controller = controller;
+    root->SetActive(true);
+    animator->SetTrigger("Open");
+    for (int i = 0; i < 200 && animator->NormalizedTime() < 1.0f; ++i) engine.Step(0.05f);
+    engine.Step(0.05f);
+    Node* panel = root->Find("Door/Panel");
+    ASSERT_TRUE(panel);
+    const Vector4 last = open->channels[0].values.back();
+    EXPECT_TRUE(Math::Approximately(panel->LocalRotation(), Math::Quat(last.x, last.y, last.z, last.w), 1e-4f));
+}
+
+TEST(AnimatorDocuments, ColourCurvesTintTheRenderersOwnMaterial) {
+    Engine::Engine engine;
+    auto shared = std::make_shared<Material>();
+    Node* lamp = Node::Create("Lamp");
+    lamp->SetActive(false);
+    lamp->AddComponent<MeshRenderer>()->Materials = {shared};
+    Node* twin = Node::Create("Twin");
+    twin->AddComponent<MeshRenderer>()->Materials = {shared};
+    auto clip = std::make_shared<AnimationClip>();
+    clip->curves.push_back(Curve("", eCurveProperty::Color, {{0, {1, 1, 1, 1}}, {1, {1, 0, 0, 1}}}));
+    clip->Normalise("Tint");
+    lamp->AddComponent<Animator>()->States = {{"Tint", clip, false, 1}};
+    lamp->SetActive(true);
+    for (int i = 0; i < 5; ++i) engine.Step(0.1f);
+    const Color own = lamp->GetComponent<MeshRenderer>()->GetMaterial()->MainColor;
+    EXPECT_NEAR(own.g, 0.5f, 1e-4f);
+    EXPECT_EQ(shared->MainColor, Color::White()) << "the shared material is left alone";
 }
 
 }  // namespace
