@@ -1,6 +1,7 @@
 // tamarisk-tables as a user runs it: each verb's output on the shipped files, and the
 // one-line error and exit code 1 on bad input.
 #include "tests/framework/data/tables/TableBooks.h"
+#include "tests/support/Shell.h"
 #include "tests/support/TempFolder.h"
 
 #include "framework/data/KFile.h"
@@ -11,11 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -33,12 +31,7 @@ ToolRun RunTool(const std::vector<std::string>& args, bool withStderr = true) {
     for (const auto& a : args) command += " " + Quote(a);
     command += withStderr ? " 2>&1" : " 2>/dev/null";
     ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer;
-    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = TestSupport::RunShell(command, run.exitCode);
     return run;
 }
 

@@ -5,36 +5,19 @@
 
 #include "framework/data/nrbf/Decoder.h"
 #include "framework/data/nrbf/Encoder.h"
+#include "tests/support/Shell.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
-
 
 using namespace Kvo::Nrbf;
 
 namespace {
 
-bool OnPath(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string RunCommand(const std::string& command, int* status) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        *status = -1;
-        return output;
-    }
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, got);
-    *status = pclose(pipe);
-    return output;
-}
+using TestSupport::OnPath;
+using TestSupport::RunShell;
 
 class NrbfPeerTest : public ::testing::Test {
 protected:
@@ -43,12 +26,12 @@ protected:
             GTEST_SKIP() << "mono/mcs not on PATH: the platform peer check is skipped (INSTALL_EXTRAS=1 scripts/install-deps)";
         const auto source = std::filesystem::path(TAMARISK_SOURCE_DIR) / "tools/nrbf-peer/NrbfPeer.cs";
         int status = 0;
-        RunCommand("mcs -nologo -out:" + (_dir / "nrbf-peer.exe").string() + " " + source.string() + " 2>&1", &status);
+        RunShell("mcs -nologo -out:" + (_dir / "nrbf-peer.exe").string() + " " + source.string() + " 2>&1", status);
         ASSERT_EQ(status, 0) << "the peer did not compile";
     }
     std::string Peer(const std::string& args) {
         int status = 0;
-        std::string out = RunCommand("mono " + (_dir / "nrbf-peer.exe").string() + " " + args + " 2>&1", &status);
+        std::string out = RunShell("mono " + (_dir / "nrbf-peer.exe").string() + " " + args + " 2>&1", status);
         EXPECT_EQ(status, 0) << out;
         return out;
     }

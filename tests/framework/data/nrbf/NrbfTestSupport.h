@@ -2,6 +2,8 @@
 // hand-made (hostile) streams.
 #pragma once
 
+#include "tests/support/FileBytes.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -14,10 +16,8 @@ namespace NrbfTest {
 
 inline std::filesystem::path FixtureDir() { return std::filesystem::path(TAMARISK_FIXTURES) / "nrbf"; }
 
-inline std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using TestSupport::ReadBytes;
+inline std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) { return ReadBytes(path); }
 
 inline std::vector<std::string> FixtureNames() {
     std::vector<std::string> names;

@@ -4,46 +4,21 @@
 #include "tests/support/BinderMirror.h"
 
 #include "framework/data/KSerialization.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/Shell.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-
 
 namespace Kvo::BinderTest {
 namespace {
 
-bool OnPath(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string RunShell(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;) output.append(buffer, got);
-    status = pclose(pipe);
-    return output;
-}
-
-void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using TestSupport::OnPath;
+using TestSupport::ReadBytes;
+using TestSupport::RunShell;
+using TestSupport::WriteBytes;
 
 class BinderPeerTest : public ::testing::Test {
 protected:
@@ -72,11 +47,11 @@ protected:
 
 TEST_F(BinderPeerTest, PlatformReadsOurTableAndRingAsTheSameGraphs) {
     const std::vector<std::uint8_t> table = KSerialization::GetBinaryFormatter().Serialize(MakeTable(300));
-    WriteFile(_dir / "ours_table.bin", table);
+    WriteBytes(_dir / "ours_table.bin", table);
     auto a = std::make_shared<Node>(), b = std::make_shared<Node>(), c = std::make_shared<Node>();
     a->Name = "a", b->Name = "b", c->Name = "c";
     a->Next = b, b->Next = c, c->Next = a, a->Other = c, b->Other = c;
-    WriteFile(_dir / "ours_ring.bin", KSerialization::GetBinaryFormatter().Serialize(*a));
+    WriteBytes(_dir / "ours_ring.bin", KSerialization::GetBinaryFormatter().Serialize(*a));
     c->Next.reset();
 
     const std::string text = Peer("describe ours_table.bin ours_ring.bin");
@@ -93,7 +68,7 @@ TEST_F(BinderPeerTest, PlatformReadsOurTableAndRingAsTheSameGraphs) {
 
     // Written again by the platform, the table keeps every byte of ours.
     Peer("reserialize ours_table.bin again_table.bin");
-    EXPECT_EQ(ReadFile(_dir / "again_table.bin"), table);
+    EXPECT_EQ(ReadBytes(_dir / "again_table.bin"), table);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // streams, round trips of a table owner, shared references and cycles, surrogates,
 // and hostile or wrong-class streams.
 #include "tests/support/BinderMirror.h"
+#include "tests/support/FileBytes.h"
 
 #include "framework/data/KSerialization.h"
 #include "framework/data/nrbf/Decoder.h"
@@ -10,16 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace Kvo::BinderTest {
 namespace {
 
 std::vector<std::uint8_t> Fixture(const std::string& name) {
-    std::ifstream in(std::filesystem::path(TAMARISK_FIXTURES) / "nrbf" / "binder" / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return TestSupport::ReadBytes(std::filesystem::path(TAMARISK_FIXTURES) / "nrbf" / "binder" / name);
 }
 
 struct Plain {
