@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Graphic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,8 +165,9 @@ void Animator::Bind(State& state) {
             continue;
         }
         // A colour curve drives the main colour of the node's renderer (its own material, so
-        // other renderers sharing the material stay as they are), or else the first colour field
-        // named Color on the node (an image's); a field curve the named field of the named component.
+        // other renderers sharing the material stay as they are), an interface element's colour,
+        // or else the first colour field named Color on the node; a field curve the named field of
+        // the named component.
         ObjectView view;
         Component* component = nullptr;
         const FieldInfo* field = nullptr;
@@ -173,6 +175,12 @@ void Animator::Bind(State& state) {
             if (auto* renderer = node->GetComponent<MeshRenderer>()) {
                 b.component = renderer;
                 b.rendererColor = true;
+                b.valid = true;
+                continue;
+            }
+            if (auto* graphic = node->GetComponent<UI::Graphic>()) {
+                b.component = graphic;
+                b.graphicColor = true;
                 b.valid = true;
                 continue;
             }
@@ -192,7 +200,7 @@ void Animator::Bind(State& state) {
         const bool isFloat = field && &field->Type() == &TypeOf<float>();
         const bool isColor = field && &field->Type() == &TypeOf<Color>();
         if (!component || !(isFloat || isColor)) {
-            const std::string what = curve.property == eCurveProperty::Color ? std::string("a renderer or a colour field 'Color'")
+            const std::string what = curve.property == eCurveProperty::Color ? std::string("a renderer, an interface element or a colour field 'Color'")
                                                                                : "a float or colour field '" + curve.component +
                                                                                      "." + curve.field + "'";
             Log::Warning(where + " names " + what + " that '" + node->Path() + "' does not have; the curve is skipped");
@@ -225,7 +233,9 @@ void Animator::Apply(State& state, float time) {
             case eCurveProperty::Color:
             case eCurveProperty::Field:
                 if (!b.component) break;
-                if (b.rendererColor) {
+                if (b.graphicColor) {
+                    static_cast<UI::Graphic*>(b.component.Get())->SetColor(Color(v.x, v.y, v.z, v.w));
+                } else if (b.rendererColor) {
                     if (auto material = static_cast<MeshRenderer*>(b.component.Get())->GetMaterial())
                         material->MainColor = Color(v.x, v.y, v.z, v.w);
                 } else if (b.colorField) *static_cast<Color*>(b.fieldAddress) = Color(v.x, v.y, v.z, v.w);

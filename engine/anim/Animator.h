@@ -55,6 +55,7 @@ private:
         void* fieldAddress = nullptr;  // inside component; valid while it lives
         bool colorField = false;
         bool rendererColor = false;  // component is a MeshRenderer: its material's main colour
+        bool graphicColor = false;   // component is an interface Graphic: its colour
         bool valid = false;
     };
     struct State {

@@ -3,6 +3,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 
 #include <string>
 
@@ -145,6 +148,50 @@ Tween Tween::Scale(Node* node, const Vector3& to, float duration) {
 }
 
 Tween Tween::Scale(Node* node, float to, float duration) { return Scale(node, Vector3(to), duration); }
+
+Tween Tween::ColorOf(Object* target, std::function<Color()> getter, std::function<void(Color)> setter, const Color& to,
+                     bool alphaOnly, float duration, const char* what) {
+    if (!target || target->IsDestroying()) {
+        Log::Warning(std::string("[Tween] ") + what + ": the component is null or destroyed; the tween does nothing");
+        return {};
+    }
+    // The getter and setter reach the component through a raw pointer: the runner checks the
+    // target is alive before every start and every step, so they never run after it dies.
+    std::unique_ptr<TweenChannel> channel;
+    if (alphaOnly) channel = std::make_unique<AlphaChannel>(std::move(getter), std::move(setter), to.a);
+    else channel = std::make_unique<ValueChannel<Color>>(std::move(getter), std::move(setter), to);
+    return Make(target, std::move(channel), duration, what);
+}
+
+Tween Tween::Tint(MeshRenderer* renderer, const Color& to, float duration) {
+    return ColorOf(
+        renderer, [renderer] { return renderer->GetMaterial()->MainColor; },
+        [renderer](Color c) { renderer->GetMaterial()->MainColor = c; }, to, false, duration, "Tint");
+}
+
+Tween Tween::Tint(UI::Graphic* graphic, const Color& to, float duration) {
+    return ColorOf(
+        graphic, [graphic] { return graphic->GetColor(); }, [graphic](Color c) { graphic->SetColor(c); }, to, false,
+        duration, "Tint");
+}
+
+Tween Tween::Fade(MeshRenderer* renderer, float alpha, float duration) {
+    return ColorOf(
+        renderer, [renderer] { return renderer->GetMaterial()->MainColor; },
+        [renderer](Color c) { renderer->GetMaterial()->MainColor = c; }, {0, 0, 0, alpha}, true, duration, "Fade");
+}
+
+Tween Tween::Fade(UI::Graphic* graphic, float alpha, float duration) {
+    return ColorOf(
+        graphic, [graphic] { return graphic->GetColor(); }, [graphic](Color c) { graphic->SetColor(c); },
+        {0, 0, 0, alpha}, true, duration, "Fade");
+}
+
+Tween Tween::Fade(UI::CanvasGroup* group, float alpha, float duration) {
+    return ColorOf(
+        group, [group] { return Color(1, 1, 1, group->Alpha()); }, [group](Color c) { group->SetAlpha(c.a); },
+        {0, 0, 0, alpha}, true, duration, "Fade");
+}
 
 Tween Tween::To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration) {
     return Make(nullptr, std::make_unique<ValueChannel<float>>(std::move(getter), std::move(setter), to), duration, "To");

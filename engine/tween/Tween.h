@@ -19,6 +19,11 @@
 
 namespace Engine {
 
+class MeshRenderer;
+namespace UI {
+class CanvasGroup;
+class Graphic;
+}  // namespace UI
 class Node;
 class Object;
 
@@ -36,6 +41,14 @@ public:
     static Tween Rotate(Node* node, const Vector3& eulerTo, float duration);
     static Tween Scale(Node* node, const Vector3& to, float duration);
     static Tween Scale(Node* node, float to, float duration);
+    // The main colour of a renderer's own material (the shared one stays as it is), and the
+    // colour of an interface element; Fade moves the alpha alone.
+    static Tween Tint(MeshRenderer* renderer, const Color& to, float duration);
+    static Tween Tint(UI::Graphic* graphic, const Color& to, float duration);
+    static Tween Fade(MeshRenderer* renderer, float alpha, float duration);
+    static Tween Fade(UI::Graphic* graphic, float alpha, float duration);
+    // The alpha a group gives the interface below it.
+    static Tween Fade(UI::CanvasGroup* group, float alpha, float duration);
     // Any value through a getter (read when the tween starts) and a setter.
     static Tween To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration);
     static Tween To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, const Vector3& to,
@@ -92,6 +105,8 @@ protected:
 private:
     friend class Sequence;
     static Tween Make(Object* target, std::unique_ptr<TweenChannel> channel, float duration, const char* what);
+    static Tween ColorOf(Object* target, std::function<Color()> getter, std::function<void(Color)> setter, const Color& to,
+                         bool alphaOnly, float duration, const char* what);
 };
 
 }  // namespace Engine

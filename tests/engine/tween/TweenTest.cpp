@@ -5,7 +5,10 @@
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/tween/Sequence.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/tween/Tween.h"
 #include "tests/support/MathNear.h"
 
@@ -116,6 +119,40 @@ TEST(Tween, NodeShortcutsReachTheirTargets) {
     EXPECT_TRUE(Near(node->LocalPosition(), {-10, 2, 0}, 1e-4f));
     EXPECT_TRUE(Math::Approximately(node->Rotation(), Math::Euler(0, 90, 0), 1e-4f));
     EXPECT_TRUE(Near(node->LocalScale(), {3, 3, 3}, 1e-5f));
+}
+
+TEST(Tween, RendererAndInterfaceShortcuts) {
+    Engine::Engine engine;
+    auto shared = std::make_shared<Material>();
+    Node* a = Node::Create("a");
+    auto* renderer = a->AddComponent<MeshRenderer>();
+    renderer->Materials = {shared};
+    Node* b = Node::Create("b");
+    auto* faded = b->AddComponent<MeshRenderer>();
+    faded->Materials = {shared};
+    Node* panel = Node::Create("panel");
+    auto* group = panel->AddComponent<UI::CanvasGroup>();
+    auto* image = panel->AddComponent<UI::Image>();
+    Tween::Tint(renderer, {1, 0, 0, 1}, 1.0f);
+    Tween::Fade(faded, 0.0f, 1.0f);
+    Tween::Fade(group, 0.0f, 1.0f);
+    Tween tint = Tween::Tint(image, {0, 0, 1, 0.5f}, 1.0f);
+    for (int i = 0; i < 5; ++i) engine.Step(0.1f);
+    EXPECT_NEAR(renderer->GetMaterial()->MainColor.g, 0.5f, 1e-5f);
+    EXPECT_NEAR(faded->GetMaterial()->MainColor.a, 0.5f, 1e-5f);
+    EXPECT_EQ(faded->GetMaterial()->MainColor.g, 1.0f) << "a fade leaves the colour";
+    EXPECT_EQ(shared->MainColor, Color::White()) << "renderers tween their own materials";
+    EXPECT_NEAR(group->Alpha(), 0.5f, 1e-5f);
+    EXPECT_NEAR(image->GetColor().r, 0.5f, 1e-5f);
+    EXPECT_NEAR(image->GetColor().a, 0.75f, 1e-5f);
+    Object::Destroy(image);
+    for (int i = 0; i < 10; ++i) engine.Step(0.1f);
+    EXPECT_FALSE(tint.IsActive()) << "gone with its component";
+    EXPECT_EQ(group->Alpha(), 0.0f);
+    LogCapture log;
+    EXPECT_FALSE(Tween::Fade(static_cast<UI::CanvasGroup*>(nullptr), 1.0f, 1.0f).IsActive());
+    EXPECT_EQ(log.Lines(LogLevel::Warning),
+              (std::vector<std::string>{"[Tween] Fade: the component is null or destroyed; the tween does nothing"}));
 }
 
 TEST(Tween, KillWithAndWithoutCompleting) {
