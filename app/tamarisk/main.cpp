@@ -6,8 +6,10 @@
 //   tamarisk [CONTENT_ROOT] [--scene NAME] [--frames N] [--screenshot FILE.png]
 //            [--size WxH] [--headless]
 #include "backends/gl/HeadlessPlatform.h"
+#include "backends/openal/OpenALDevice.h"
 #include "backends/sdl/SdlPlatform.h"
 #include "engine/Engine.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Prefab.h"
@@ -113,6 +115,9 @@ int main(int argc, char** argv) {
 
     Engine::Engine engine(Engine::EngineSettings{.contentRoot = options.root}, MakePlatform(options));
     Engine::Log::Info("Tamarisk: content from " + options.root + ", " + engine.GetPlatform().Name() + " platform");
+    // Sound through the system's output (ALSOFT_DRIVERS=null mixes to nothing); with no
+    // device the game runs silent and says so once.
+    Tamarisk::OpenAL::UseOpenALAudio(engine.GetAudio());
     if (!Engine::LoadScene(options.scene)) return 1;
     if (options.frames > 0) {
         // A fixed frame time, so the picture depends on the frame count alone.

@@ -19,7 +19,13 @@
 #include <deque>
 #include <unordered_map>
 
-namespace Engine {
+namespace Tamarisk::OpenAL {
+
+using Engine::AudioClip;
+using Engine::AudioDecoder;
+using Engine::AudioSystem;
+using Engine::Vector3;
+using Engine::VoiceParams;
 
 namespace {
 
@@ -391,4 +397,4 @@ void UseOpenALAudio(AudioSystem& audio) {
         audio.SetDevice(nullptr, reason);
 }
 
-}  // namespace Engine
+}  // namespace Tamarisk::OpenAL

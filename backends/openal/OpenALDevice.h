@@ -10,8 +10,14 @@
 #include <vector>
 
 namespace Engine {
-
 class AudioSystem;
+}
+
+namespace Tamarisk::OpenAL {
+
+using Engine::AudioDevice;
+using Engine::AudioVoice;
+using Engine::ListenerState;
 
 class OpenALDevice : public AudioDevice {
 public:
@@ -47,6 +53,6 @@ private:
 
 // Gives the engine's audio the default OpenAL device, or leaves it silent with one log
 // line saying why.
-void UseOpenALAudio(AudioSystem& audio);
+void UseOpenALAudio(Engine::AudioSystem& audio);
 
-}  // namespace Engine
+}  // namespace Tamarisk::OpenAL

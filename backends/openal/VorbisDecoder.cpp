@@ -5,7 +5,11 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
-namespace Engine {
+namespace Tamarisk::OpenAL {
+
+using Engine::AudioClip;
+using Engine::AudioDecoder;
+using Engine::ResourceError;
 
 namespace {
 
@@ -62,4 +66,4 @@ const bool s_vorbis = [] {
 
 }  // namespace
 
-}  // namespace Engine
+}  // namespace Tamarisk::OpenAL

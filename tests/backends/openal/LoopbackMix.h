@@ -21,7 +21,7 @@ public:
     explicit LoopbackMix(std::string contentRoot = "content/Resources")
         : engine(Engine::EngineSettings{.contentRoot = std::move(contentRoot), .fixedDeltaTime = kFrame}) {
         std::string reason;
-        auto opened = Engine::OpenALDevice::OpenLoopback(kRate, &reason);
+        auto opened = Tamarisk::OpenAL::OpenALDevice::OpenLoopback(kRate, &reason);
         if (!opened) ADD_FAILURE() << reason;
         device = opened.get();
         device->SetCapture(true);
@@ -66,7 +66,7 @@ public:
     double Mixed() const { return double(device->Captured().size() / 2) / kRate; }
 
     Engine::Engine engine;
-    Engine::OpenALDevice* device = nullptr;
+    Tamarisk::OpenAL::OpenALDevice* device = nullptr;
 };
 
 }  // namespace TestAudio
