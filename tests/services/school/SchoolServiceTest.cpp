@@ -3,6 +3,8 @@
 
 #include <ctime>
 
+#include "engine/base/Log.h"
+
 #include "tests/services/school/SchoolTestServer.h"
 
 namespace {
@@ -68,6 +70,7 @@ TEST(SchoolServiceTest, UnknownIdAndWrongPasswordGetTheSameAnswer) {
 
 TEST(SchoolServiceTest, RepeatedFailuresLockAnId) {
     SchoolTestServer server;
+    Engine::LogCapture log;
     const auto fail = [&] { return server.Post("game/login", {{"gameNo", "17"}, {"loginId", "pupil1"}, {"loginPw", "nope"}}); };
     const Json wrong = fail();
     for (int i = 1; i < 4; ++i) EXPECT_EQ(fail(), wrong);
@@ -85,6 +88,8 @@ TEST(SchoolServiceTest, RepeatedFailuresLockAnId) {
     // An unknown id locks the same way, so a lock tells nothing about an account.
     for (int i = 0; i < 5; ++i) server.Post("game/login", {{"gameNo", "17"}, {"loginId", "ghost"}, {"loginPw", "x"}});
     EXPECT_EQ(server.Post("game/login", {{"gameNo", "17"}, {"loginId", "ghost"}, {"loginPw", "x"}})["error"], locked["error"]);
+    EXPECT_EQ(log.Lines(Engine::LogLevel::Warning),
+              std::vector<std::string>(2, "[SchoolService] sign-in paused after repeated failures (from 127.0.0.1)"));
 }
 
 TEST(SchoolServiceTest, RepeatedLocksGrow) {
@@ -103,12 +108,14 @@ TEST(SchoolServiceTest, ManyFailuresFromOneAddressLockIt) {
     auto options = SchoolTestServer::Defaults();
     options.throttle.failuresPerAddress = 4;
     SchoolTestServer server(options);
+    Engine::LogCapture log;
     for (const char* id : {"a1", "a2", "a3", "a4"}) {
         server.Post("game/login", {{"gameNo", "17"}, {"loginId", id}, {"loginPw", "guess"}});
     }
     EXPECT_TRUE(server.Login("pupil1", "sky-1234").empty());
     server.clock += 30;
     EXPECT_FALSE(server.Login("pupil1", "sky-1234").empty());
+    EXPECT_TRUE(log.ContainsFragment(Engine::LogLevel::Warning, "sign-in paused after repeated failures"));
 }
 
 TEST(SchoolServiceTest, ProgressIsIdempotentAndOnlyMovesForward) {
