@@ -65,7 +65,9 @@ int Animator::FindState(std::string_view name) const {
 
 void Animator::Enter(int state, double time) {
     _current = state;
-    _time = time;
+    // A state of negative speed plays its clip backwards, from the end.
+    const State& s = _states[static_cast<std::size_t>(state)];
+    _time = s.def.Speed < 0 ? Length(s) - time : time;
     if (!_states[static_cast<std::size_t>(state)].bound) Bind(_states[static_cast<std::size_t>(state)]);
 }
 
@@ -77,7 +79,8 @@ void Animator::Play(std::string_view state, int, float normalizedTime) {
         return;
     }
     const float length = Length(_states[static_cast<std::size_t>(index)]);
-    Enter(index, std::isfinite(normalizedTime) ? static_cast<double>(normalizedTime) * length : 0.0);
+    Enter(index, 0.0);
+    if (std::isfinite(normalizedTime)) _time = static_cast<double>(normalizedTime) * length;
 }
 
 void Animator::SetTrigger(std::string_view name) {
@@ -132,14 +135,16 @@ bool Animator::TakeTransition() {
         Enter(to, 0.0);
         return true;
     }
-    const double length = Length(_states[static_cast<std::size_t>(_current)]);
+    const State& s = _states[static_cast<std::size_t>(_current)];
+    const double length = Length(s);
+    const bool backwards = s.def.Speed < 0;
     for (const AnimatorTransition& t : _transitions) {
         if (!t.AtEnd || t.From != name) continue;
-        if (_time + kEps < length) continue;
+        if (backwards ? _time > kEps : _time + kEps < length) continue;
         const int to = FindState(t.To);
         if (to < 0) continue;
         // Time past the end runs on in the next state.
-        Enter(to, std::max(0.0, _time - length));
+        Enter(to, std::max(0.0, backwards ? -_time : _time - length));
         return true;
     }
     return false;

@@ -19,6 +19,7 @@ struct AnimatorState {
     // nullptr: the state holds the pose it finds.
     std::shared_ptr<AnimationClip> Clip;
     bool Loop = true;
+    // Below 0 the clip plays backwards, from its end to its start (a closing door).
     float Speed = 1.0f;
 };
 

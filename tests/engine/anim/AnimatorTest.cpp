@@ -141,7 +141,7 @@ protected:
         animator->States = {{"Closed", Turn(0, 0), true, 1},
                             {"Opening", Turn(0, 90), false, 1},
                             {"Open", Turn(90, 90), true, 1},
-                            {"Closing", Turn(90, 0), false, 2}};
+                            {"Closing", Turn(0, 90), false, -2}};
         animator->Transitions = {{"Closed", "Opening", "Open", false},
                                  {"Opening", "Open", "", true},
                                  {"*", "Closing", "Close", false},
@@ -168,7 +168,7 @@ TEST_F(AnimatorTest, TriggersAndClipEndsDriveTheStates) {
     EXPECT_EQ(animator->CurrentStateName(), "Open");
     EXPECT_NEAR(Angle(), 90, 1e-2f);
     EXPECT_NEAR(animator->NormalizedTime(), 0.1f, 1e-4f) << "time past the end runs on in the next state";
-    // "*" takes the trigger from any state; Closing runs at twice the speed.
+    // "*" takes the trigger from any state; Closing plays the opening turn backwards at twice the speed.
     animator->SetTrigger("Close");
     Steps(3);
     EXPECT_EQ(animator->CurrentStateName(), "Closing");
