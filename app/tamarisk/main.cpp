@@ -88,7 +88,11 @@ bool Parse(int argc, char** argv, Options& o) {
 }
 
 std::unique_ptr<Engine::Platform> MakePlatform(const Options& o) {
-    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    const bool display = set("DISPLAY") || set("WAYLAND_DISPLAY");
     if (!o.headless && o.screenshot.empty() && display) {
         Engine::PlatformSettings settings;
         settings.width = o.size.x;

@@ -17,6 +17,7 @@ struct HeadlessPlatform::State {
     Engine::Vector2Int size{0, 0};
     std::uint64_t generation = 0;
     bool ok = false;
+    bool compatibility = false;
 
     bool CreateContext() {
         if (display == EGL_NO_DISPLAY) {
@@ -40,9 +41,11 @@ struct HeadlessPlatform::State {
         EGLConfig config = nullptr;
         EGLint count = 0;
         const bool haveConfig = eglChooseConfig(display, configAttributes, &config, 1, &count) && count > 0;
-        const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                            EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-        context = eglCreateContext(display, haveConfig ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
+        const EGLint coreAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                         EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+        const EGLint compatibilityAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+        context = eglCreateContext(display, haveConfig ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
+                                   compatibility ? compatibilityAttributes : coreAttributes);
         if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
             Engine::Log::Error("[Headless] no OpenGL 3.3 core context from EGL; nothing is drawn");
             if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
@@ -84,8 +87,9 @@ struct HeadlessPlatform::State {
     }
 };
 
-HeadlessPlatform::HeadlessPlatform(Engine::Vector2Int size) : _state(std::make_unique<State>()) {
+HeadlessPlatform::HeadlessPlatform(Engine::Vector2Int size, bool compatibilityProfile) : _state(std::make_unique<State>()) {
     _state->size = {std::max(size.x, 1), std::max(size.y, 1)};
+    _state->compatibility = compatibilityProfile;
     _state->ok = _state->CreateContext();
     if (_state->ok) _state->CreateTarget();
 }

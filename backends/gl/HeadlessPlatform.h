@@ -13,7 +13,8 @@ class HeadlessPlatform final : public Engine::Platform {
 public:
     // Check Ok() after construction: false (with an error line) when EGL could not give a
     // context; the platform then has no surface and nothing is drawn.
-    explicit HeadlessPlatform(Engine::Vector2Int size = {1280, 720});
+    // A compatibility-profile context on request, for peers that still draw the fixed way.
+    explicit HeadlessPlatform(Engine::Vector2Int size = {1280, 720}, bool compatibilityProfile = false);
     ~HeadlessPlatform() override;
 
     bool Ok() const;

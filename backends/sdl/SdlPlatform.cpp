@@ -172,6 +172,14 @@ std::unique_ptr<Engine::Platform> CreateSdlPlatform(const Engine::PlatformSettin
     KeepDriverLoaded();
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("SDL video did not start");
+    // Without a display SDL falls back to its offscreen driver: that is no window, unless
+    // it was asked for (tests ask for it).
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0 && !(asked && SDL_strcmp(asked, "offscreen") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (error) *error = "no display to open a window on";
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
