@@ -314,6 +314,12 @@ TEST(AnimatorDocuments, ModelAnimationsPlayOnTheInstantiatedModel) {
     ASSERT_TRUE(panel);
     const Vector4 last = open->channels[0].values.back();
     EXPECT_TRUE(Math::Approximately(panel->LocalRotation(), Math::Quat(last.x, last.y, last.z, last.w), 1e-4f));
+
+    // The showcase's door controller plays that animation both ways.
+    const auto shipped = engine.GetResources().Load<AnimatorController>("Showcase/Door");
+    ASSERT_TRUE(shipped);
+    for (const AnimatorState& state : shipped->States)
+        if (state.Name == "Opening" || state.Name == "Closing") EXPECT_TRUE(state.Clip) << state.Name;
 }
 
 TEST(AnimatorDocuments, ColourCurvesTintTheRenderersOwnMaterial) {
