@@ -21,7 +21,10 @@ void Image::SetFillClockwise(bool on) { _fillClockwise = on; SetVerticesDirty();
 void Image::SetPreserveAspect(bool on) { _preserveAspect = on; SetVerticesDirty(); }
 void Image::SetPixelsPerUnitMultiplier(float value) { _pixelsPerUnit = value; SetVerticesDirty(); }
 
-Vector2 Image::PreferredSize() { return _sprite ? _sprite->Size() : Vector2(-1, -1); }
+Vector2 Image::PreferredSize() {
+    if (!_sprite) return {-1, -1};
+    return _sprite->Size() / (_pixelsPerUnit > 0 ? _pixelsPerUnit : 1.0f);
+}
 
 void Image::OnPopulateMesh(std::vector<UIMeshPart>& parts, const Rect& given, float) {
     UIMeshPart& part = parts.emplace_back();

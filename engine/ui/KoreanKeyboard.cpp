@@ -8,6 +8,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 
 #include <cctype>
@@ -82,7 +83,7 @@ void KoreanKeyboard::Build() {
     const std::vector<std::vector<Key>> rows = {
         {{"ㅂ", 'q'}, {"ㅈ", 'w'}, {"ㄷ", 'e'}, {"ㄱ", 'r'}, {"ㅅ", 't'}, {"ㅛ", 'y'}, {"ㅕ", 'u'}, {"ㅑ", 'i'}, {"ㅐ", 'o'}, {"ㅔ", 'p'}},
         {{"ㅁ", 'a'}, {"ㄴ", 's'}, {"ㅇ", 'd'}, {"ㄹ", 'f'}, {"ㅎ", 'g'}, {"ㅗ", 'h'}, {"ㅓ", 'j'}, {"ㅏ", 'k'}, {"ㅣ", 'l'}},
-        {{"⇧", 0, 1, 230}, {"ㅋ", 'z'}, {"ㅌ", 'x'}, {"ㅊ", 'c'}, {"ㅍ", 'v'}, {"ㅠ", 'b'}, {"ㅜ", 'n'}, {"ㅡ", 'm'}, {"⌫", 0, 2, 230}},
+        {{"⇧", 0, 1, 230}, {"ㅋ", 'z'}, {"ㅌ", 'x'}, {"ㅊ", 'c'}, {"ㅍ", 'v'}, {"ㅠ", 'b'}, {"ㅜ", 'n'}, {"ㅡ", 'm'}, {"지우기", 0, 2, 230}},
         {{"띄어쓰기", 0, 3, 900}, {"입력", 0, 4, 300}}};
     auto* column = GetNode()->GetComponent<VerticalLayoutGroup>();
     if (!column) column = GetNode()->AddComponent<VerticalLayoutGroup>();
@@ -102,6 +103,11 @@ void KoreanKeyboard::Build() {
             keyNode->AddComponent<RectTransform>()->SetSizeDelta({k.width, 150});
             auto* face = keyNode->AddComponent<Image>();
             face->SetColor({1.0f, 0.992f, 0.973f, 1});  // paper
+            if (_keySprite) {
+                face->SetSprite(_keySprite);
+                face->SetType(eImageType::Sliced);
+                face->SetPixelsPerUnitMultiplier(2);
+            }
             auto* button = keyNode->AddComponent<Button>();
             button->takesSelection = false;
             const char key = k.key;
@@ -121,7 +127,7 @@ void KoreanKeyboard::Build() {
             labelRect->SetSizeDelta({0, 0});
             auto* label = labelNode->AddComponent<Text>();
             label->SetText(k.label);
-            label->SetFontSize(special == 3 || special == 4 ? 54 : 64);
+            label->SetFontSize(special >= 2 ? 54 : 64);
             label->SetAlignment(eTextAnchor::MiddleCenter);
             label->SetColor({0.149f, 0.141f, 0.180f, 1});  // ink
             label->SetRaycastTarget(false);
@@ -131,7 +137,7 @@ void KoreanKeyboard::Build() {
 
 TAMARISK_REFLECT_CLASS(KoreanKeyboard, "Engine.UI.KoreanKeyboard") {
     using T = KoreanKeyboard;
-    type.Base<Behaviour>().Field("target", &T::_target).Field("buildKeys", &T::_buildOnAwake);
+    type.Base<Behaviour>().Field("target", &T::_target).Field("keySprite", &T::_keySprite).Field("buildKeys", &T::_buildOnAwake);
 }
 
 }  // namespace Engine::UI

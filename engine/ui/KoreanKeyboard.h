@@ -15,6 +15,7 @@
 namespace Engine::UI {
 
 class InputField;
+class Sprite;
 
 class KoreanKeyboard : public Behaviour {
 public:
@@ -45,6 +46,7 @@ private:
     TAMARISK_REFLECT_FRIEND(KoreanKeyboard);
     void Show();
     Ref<InputField> _target;
+    std::shared_ptr<Sprite> _keySprite;  // drawn sliced behind each key when set
     std::unique_ptr<HangulComposer> _composer;
     bool _shift = false;
     bool _buildOnAwake = false;

@@ -56,12 +56,28 @@ void LayoutGroup::Place(RectTransform& child, const Rect& parentRect, Vector2 lo
     child._anchoredPosition = lowerLeft - parentRect.Min() + size * child._pivot;
 }
 
+namespace {
+// A child's size on an axis the group does not control is the size it was given.
+Vector2 GivenSize(RectTransform& child) {
+    if (child.AnchorMin() == child.AnchorMax() || child.GetRect().Empty()) return child.SizeDelta();
+    return child.GetRect().Size();
+}
+}  // namespace
+
+Vector2 HorizontalOrVerticalLayoutGroup::ChildSize(RectTransform& child) const {
+    const Vector2 given = GivenSize(child);
+    const bool controlWidth = childControlWidth, controlHeight = childControlHeight;
+    if (!controlWidth && !controlHeight) return given;
+    const Vector2 preferred = PreferredSizeOf(child, 1);
+    return {controlWidth ? preferred.x : given.x, controlHeight ? preferred.y : given.y};
+}
+
 Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize(RectTransform& self) {
     const int along = _vertical ? 1 : 0, across = 1 - along;
     Vector2 total(0, 0);
     const auto children = ActiveChildren(self);
     for (std::size_t i = 0; i < children.size(); ++i) {
-        const Vector2 p = PreferredSizeOf(*children[i], 1);
+        const Vector2 p = ChildSize(*children[i]);
         total[along] += p[along] + (i > 0 ? spacing : 0);
         total[across] = std::max(total[across], p[across]);
     }
@@ -83,7 +99,7 @@ void HorizontalOrVerticalLayoutGroup::Arrange(RectTransform& self, const Rect& r
     std::vector<Vector2> sizes;
     float used = spacing * static_cast<float>(children.size() - 1);
     for (RectTransform* c : children) {
-        Vector2 s = PreferredSizeOf(*c, 1);
+        Vector2 s = ChildSize(*c);
         if (controlAcross || expandAcross) s[across] = inner.Size()[across];
         sizes.push_back(s);
         used += s[along];

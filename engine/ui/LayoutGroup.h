@@ -46,7 +46,8 @@ protected:
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
     float spacing = 0;
-    // Children take the group's size across the line (height in a row, width in a column).
+    // The group sets the children's width (height) from what they prefer; in a column a
+    // controlled width (in a row a controlled height) is the group's own.
     bool childControlWidth = false;
     bool childControlHeight = false;
     // Children share the room that is left along the line.
@@ -58,6 +59,8 @@ public:
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : _vertical(vertical) {}
+    // What the child prefers on the axes the group controls, its own size on the others.
+    Vector2 ChildSize(RectTransform& child) const;
 
 private:
     bool _vertical;

@@ -173,6 +173,7 @@ TEST(KoreanKeyboardTest, KeysAreButtonsThatLeaveTheFieldFocused) {
     scene.Tap();
     ASSERT_TRUE(scene.field->IsFocused());
     Node* key = node->Find("Row1/Key ㅎ");
+    ASSERT_NE(node->Find("Row2/Key 지우기"), nullptr);
     ASSERT_NE(key, nullptr);
     scene.canvas->UpdateLayout();
     const auto corners = key->GetComponent<RectTransform>()->ScreenCorners();
