@@ -15,6 +15,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 R="-r 48000 -c 1 -b 16"
 meter="$here/loudness.py"
+# Repeatable: the same noise, plucks and dither on every run, so unchanged sounds stay unchanged.
+sox() { command sox -R "$@"; }
 
 # Applies the gain that brings a file to a loudness (kind: momentary or integrated),
 # less if that would push its true peak above -1 dBTP.
@@ -44,7 +46,8 @@ sox -n $R timelow.wav synth 0.05 sine 1760 fade q 0.002 0.05 0.045 pad 0 0.45 re
 sox -n $R touch.raw.wav synth 0.05 sine 1800-1000 fade q 0.002 0.05 0.045 gain -n -3
 level momentary -24 touch.raw.wav touch.wav
 # The hint: a quick rising twinkle.
-sox -n $R hint.raw.wav synth 0.35 sine 1318.5 sine 1760 sine 2637 delay 0 0.07 0.14 remix - lowpass 7000 fade q 0.003 0.35 0.25 gain -n -3
+# Each note fades in over 5 ms: a tone that starts at full level clicks.
+sox -n $R hint.raw.wav synth 0.07 sine 1318.5 fade q 0.005 0.07 0.03 : synth 0.07 sine 1760 fade q 0.005 0.07 0.03 : synth 0.21 sine 2637 fade q 0.005 0.21 0.16 gain -n -3
 level momentary -19 hint.raw.wav hint.wav
 # The result popup opening: a round pop and a bell above it.
 sox -n $R result.raw.wav synth 0.5 sine 523.25-1046.5 pluck C7 delay 0 0.06 remix 1v0.6,2v1 lowpass 7000 fade q 0.003 0.5 0.35 gain -n -3
