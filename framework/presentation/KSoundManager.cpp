@@ -108,7 +108,8 @@ void KSoundManager::PlayBGM(const std::string& name, bool loop, bool fadeInOut) 
     AudioSource* bgm = _bgmAudio.Get();
     if (!bgm) return;
     _prevBgmName = name;
-    if (fadeInOut && bgm->Clip) {
+    // Only music still sounding fades out: music that StopBGM ended stays silent.
+    if (fadeInOut && bgm->Clip && bgm->IsPlaying()) {
         if (AudioSource* old = _bgmAudio2.Get()) {
             old->Clip = bgm->Clip;
             old->Volume = bgm->Volume;

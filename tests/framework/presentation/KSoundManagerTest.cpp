@@ -125,6 +125,18 @@ TEST_F(KSoundManagerTest, CrossFadeRaisesTheNewAndLowersTheOld) {
     EXPECT_GT(mix.Level(kLobbyHz, ended + 0.02, Now()), 0.2);
 }
 
+TEST_F(KSoundManagerTest, StoppedMusicDoesNotComeBackToFadeOut) {
+    sound->PlayBGM("Stage01");
+    mix.engine.RunFrames(20);
+    sound->StopBGM();
+    sound->PlayBGM("Lobby", true, true);
+    EXPECT_FALSE(sound->BgmAudio2()->IsPlaying());
+    const double from = Now();
+    mix.engine.RunFrames(50);
+    EXPECT_LT(mix.Level(kStageHz, from, Now()), 0.005);
+    EXPECT_GT(mix.Level(kLobbyHz, from + 0.2, Now()), 0.03);
+}
+
 TEST_F(KSoundManagerTest, MasterVolumeReachesThePlayersAndTheNextFade) {
     sound->PlayBGM("Stage01");
     sound->PlayBGM("Lobby", true, true);
