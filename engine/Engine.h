@@ -1,11 +1,11 @@
 // The engine, the composition root: it owns the platform, one world, the main thread's
-// dispatcher, the worker pool and the resource store, and runs the frame. Subsystems above
-// the core (rendering, interface, sound, tweens) hook into the frame's stages. Tests step
-// frames with a fixed frame time; the application steps in real time.
+// dispatcher, the worker pool, the resource store and the audio system, and runs the
+// frame. Subsystems above the core (rendering, interface, tweens) hook into its stages.
+// Tests step frames with a fixed frame time; the application steps in real time.
 //
 // A frame: platform events -> posted callbacks -> web replies -> input sample -> pending Starts ->
-// Updates -> routines -> LateUpdates -> tweens -> audio -> render -> present -> end-of-frame
-// destruction.
+// Updates -> routines -> LateUpdates -> tweens -> audio -> render -> present ->
+// end-of-frame destruction.
 #pragma once
 
 #include "engine/core/MainThreadDispatcher.h"
