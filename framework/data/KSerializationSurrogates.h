@@ -38,6 +38,9 @@ public:
 
     const std::vector<std::pair<std::string, Nrbf::Value>>& Members() const { return _members; }
     std::size_t MemberCount() const { return _members.size(); }
+    // Empties the members and keeps their room: a reader that fills one info per value
+    // (thousands of vectors in a table) reuses it instead of allocating each time.
+    void Clear() { _members.clear(); }
 
 private:
     std::vector<std::pair<std::string, Nrbf::Value>> _members;

@@ -278,7 +278,8 @@ private:
         if (_selector != nullptr)
             if (const ISerializationSurrogate* surrogate = _selector->GetSurrogate(type)) {
                 CheckName(object, body, type);
-                KSerializationInfo info;
+                KSerializationInfo& info = _surrogateInfo;
+                info.Clear();
                 for (std::size_t m = 0; m < body.values.size() && m < body.layout->memberNames.size(); ++m)
                     info.AddValue(body.layout->memberNames[m], body.values[m]);
                 try {
@@ -416,6 +417,8 @@ private:
     std::vector<bool> _inProgress;
     std::size_t _copyBudget = 0;
     std::size_t _nullTailBudget = 0;
+    // Reused for every value a surrogate reads (surrogate values never nest).
+    KSerializationInfo _surrogateInfo;
     std::deque<Pending> _pending;
     std::unordered_map<std::uint32_t, Made> _shared;
     std::unordered_map<const TypeInfo*, std::vector<SerializedField>> _fields;
