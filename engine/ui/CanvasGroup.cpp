@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/core/Node.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/RectTransform.h"
 
