@@ -8,6 +8,8 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <dlfcn.h>
+
 namespace Tamarisk::Gl {
 
 struct HeadlessPlatform::State {
@@ -87,7 +89,22 @@ struct HeadlessPlatform::State {
     }
 };
 
+namespace {
+// Mesa's driver is unloaded when the last display is terminated, and the allocations it
+// keeps until then look leaked to AddressSanitizer; keeping the module resident (as the
+// end of the process would) avoids that, and spares reloading it for the next platform.
+void KeepDriverLoaded() {
+    static const bool kept = [] {
+        for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
+            if (dlopen(path, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL)) return true;
+        return false;
+    }();
+    (void)kept;
+}
+}  // namespace
+
 HeadlessPlatform::HeadlessPlatform(Engine::Vector2Int size, bool compatibilityProfile) : _state(std::make_unique<State>()) {
+    KeepDriverLoaded();
     _state->size = {std::max(size.x, 1), std::max(size.y, 1)};
     _state->compatibility = compatibilityProfile;
     _state->ok = _state->CreateContext();

@@ -1,6 +1,8 @@
 // What the interface layer hands the renderer each frame: textured, coloured triangles in
 // screen pixels (origin bottom left), cut into commands by texture and clip rectangle, in
 // drawing order. The renderer draws them after the 3D cameras, in one pass per list.
+// Colours and texture pixels are straight (not premultiplied) alpha; uv (0, 0) is the
+// bottom-left corner of the picture, (1, 1) its top right.
 #pragma once
 
 #include "engine/math/Math.h"
