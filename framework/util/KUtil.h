@@ -16,3 +16,4 @@
 #include "framework/util/KUtilProcess.h"
 #include "framework/util/KUtilScene.h"
 #include "framework/util/KUtilThread.h"
+#include "framework/util/KUtilType.h"
