@@ -5,6 +5,7 @@
 
 #include "framework/util/KUtilColor.h"
 #include "framework/util/KUtilConstants.h"
+#include "framework/util/KUtilCopy.h"
 #include "framework/util/KUtilEase.h"
 #include "framework/util/KUtilFiles.h"
 #include "framework/util/KUtilGeometry.h"
