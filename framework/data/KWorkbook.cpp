@@ -1,6 +1,7 @@
-// xlsx reading on libzip and expat: the package's relationships lead from the root to the
-// workbook, its sheets and the shared strings; every part is inflated in chunks under the
-// size limits and parsed as a stream, sheets only as far as their rows are asked for.
+// xlsx reading on libzip and a streaming XML parser (see KXmlPartStream): the package's
+// relationships lead from the root to the workbook, its sheets and the shared strings; every
+// part is inflated in chunks under the size limits and parsed as a stream, sheets only as far
+// as their rows are asked for.
 #include "framework/data/KWorkbook.h"
 
 #include "framework/data/KXmlPartStream.h"

@@ -294,9 +294,11 @@ KXmlScanner::Step KXmlScanner::ScanMarkup(std::size_t& pos) {
         const std::size_t close = rest.find("?>", 2);
         if (close == std::string_view::npos) return Step::NeedMore;
         std::size_t nameEnd = 2;
-        while (nameEnd < close && IsNameChar(rest[nameEnd])) ++nameEnd;
+        if (nameEnd < close && IsNameStart(rest[nameEnd]))
+            while (nameEnd < close && IsNameChar(rest[nameEnd])) ++nameEnd;
         std::string target(rest.substr(2, nameEnd - 2));
         if (target.empty()) Fail(pos, "a processing instruction without a target");
+        if (nameEnd < close && !IsSpace(rest[nameEnd])) Fail(pos + nameEnd, "a bad processing instruction target");
         for (char& c : target) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         if (target == "xml" && !_atStart) Fail(pos, "an XML declaration not at the start of the part");
         pos += close + 2;

@@ -1,6 +1,7 @@
 // A strict, non-validating XML scanner for the big parts of a workbook (sheets, shared
 // strings) when they are UTF-8: fed chunk by chunk, it checks well-formedness and hands
-// element events to a handler, several times faster than a general parser.
+// element events to a handler, several times faster than a general parser. Names may hold
+// any non-ASCII character (the workbook's own names are ASCII).
 #pragma once
 
 #include "framework/data/KXmlPartStream.h"

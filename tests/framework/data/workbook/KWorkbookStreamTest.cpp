@@ -262,6 +262,8 @@ TEST(KWorkbookStream, TheScannerAndTheGeneralParserAgree) {
         {head + "<row r=\"1\">", false},
         {head + "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData", false},
         {sheet("<?xml version=\"1.0\"?>"), false},
+        {sheet("<?pi=x?>"), false},
+        {sheet("<?2pi x?>"), false},
         {"", false},
     };
     for (const Case& c : cases) {
