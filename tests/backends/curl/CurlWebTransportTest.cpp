@@ -7,13 +7,12 @@
 #include "engine/net/WebRequest.h"
 #include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/StepFrames.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/SelfSignedCertificate.h"
 
 #include <httplib.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 using namespace Engine;
@@ -192,19 +191,14 @@ namespace {
 // A self-signed certificate for 127.0.0.1 made once for the HTTPS tests.
 class CurlHttpsTest : public CurlWebTransportTest {
 protected:
-    static void SetUpTestSuite() {
-        folder = new TestSupport::TempFolder("tamarisk-tls");
-        const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-                                    " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                                    (*folder / "key.pem") + "' -out '" + (*folder / "cert.pem") + "' 2>/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
+    static void SetUpTestSuite() { tls = new TestSupport::SelfSignedCertificate(); }
     static void TearDownTestSuite() {
-        delete folder;
-        folder = nullptr;
+        delete tls;
+        tls = nullptr;
     }
     void SetUp() override {
-        server = std::make_unique<httplib::SSLServer>((*folder / "cert.pem").c_str(), (*folder / "key.pem").c_str());
+        ASSERT_TRUE(tls->Made());
+        server = std::make_unique<httplib::SSLServer>(tls->CertificateFile().c_str(), tls->KeyFile().c_str());
         ASSERT_TRUE(server->is_valid());
         server->Post("/api/game/userInfo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content("{\"code\":1,\"uuid\":\"" + req.get_param_value("uuid") + "\"}", "application/json");
@@ -221,7 +215,7 @@ protected:
     }
     std::string Url() const { return "https://127.0.0.1:" + std::to_string(port) + "/api/game/userInfo"; }
 
-    static inline TestSupport::TempFolder* folder = nullptr;
+    static inline TestSupport::SelfSignedCertificate* tls = nullptr;
     std::unique_ptr<httplib::SSLServer> server;
     std::thread thread;
     int port = 0;
@@ -239,10 +233,10 @@ TEST_F(CurlHttpsTest, TheSelfSignedCertificateIsTrustedOnlyThroughTheExtraCaFile
     };
     const Case cases[] = {
         {"", "", WebResult::ConnectionError, "certificate"},
-        {*folder / "cert.pem", "", WebResult::Success, ""},
-        {"", *folder / "cert.pem", WebResult::Success, ""},
-        {*folder / "missing.pem", "", WebResult::ConnectionError, "missing.pem could not be read"},
-        {*folder / "key.pem", "", WebResult::ConnectionError, "holds no PEM certificate"},
+        {tls->CertificateFile(), "", WebResult::Success, ""},
+        {"", tls->CertificateFile(), WebResult::Success, ""},
+        {tls->Path("missing.pem"), "", WebResult::ConnectionError, "missing.pem could not be read"},
+        {tls->KeyFile(), "", WebResult::ConnectionError, "holds no PEM certificate"},
     };
     for (const auto& c : cases) {
         engine.Web().SetDefaultCaFile(c.defaultCaFile);

@@ -6,11 +6,10 @@
 #include "engine/base/Log.h"
 #include "framework/util/KUtilMail.h"
 #include "tests/support/SmtpReceiver.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/SelfSignedCertificate.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 using Engine::LogCapture;
 using Engine::LogLevel;
@@ -22,16 +21,10 @@ namespace {
 
 class KUtilMailTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        folder = new TestSupport::TempFolder("tamarisk-smtp");
-        const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-                                    " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                                    (*folder / "key.pem") + "' -out '" + (*folder / "cert.pem") + "' 2>/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
+    static void SetUpTestSuite() { tls = new TestSupport::SelfSignedCertificate(); }
     static void TearDownTestSuite() {
-        delete folder;
-        folder = nullptr;
+        delete tls;
+        tls = nullptr;
     }
     KUtilMailTest() { engine.Web().SetMailTransport(std::make_unique<Backends::CurlMailTransport>()); }
 
@@ -45,7 +38,7 @@ protected:
         return settings;
     }
 
-    static inline TestSupport::TempFolder* folder = nullptr;
+    static inline TestSupport::SelfSignedCertificate* tls = nullptr;
     Engine::Engine engine;
 };
 
@@ -70,8 +63,9 @@ TEST_F(KUtilMailTest, APlainMailArrivesWithItsHeadersAndBody) {
 }
 
 TEST_F(KUtilMailTest, StartTlsIsRequiredAndTheCertificateChecked) {
-    const std::string cert = *folder / "cert.pem";
-    const std::string key = *folder / "key.pem";
+    ASSERT_TRUE(tls->Made());
+    const std::string cert = tls->CertificateFile();
+    const std::string key = tls->KeyFile();
     struct Case {
         bool offersTls;
         MailSecurity security;
