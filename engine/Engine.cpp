@@ -12,15 +12,9 @@
 
 namespace Engine {
 
-namespace {
-Engine* g_current = nullptr;
-}
-
 Engine::Engine(EngineSettings settings, std::unique_ptr<Platform> platform)
     : _settings(std::move(settings)),
-      _platform(platform ? std::move(platform) : std::make_unique<NullPlatform>()),
-      _previous(g_current) {
-    g_current = this;
+      _platform(platform ? std::move(platform) : std::make_unique<NullPlatform>()) {
     Time::Reset();
     Input::Reset();
     _workers = std::make_unique<ThreadPool>(_dispatcher, _settings.workerThreads);
@@ -51,10 +45,7 @@ Engine::~Engine() {
     // The platform goes last: subsystems may hold resources of its surface until here.
     _platform.reset();
     UI::UISystem::Shutdown();
-    if (g_current == this) g_current = _previous;
 }
-
-Engine* Engine::Current() { return g_current; }
 
 void Engine::Step(float unscaledDeltaTime) {
     if (_world->HasQuit()) return;

@@ -8,6 +8,7 @@
 // end-of-frame destruction.
 #pragma once
 
+#include "engine/core/CurrentChain.h"
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/ThreadPool.h"
 #include "engine/core/World.h"
@@ -37,7 +38,7 @@ struct EngineSettings {
 // Places in the frame where subsystems (tweens, rendering) hook in.
 enum class FrameStage { AfterInput, Tweens, Render };
 
-class Engine {
+class Engine : public CurrentChain<Engine> {
 public:
     // With no platform the engine runs on a NullPlatform (no surface, no events).
     explicit Engine(EngineSettings settings = {}, std::unique_ptr<Platform> platform = nullptr);
@@ -45,8 +46,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The running engine, or nullptr.
-    static Engine* Current();
+    // Current(): the running engine (the newest one alive), or nullptr.
 
     World& GetWorld() { return *_world; }
     MainThreadDispatcher& Dispatcher() { return _dispatcher; }
@@ -101,7 +101,6 @@ private:
     std::vector<Hook> _hooks;
     int _nextHookId = 1;
     bool _quitRequested = false;
-    Engine* _previous = nullptr;
 };
 
 }  // namespace Engine
