@@ -5,6 +5,8 @@
 //
 //   tamarisk [CONTENT_ROOT] [--scene NAME] [--frames N] [--screenshot FILE.png]
 //            [--size WxH] [--headless]
+#include "app/ContentRoot.h"
+
 #include "backends/gl/HeadlessPlatform.h"
 #include "backends/openal/OpenALDevice.h"
 #include "backends/sdl/SdlPlatform.h"
@@ -112,10 +114,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) return 2;
     // The content root: the argument, else content/Resources here, else the source tree's.
-    if (options.root.empty()) {
-        options.root = "content/Resources";
-        if (!std::filesystem::exists(options.root)) options.root = TAMARISK_SOURCE_DIR "/content/Resources";
-    }
+    if (options.root.empty()) options.root = App::ContentRoot();
 
     Engine::Engine engine(Engine::EngineSettings{.contentRoot = options.root}, MakePlatform(options));
     Engine::Log::Info("Tamarisk: content from " + options.root + ", " + engine.GetPlatform().Name() + " platform");
