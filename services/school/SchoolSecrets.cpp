@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include <mutex>
+#include <semaphore>
 #include <stdexcept>
 
 namespace School {
@@ -16,6 +17,22 @@ std::string Hex(const unsigned char* bytes, std::size_t size) {
     hex.pop_back();
     return hex;
 }
+
+// Each hash or check takes 64 MiB for its moment: at most four at once bounds the memory of a
+// burst of sign-ins whatever the number of server threads.
+class HashGate {
+public:
+    HashGate() { Slots().acquire(); }
+    ~HashGate() { Slots().release(); }
+    HashGate(const HashGate&) = delete;
+    HashGate& operator=(const HashGate&) = delete;
+
+private:
+    static std::counting_semaphore<4>& Slots() {
+        static std::counting_semaphore<4> slots(4);
+        return slots;
+    }
+};
 
 const std::string& DecoyHash() {
     static const std::string hash = [] {
@@ -38,6 +55,7 @@ void SchoolSecrets::Initialise() {
 std::string SchoolSecrets::HashPassword(std::string_view password) {
     Initialise();
     char out[crypto_pwhash_STRBYTES];
+    const HashGate gate;
     if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
         throw std::runtime_error("password hashing ran out of memory");
@@ -49,6 +67,7 @@ bool SchoolSecrets::VerifyPassword(std::string_view hash, std::string_view passw
     Initialise();
     // The stored text must be a terminated string for libsodium.
     const std::string stored(hash);
+    const HashGate gate;
     return crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
 }
 

@@ -26,7 +26,7 @@ struct ServiceOptions {
     std::string keyFile;
     std::int64_t gameNo = 17;  // the game this service knows; other numbers are refused
     std::int64_t sessionIdleSeconds = 2 * 60 * 60;
-    std::size_t threads = 8;  // each sign-in in flight holds 64 MiB while its password is checked
+    std::size_t threads = 8;
     int readTimeoutSeconds = 5;
     int writeTimeoutSeconds = 5;
     std::size_t maxBodyBytes = 16 * 1024;
