@@ -8,7 +8,18 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <span>
+#include <streambuf>
+#include <vector>
+
+namespace {
+// An output that takes everything and keeps nothing.
+struct DiscardingBuffer : std::streambuf {
+    int overflow(int c) override { return c == EOF ? 0 : c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Kvo::Nrbf::DecodeLimits limits;
@@ -19,10 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Kvo::SerializationError&) {
         return 0;
     }
-    try {
-        (void)Kvo::Nrbf::ToJson(stream).dump();
-    } catch (const Kvo::SerializationError&) {
-        // Only a graph too deep to dump may refuse.
+    // The dump is written as it is walked; a few bytes may declare billions of null
+    // items (they cost the decoder nothing), which the dump would spell out one by one.
+    std::size_t items = 0;
+    for (const auto& object : stream.objects)
+        if (const auto* array = object.AsArray()) items += array->Count();
+    if (items <= 1'000'000) {
+        DiscardingBuffer discard;
+        std::ostream out(&discard);
+        try {
+            Kvo::Nrbf::WriteJson(stream, out);
+        } catch (const Kvo::SerializationError&) {
+            // Only a graph too deep to dump may refuse.
+        }
     }
     std::vector<std::uint8_t> encoded;
     try {
