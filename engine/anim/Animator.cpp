@@ -41,8 +41,16 @@ Component* FindComponent(const Node& node, std::string_view type, ObjectView& vi
 void Animator::Awake() { Setup(); }
 
 void Animator::Setup() {
-    if (_setUp) return;
+    // A controller given or changed after waking takes over from then on.
+    if (_setUp && Controller.get() == _usedController) return;
+    if (_setUp) {
+        _states.clear();
+        _triggers.clear();
+        _current = -1;
+        _time = 0;
+    }
     _setUp = true;
+    _usedController = Controller.get();
     const std::vector<AnimatorState>& states = Controller ? Controller->States : States;
     _transitions = Controller ? Controller->Transitions : Transitions;
     const std::string& initial = Controller ? Controller->DefaultState : DefaultState;

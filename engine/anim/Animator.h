@@ -21,7 +21,8 @@ class Node;
 class Animator : public Behaviour {
 public:
     // Where the states come from; when empty, the States, Transitions and DefaultState
-    // below are used.
+    // below are used (as they are when the animator wakes). A controller set later takes over
+    // on the next frame, from its default state.
     std::shared_ptr<AnimatorController> Controller;
     std::vector<AnimatorState> States;
     std::vector<AnimatorTransition> Transitions;
@@ -80,6 +81,8 @@ private:
     int _current = -1;
     double _time = 0;
     bool _setUp = false;
+    // The controller the states were taken from (nullptr: the inline ones).
+    const AnimatorController* _usedController = nullptr;
 };
 
 }  // namespace Engine

@@ -44,7 +44,7 @@ bool BoxCollider::Intersect(const Vector3& origin, const Vector3& direction, flo
         if (enter > exit) return false;
     }
     // Starting inside (or on the surface, leaving) is no hit; so is a box behind or too far.
-    if (enterAxis < 0 || enter < 0.0f || enter > maxDistance) return false;
+    if (enterAxis < 0 || !(enter >= 0.0f && enter <= maxDistance)) return false;
     Vector3 n(0, 0, 0);
     n[enterAxis] = enterSign;
     hit.distance = enter;

@@ -52,6 +52,7 @@ Bounds CapsuleCollider::Prepare(const Matrix4x4& localToWorld, const Matrix4x4&)
 bool CapsuleCollider::Intersect(const Vector3& origin, const Vector3& direction, float maxDistance,
                                 ShapeHit& hit) const {
     const float r = _worldRadius;
+    if (!(r > 0.0f)) return false;  // squashed to a line or a point: nothing to hit
     const Vector3 nearest = ClosestOnSegment(origin, _a, _b);
     if (glm::dot(origin - nearest, origin - nearest) <= r * r) return false;  // inside
     float best = std::numeric_limits<float>::infinity();

@@ -7,12 +7,18 @@
 #include "engine/physics/Collider.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 
 namespace Engine {
 
 namespace {
+
+bool Finite(const Bounds& b) {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
+           std::isfinite(b.max.y) && std::isfinite(b.max.z);
+}
 
 // One scene per world. An entry goes once its last collider leaves, so a world that dies
 // leaves nothing behind (its colliders leave as they are disabled).
@@ -83,6 +89,9 @@ void PhysicsScene::Sync(bool force) {
         const Matrix4x4& m = c->GetNode()->LocalToWorldMatrix();
         if (c->_shapeChanged || m != c->_preparedMatrix || c->ShapeFieldsChanged()) {
             c->_worldBounds = c->Prepare(m, Math::Inverse(m));
+            // A node placed at NaN or infinity (bad content) gets an empty box: its shape
+            // tests fail on their own, and the tree's build needs finite boxes.
+            if (!Finite(c->_worldBounds)) c->_worldBounds = Bounds{};
             c->_preparedMatrix = m;
             c->_shapeChanged = false;
             _bounds[slot] = c->_worldBounds;

@@ -20,6 +20,7 @@ Bounds SphereCollider::Prepare(const Matrix4x4& localToWorld, const Matrix4x4&) 
 
 bool SphereCollider::Intersect(const Vector3& origin, const Vector3& direction, float maxDistance,
                                ShapeHit& hit) const {
+    if (!(_worldRadius > 0.0f)) return false;  // squashed to a point: nothing to hit
     const Vector3 m = origin - _worldCenter;
     const float c = glm::dot(m, m) - _worldRadius * _worldRadius;
     if (c <= 0.0f) return false;  // inside
@@ -28,7 +29,7 @@ bool SphereCollider::Intersect(const Vector3& origin, const Vector3& direction, 
     const float disc = b * b - c;
     if (disc < 0.0f) return false;
     const float t = -b - std::sqrt(disc);
-    if (t < 0.0f || t > maxDistance) return false;
+    if (!(t >= 0.0f && t <= maxDistance)) return false;  // NaN from a broken transform too
     hit.distance = t;
     hit.normal = Math::Normalize(origin + direction * t - _worldCenter);
     hit.triangleIndex = -1;

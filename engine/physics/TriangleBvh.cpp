@@ -89,12 +89,13 @@ bool TriangleBvh::Intersect(const Vector3& origin, const Vector3& direction, flo
                 const float inv = 1.0f / det;
                 const Vector3 s = origin - tri.v0;
                 const float u = glm::dot(s, p) * inv;
-                if (u < 0.0f || u > 1.0f) continue;
+                // Written so that NaN (from a broken transform) fails every test.
+                if (!(u >= 0.0f && u <= 1.0f)) continue;
                 const Vector3 q = glm::cross(s, tri.e1);
                 const float v = glm::dot(direction, q) * inv;
-                if (v < 0.0f || u + v > 1.0f) continue;
+                if (!(v >= 0.0f && u + v <= 1.0f)) continue;
                 const float hitT = glm::dot(tri.e2, q) * inv;
-                if (hitT < 0.0f || hitT > bestT) continue;
+                if (!(hitT >= 0.0f && hitT <= bestT)) continue;
                 if (hitT == bestT && best >= 0 && tri.source > _triangles[static_cast<std::size_t>(best)].source) continue;
                 bestT = hitT;
                 best = static_cast<int>(i);

@@ -263,10 +263,11 @@ TEST(AnimatorDocuments, ControllerAndInlineStatesFromContent) {
     settings.contentRoot = root.Path().string();
     Engine::Engine engine(settings);
     Node* door = Node::Create("Door");
-    door->SetActive(false);
-    door->AddComponent<Animator>()->Controller = engine.GetResources().Load<AnimatorController>("Door");
-    door->SetActive(true);
-    auto* animator = door->GetComponent<Animator>();
+    // Given after the animator woke, the controller takes over.
+    auto* animator = door->AddComponent<Animator>();
+    EXPECT_EQ(animator->CurrentStateName(), "");
+    animator->Controller = engine.GetResources().Load<AnimatorController>("Door");
+    engine.Step(0.0f);
     EXPECT_EQ(animator->CurrentStateName(), "Shut");
     animator->SetTrigger("Open");
     for (int i = 0; i < 5; ++i) engine.Step(0.1f);
@@ -318,8 +319,11 @@ TEST(AnimatorDocuments, ModelAnimationsPlayOnTheInstantiatedModel) {
     // The showcase's door controller plays that animation both ways.
     const auto shipped = engine.GetResources().Load<AnimatorController>("Showcase/Door");
     ASSERT_TRUE(shipped);
-    for (const AnimatorState& state : shipped->States)
-        if (state.Name == "Opening" || state.Name == "Closing") EXPECT_TRUE(state.Clip) << state.Name;
+    for (const AnimatorState& state : shipped->States) {
+        if (state.Name == "Opening" || state.Name == "Closing") {
+            EXPECT_TRUE(state.Clip) << state.Name;
+        }
+    }
 }
 
 TEST(AnimatorDocuments, ColourCurvesTintTheRenderersOwnMaterial) {

@@ -343,6 +343,22 @@ TEST_F(RaycastSceneTest, BadRaysHitNothing) {
     EXPECT_NEAR(hit.distance, 3.5f, 1e-5f);
 }
 
+TEST_F(RaycastSceneTest, BrokenTransformsAreNeverHit) {
+    // Bad content: a node at NaN, nodes squashed flat, of every shape; the good box behind
+    // them is still found.
+    const float nan = std::nanf("");
+    for (Shape shape : {Shape::Box, Shape::Sphere, Shape::Capsule, Shape::Mesh}) {
+        MakeShape(shape, {0, 0, 0}, {1, 1, 1})->SetPosition({nan, 0, 2});
+        MakeShape(shape, {0, 0, 0}, {0, 0, 0})->SetPosition({0, 0, 2});
+    }
+    Box("good", {0, 0, 6});
+    engine.Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(forward, hit));
+    EXPECT_EQ(hit.node->Name(), "good");
+    EXPECT_EQ(Names(Physics::RaycastAll(forward)), (std::vector<std::string>{"good"}));
+}
+
 TEST_F(RaycastSceneTest, CameraScreenPointsPickWhatIsDrawnThere) {
     Node* camNode = Node::Create("camera");
     auto* camera = camNode->AddComponent<Camera>();
