@@ -106,6 +106,24 @@ void BM_ProgressSaveCall(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgressSaveCall);
 
+// A wrong password and an unknown id should cost the same (the unknown id is checked against
+// a decoy hash); the slow-down is switched off here so that every attempt is checked.
+void LoginFailure(benchmark::State& state, const std::string& loginId) {
+    BenchServer& server = BenchServer::Get();
+    School::ServiceOptions options;
+    options.throttle.failuresPerId = 1 << 30;
+    options.throttle.failuresPerAddress = 1 << 30;
+    School::SchoolService service(*server.database, options);
+    for (auto _ : state) {
+        const auto reply = service.Call("game/login", {{"gameNo", "17"}, {"loginId", loginId}, {"loginPw", "wrong-one"}}, "bench");
+        benchmark::DoNotOptimize(reply.body.data());
+    }
+}
+void BM_LoginWrongPassword(benchmark::State& state) { LoginFailure(state, "p0"); }
+void BM_LoginUnknownId(benchmark::State& state) { LoginFailure(state, "nobody"); }
+BENCHMARK(BM_LoginWrongPassword)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoginUnknownId)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
