@@ -102,7 +102,7 @@ public:
     // A sheet stops, with one error line, after this many rows in a row that hold nothing
     // in the table's columns: a stray cell far below the table (or a sheet formatted down
     // to its last row) would otherwise make a record of every row.
-    static constexpr std::size_t kMaxEmptyRowsInARow = 1000;
+    static constexpr std::size_t kMaxEmptyRowsInARow = 100;
 
 protected:
     // The current manager; set by construction, never by the readers' rebuilding.
