@@ -203,15 +203,33 @@ void BM_Bullet_Build(benchmark::State& state) {
 }
 BENCHMARK(BM_Bullet_Build)->Unit(benchmark::kMillisecond);
 
-// Not a speed: how many of the rays name a different nearest object than Bullet does.
+// Whether a ray enters a placed unit box, in double precision: the referee where the two
+// ray casts disagree about a box.
+bool ExactlyHitsBox(const Placement& p, const Ray& ray) {
+    const glm::dmat4 inverse = glm::inverse(glm::dmat4(Math::TRS(p.position, Math::Euler(p.euler), p.scale)));
+    const glm::dvec3 o = glm::dvec3(inverse * glm::dvec4(glm::dvec3(ray.origin), 1.0));
+    const glm::dvec3 d = glm::dmat3(inverse) * glm::dvec3(ray.direction);
+    double enter = -1e300, exit = 1e300;
+    for (int k = 0; k < 3; ++k) {
+        double t1 = (-0.5 - o[k]) / d[k], t2 = (0.5 - o[k]) / d[k];
+        if (t1 > t2) std::swap(t1, t2);
+        enter = std::max(enter, t1);
+        exit = std::min(exit, t2);
+    }
+    return enter <= exit && exit >= 0;
+}
+
+// Not a speed: how many of the rays name a different nearest object than Bullet does, and
+// how many of those a double-precision test of the box Bullet names decides for us.
 void BM_Agreement_OursVsBullet(benchmark::State& state) {
     auto mesh = PropMesh();
     OurLevel ours(mesh);
     BulletLevel bullet(*mesh);
-    int differ = 0, hits = 0, farther = 0;
+    const auto level = Level();
+    int differ = 0, hits = 0, farther = 0, refereed = 0;
     double worst = 0;
     for (auto _ : state) {
-        differ = hits = farther = 0;
+        differ = hits = farther = refereed = 0;
         for (const Ray& ray : ours.rays) {
             float da = 0, db = 0;
             const int a = ours.Nearest(ray, &da), b = bullet.Nearest(ray, &db);
@@ -221,6 +239,7 @@ void BM_Agreement_OursVsBullet(benchmark::State& state) {
             // Another object at the same distance (overlapping props) is a tie, not an error.
             if (a < 0 || b < 0 || std::fabs(da - db) > 1e-3f) ++farther;
             if (a >= 0 && b >= 0) worst = std::max(worst, static_cast<double>(std::fabs(da - db)));
+            if (a < 0 && b >= kProps && !ExactlyHitsBox(level[static_cast<std::size_t>(b)], ray)) ++refereed;
         }
     }
     state.counters["rays"] = kRays;
@@ -228,6 +247,7 @@ void BM_Agreement_OursVsBullet(benchmark::State& state) {
     state.counters["other_object"] = differ;
     state.counters["other_object_not_a_tie"] = farther;
     state.counters["largest_distance_gap"] = worst;
+    state.counters["bullet_hit_a_box_the_ray_misses"] = refereed;
 }
 BENCHMARK(BM_Agreement_OursVsBullet)->Iterations(1)->Unit(benchmark::kMillisecond);
 #endif
