@@ -70,6 +70,10 @@ struct GpuTexture {
 
 struct Program {
     GLuint id = 0;
+    bool built = false;
+    bool lit = false;
+    bool textured = false;
+    bool smooth = false;
     std::unordered_map<std::string, GLint> uniforms;
     GLint U(const char* name) {
         auto it = uniforms.find(name);
@@ -158,7 +162,9 @@ public:
         if (_abandoned) return;
         for (auto& [id, m] : _meshes) DeleteMesh(m);
         for (auto& [id, t] : _textures) glDeleteTextures(1, &t.id);
-        for (Program* p : {&_lit, &_unlit, &_placeholder, &_outline, &_grey, &_draw2D})
+        for (Program& p : _mesh)
+            if (p.id) glDeleteProgram(p.id);
+        for (Program* p : {&_placeholder, &_outline, &_grey, &_draw2D})
             if (p->id) glDeleteProgram(p->id);
         glDeleteVertexArrays(1, &_emptyVao);
         glDeleteVertexArrays(1, &_vao2D);
@@ -183,7 +189,6 @@ public:
         _target = static_cast<GLuint>(fbo);
         _boundFbo = _target;
         GLC(glDisable(GL_SCISSOR_TEST));
-        GLC(glDisable(GL_CULL_FACE));
     }
 
     void BeginCamera(const GpuCameraPass& pass) override {
@@ -222,15 +227,19 @@ public:
 
     void DrawMeshes(std::span<const GpuDrawItem> items) override {
         SetStencil(Stencil::Off);
+        SetCull(true);
         const Material* lastMaterial = nullptr;
         Program* program = nullptr;
         for (const GpuDrawItem& item : items) {
             if (!item.mesh || !item.material || item.indexCount == 0) continue;
             const Material& m = *item.material;
-            Program* wanted = m.IsPlaceholder() ? &_placeholder : m.Shader == eShaderKind::Unlit ? &_unlit : &_lit;
-            if (wanted->id == 0) wanted = &_placeholder;
             GpuTexture* texture = m.MainTexture ? Upload(*m.MainTexture) : nullptr;
-            if (m.MainTexture && !texture) wanted = &_placeholder;
+            Program* wanted = &_placeholder;
+            if (!m.IsPlaceholder() && !(m.MainTexture && !texture)) {
+                const bool lit = m.Shader == eShaderKind::Lit;
+                Program& variant = MeshProgram(lit, texture != nullptr, lit && !m.FlatShading);
+                if (variant.id) wanted = &variant;
+            }
             if (wanted != program) {
                 program = wanted;
                 lastMaterial = nullptr;
@@ -241,11 +250,10 @@ public:
                 lastMaterial = &m;
                 SetBlend(m.AlphaBlended ? Blend::Alpha : Blend::Off);
                 SetDepth(true, !m.AlphaBlended);
-                BindTexture(texture ? texture->id : _white);
+                if (program->textured) BindTexture(texture->id);
                 const Color c = program == &_placeholder ? Color(1, 0, 1, 1) : m.MainColor;
                 GLC(glUniform4f(program->U("uColor"), c.r, c.g, c.b, c.a));
-                if (program == &_lit) {
-                    GLC(glUniform1i(program->U("uFlat"), m.FlatShading ? 1 : 0));
+                if (program->lit) {
                     GLC(glUniform1i(program->U("uRim"), m.RimLight ? 1 : 0));
                     GLC(glUniform3f(program->U("uRimColor"), m.RimColor.r, m.RimColor.g, m.RimColor.b));
                     GLC(glUniform1f(program->U("uRimPower"), m.RimPower));
@@ -255,7 +263,7 @@ public:
             if (!mesh) continue;
             BindVao(mesh->vao);
             GLC(glUniformMatrix4fv(program->U("uModel"), 1, GL_FALSE, glm::value_ptr(item.model)));
-            if (program == &_lit) {
+            if (program->smooth) {
                 const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
                 GLC(glUniformMatrix3fv(program->U("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix)));
             }
@@ -275,6 +283,7 @@ public:
         // stands in front. The objects' own silhouettes, marked in the stencil first, stay
         // clear, so only the ring around them is painted.
         SetDepth(false, false);
+        SetCull(true);
         GLC(glStencilMask(0xFF));
         GLC(glClear(GL_STENCIL_BUFFER_BIT));
         SetBlend(Blend::Off);
@@ -310,6 +319,7 @@ public:
         SetDepth(false, false);
         SetStencil(Stencil::Off);
         SetBlend(Blend::Off);
+        SetCull(false);
         Program& p = _grey.id ? _grey : _placeholder;
         UseProgram(p);
         BindTexture(_offscreen.color);
@@ -328,6 +338,7 @@ public:
         SetDepth(false, false);
         SetStencil(Stencil::Off);
         SetBlend(Blend::Alpha);
+        SetCull(false);
         UseProgram(_draw2D);
         GLC(glUniform2f(_draw2D.U("uScreen"), static_cast<float>(_size.x), static_cast<float>(_size.y)));
         GLC(glUniform1i(_draw2D.U("uTexture"), 0));
@@ -471,22 +482,38 @@ private:
     }
 
     void BuildPrograms() {
-        _lit = Link("Lit", "Mesh.vert", MeshVertexShader, "Mesh.frag", MeshFragmentShader, "#define LIT 1\n");
-        _unlit = Link("Unlit", "Mesh.vert", MeshVertexShader, "Mesh.frag", MeshFragmentShader);
         // The placeholder is built from the built-in sources alone, so it stands even when
         // a replaced source is broken.
         GlDeviceOptions saved = _options;
         _options.shaderSources.clear();
         _placeholder = Link("Placeholder", "Mesh.vert", MeshVertexShader, "Mesh.frag", MeshFragmentShader);
+        _placeholder.built = true;
         _options = saved;
         _outline = Link("Outline", "Outline.vert", OutlineVertexShader, "Solid.frag", SolidFragmentShader);
         _grey = Link("Grayscale", "Composite.vert", CompositeVertexShader, "Grayscale.frag", GrayscaleFragmentShader);
         _draw2D = Link("Draw2D", "Draw2D.vert", Draw2DVertexShader, "Draw2D.frag", Draw2DFragmentShader);
     }
 
+    // A mesh program variant, built on first use (a failed build stays failed: id 0).
+    Program& MeshProgram(bool lit, bool textured, bool smooth) {
+        Program& p = _mesh[(lit ? 1 : 0) | (textured ? 2 : 0) | (smooth ? 4 : 0)];
+        if (p.built) return p;
+        std::string defines;
+        if (lit) defines += "#define LIT 1\n";
+        if (textured) defines += "#define TEXTURED 1\n";
+        if (smooth) defines += "#define SMOOTH 1\n";
+        p = Link(std::string(lit ? "Lit" : "Unlit") + (textured ? " textured" : "") + (smooth ? " smooth" : ""), "Mesh.vert",
+                 MeshVertexShader, "Mesh.frag", MeshFragmentShader, defines);
+        p.built = true;
+        p.lit = lit;
+        p.textured = textured;
+        p.smooth = smooth;
+        return p;
+    }
+
     void SetCameraUniforms(Program& p) {
         GLC(glUniformMatrix4fv(p.U("uViewProjection"), 1, GL_FALSE, glm::value_ptr(_viewProjection)));
-        if (&p != &_lit) return;
+        if (!p.lit) return;
         const auto& s = _pass;
         GLC(glUniform3f(p.U("uCameraPosition"), s.cameraPosition.x, s.cameraPosition.y, s.cameraPosition.z));
         GLC(glUniform3f(p.U("uLightDirection"), s.lightDirection.x, s.lightDirection.y, s.lightDirection.z));
@@ -693,6 +720,20 @@ private:
         GLC(glDepthMask(write ? GL_TRUE : GL_FALSE));
         ++_stats.stateChanges;
     }
+    // Back faces are skipped: meshes are closed and wound counter-clockwise seen from
+    // outside, which the left-handed view shows clockwise on the screen.
+    void SetCull(bool on) {
+        if (_cull == (on ? 1 : 0)) return;
+        _cull = on ? 1 : 0;
+        if (on) {
+            GLC(glEnable(GL_CULL_FACE));
+            GLC(glCullFace(GL_BACK));
+            GLC(glFrontFace(GL_CW));
+        } else {
+            GLC(glDisable(GL_CULL_FACE));
+        }
+        ++_stats.stateChanges;
+    }
     void SetStencil(Stencil s) {
         if (_stencil == static_cast<int>(s)) return;
         _stencil = static_cast<int>(s);
@@ -715,7 +756,8 @@ private:
     GlDeviceOptions _options;
     bool _es = false;
     bool _abandoned = false;
-    Program _lit, _unlit, _placeholder, _outline, _grey, _draw2D;
+    Program _mesh[8];
+    Program _placeholder, _outline, _grey, _draw2D;
     GLuint _emptyVao = 0, _vao2D = 0, _vbo2D = 0, _ibo2D = 0, _white = 0;
     std::unordered_map<std::uint64_t, GpuMesh> _meshes;
     std::unordered_map<std::uint64_t, GpuTexture> _textures;
@@ -732,7 +774,7 @@ private:
     GpuStats _stats;
     // The state cache (-1: unknown, so the first setter always sends).
     GLuint _boundProgram = 0, _boundVao = 0, _boundTexture = 0, _boundFbo = 0;
-    int _blend = -1, _depth = -1, _stencil = -1;
+    int _blend = -1, _depth = -1, _stencil = -1, _cull = -1;
 };
 
 const bool s_registered = [] {

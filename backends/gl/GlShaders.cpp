@@ -8,6 +8,9 @@ std::string ShaderPrefix(bool openGlEs) {
     return openGlEs ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
 }
 
+// Variants by defines: LIT (light and ambient, rim), TEXTURED, SMOOTH (normals from the
+// mesh; flat ones come from each face). Interpolants cost the rasteriser's set-up per
+// triangle, so each variant passes only what it uses.
 const char* const MeshVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -15,31 +18,46 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
+uniform vec4 uColor;
 out vec4 vColor;
+#ifdef LIT
+out vec3 vWorld;
+#endif
+#ifdef SMOOTH
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+#endif
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
+#ifdef LIT
     vWorld = world.xyz;
+#endif
+#ifdef SMOOTH
     vNormal = uNormalMatrix * aNormal;
+#endif
+#ifdef TEXTURED
     vUv = aUv;
-    vColor = aColor;
+#endif
+    vColor = uColor * aColor;
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const MeshFragmentShader = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
-uniform vec4 uColor;
+#ifdef TEXTURED
+in vec2 vUv;
 uniform sampler2D uTexture;
+#endif
+#ifdef SMOOTH
+in vec3 vNormal;
+#endif
 #ifdef LIT
-uniform int uFlat;
+in vec3 vWorld;
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -50,10 +68,17 @@ uniform vec3 uRimColor;
 uniform float uRimPower;
 #endif
 void main() {
-    vec4 base = uColor * vColor * texture(uTexture, vUv);
+    vec4 base = vColor;
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
 #ifdef LIT
     vec3 toCamera = normalize(uCameraPosition - vWorld);
-    vec3 n = uFlat != 0 ? cross(dFdx(vWorld), dFdy(vWorld)) : vNormal;
+#ifdef SMOOTH
+    vec3 n = vNormal;
+#else
+    vec3 n = cross(dFdx(vWorld), dFdy(vWorld));
+#endif
     n = length(n) > 0.0 ? normalize(n) : toCamera;
     if (dot(n, toCamera) < 0.0) n = -n;
     float diffuse = max(dot(n, -uLightDirection), 0.0);

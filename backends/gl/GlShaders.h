@@ -9,8 +9,8 @@ namespace Tamarisk::Gl {
 // The lines that open every shader for the context's flavour.
 std::string ShaderPrefix(bool openGlEs);
 
+// Built per variant, with LIT, TEXTURED and SMOOTH defined or not.
 extern const char* const MeshVertexShader;
-// Built twice: with LIT defined (directional light, ambient, rim) and without (unlit).
 extern const char* const MeshFragmentShader;
 extern const char* const OutlineVertexShader;
 extern const char* const SolidFragmentShader;
