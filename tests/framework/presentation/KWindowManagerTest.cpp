@@ -1,0 +1,289 @@
+// The window manager with the framework's own templates: loading by class name, opening,
+// toggling, closing, the message box answered through real taps, button locks, the
+// loading window's text, the fade, and templates that are missing or are no window.
+#include "framework/presentation/KWindowManager.h"
+
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UISystem.h"
+#include "framework/core/KEventHandler.h"
+#include "framework/data/KAssetManager.h"
+#include "framework/presentation/KSoundManager.h"
+#include "framework/presentation/KWindow_Loading.h"
+#include "framework/presentation/KWindow_MessageBox.h"
+#include "tests/support/StepFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Kvo;
+using Engine::Vector2;
+
+namespace {
+
+// Loaded from another folder: its class name names a marker template, which has no window.
+class Hud_O : public KWindow_base {
+public:
+    static const std::string& GuiPath() {
+        static const std::string path = "01. Gui/03. HeadUpDisplay/";
+        return path;
+    }
+};
+class KWindow_Nowhere : public KWindow_base {};
+class KWindow_Escaping : public KWindow_base {
+public:
+    static const std::string& GuiPath() {
+        static const std::string path = "../../tests/fixtures/";
+        return path;
+    }
+};
+
+class KWindowManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::UI::UISystem::SetScreenSize({1920, 1080});
+        KEventHandler::Reset();
+        KAssetManager::Reset();
+        KAssetManager::SetDefaultAssetType(eAssetType::EngineResources);
+        KWindow_base::SetGuiPath("01. Gui/Prefabs/");
+        KSoundManager::EffectBasePath = "Sound/Etc";
+        Engine::Node* canvasNode = Engine::Node::Create("Canvas");
+        canvasNode->AddComponent<Engine::UI::RectTransform>();
+        canvasNode->AddComponent<Engine::UI::Canvas>();
+        canvasNode->AddComponent<Engine::UI::CanvasScaler>();
+        Engine::Node::Create("EventSystem")->AddComponent<Engine::UI::EventSystem>();
+        manager = canvasNode->AddComponent<KWindowManager>();
+        canvas = canvasNode;
+        engine.Step();
+    }
+    void TearDown() override {
+        KEventHandler::Reset();
+        KAssetManager::Reset();
+        KWindow_base::SetGuiPath("");
+        Engine::UI::UISystem::Shutdown();
+    }
+
+    template <class T>
+    T* Open(bool fullscreen = true) {
+        auto task = manager->OpenWindowAsync<T>(fullscreen);
+        EXPECT_TRUE(TestSupport::StepUntilDone(engine, task));
+        return task.IsDone() ? task.Result() : nullptr;
+    }
+    KWindow_MessageBox* Box(eMessageBoxType type, const std::string& text, KWindowManager::AnswerCallback answer) {
+        manager->ShowMessageBox(type, text, std::move(answer));
+        EXPECT_TRUE(TestSupport::StepUntil(engine, [&] { return manager->MessageBox() != nullptr; }));
+        engine.Step();  // laid out, so it can be tapped
+        return manager->MessageBox();
+    }
+    void Tap(Engine::Node* node) {
+        ASSERT_NE(node, nullptr);
+        const auto c = node->GetComponent<Engine::UI::RectTransform>()->ScreenCorners();
+        const Vector2 centre = (c[0] + c[2]) * 0.5f;
+        Engine::Input::QueuePointerDown(centre);
+        engine.Step();
+        Engine::Input::QueuePointerUp(centre);
+        engine.Step();
+    }
+    std::size_t NodeCount() {
+        std::size_t n = 0;
+        for (Engine::Node* root : engine.GetWorld().RootNodes()) n += Count(root);
+        return n;
+    }
+    static std::size_t Count(const Engine::Node* node) {
+        std::size_t n = 1;
+        for (const auto& child : node->Children()) n += Count(child.get());
+        return n;
+    }
+
+    Engine::Engine engine{Engine::EngineSettings{.contentRoot = TAMARISK_CONTENT "/Resources"},
+                          std::make_unique<Engine::NullPlatform>(Vector2{1920, 1080})};
+    KWindowManager* manager = nullptr;
+    Engine::Node* canvas = nullptr;
+};
+
+}  // namespace
+
+TEST_F(KWindowManagerTest, OpeningTwiceLoadsOnceAndBringsTheWindowToTheFront) {
+    auto* loading = Open<KWindow_Loading>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->GetNode()->Parent(), canvas);
+    auto* box = Open<KWindow_MessageBox>(false);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(canvas->GetChild(canvas->ChildCount() - 1), box->GetNode());
+
+    loading->GetNode()->SetActive(false);
+    EXPECT_EQ(Open<KWindow_Loading>(), loading);
+    EXPECT_EQ(manager->WindowCount(), 2u);
+    EXPECT_TRUE(manager->IsOpend<KWindow_Loading>());
+    EXPECT_EQ(canvas->GetChild(canvas->ChildCount() - 1), loading->GetNode()) << "in front of the message box";
+    EXPECT_EQ(manager->FindWindow<KWindow_base>(), loading) << "subclasses count, in order of loading";
+}
+
+TEST_F(KWindowManagerTest, TwoOpensInTheSameFrameMakeOneWindow) {
+    auto first = manager->OpenWindowAsync<KWindow_Loading>();
+    auto second = manager->OpenWindowAsync<KWindow_Loading>();
+    ASSERT_TRUE(TestSupport::StepUntil(engine, [&] { return first.IsDone() && second.IsDone(); }));
+    EXPECT_NE(first.Result(), nullptr);
+    EXPECT_EQ(first.Result(), second.Result());
+    EXPECT_EQ(manager->WindowCount(), 1u);
+}
+
+TEST_F(KWindowManagerTest, ToggleKeepsTheInstanceAndCloseDestroysIt) {
+    manager->ToggleWindow<KWindow_MessageBox>(100, 50);
+    ASSERT_TRUE(TestSupport::StepUntil(engine, [&] { return manager->IsOpend<KWindow_MessageBox>(); }));
+    auto* box = manager->FindWindow<KWindow_MessageBox>();
+    manager->ToggleWindow<KWindow_MessageBox>(300, -20);
+    EXPECT_FALSE(manager->IsOpend<KWindow_MessageBox>());
+    EXPECT_EQ(manager->FindWindow<KWindow_MessageBox>(), box) << "deactivated, not destroyed";
+    manager->ToggleWindow<KWindow_MessageBox>(300, -20);
+    engine.Step();
+    EXPECT_TRUE(manager->IsOpend<KWindow_MessageBox>());
+    EXPECT_EQ(manager->FindWindow<KWindow_MessageBox>(), box);
+    EXPECT_EQ(box->RectTransform()->AnchoredPosition(), Vector2(300, -20));
+
+    manager->CloseWindow<KWindow_MessageBox>();
+    EXPECT_EQ(manager->FindWindow<KWindow_MessageBox>(), nullptr);
+    engine.Step();
+    auto* again = Open<KWindow_MessageBox>(false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(manager->WindowCount(), 1u) << "a new copy replaces the destroyed one";
+}
+
+TEST_F(KWindowManagerTest, MissingTemplatesAndTemplatesWithoutAWindowGiveNoneAndLeaveNothing) {
+    struct Case {
+        const char* name;
+        std::function<Engine::Task<KWindow_base*>()> open;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [&]() -> Engine::Task<KWindow_base*> { co_return co_await manager->OpenWindowAsync<KWindow_Nowhere>(); },
+         "[Error]Cant Found Window-KWindow_Nowhere"},
+        {"no window component", [&]() -> Engine::Task<KWindow_base*> { co_return co_await manager->OpenWindowAsync<Hud_O>(); },
+         "[Error]Cant Found Window-Hud_O"},
+        {"outside the content root",
+         [&]() -> Engine::Task<KWindow_base*> { co_return co_await manager->OpenWindowAsync<KWindow_Escaping>(); },
+         "[Error]Cant Found Window-KWindow_Escaping"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = NodeCount();
+        Engine::LogCapture log;
+        auto task = c.open();
+        ASSERT_TRUE(TestSupport::StepUntilDone(engine, task)) << c.name;
+        engine.Step();
+        EXPECT_EQ(task.Result(), nullptr) << c.name;
+        EXPECT_TRUE(log.ContainsFragment(Engine::LogLevel::Error, c.line)) << c.name;
+        EXPECT_EQ(NodeCount(), before) << c.name << ": nothing is left half-built";
+        EXPECT_EQ(manager->WindowCount(), 0u) << c.name;
+    }
+}
+
+TEST_F(KWindowManagerTest, AYesNoBoxShowsTwoButtonsAndATapOnNoAnswersOnce) {
+    std::vector<eMessageBoxButton> answers;
+    Engine::LogCapture log;
+    KWindow_MessageBox* box = Box(eMessageBoxType::YESNO, "공룡을 더 찾아볼까요?", [&](eMessageBoxButton b) { answers.push_back(b); });
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->_button_yes->ActiveSelf());
+    EXPECT_TRUE(box->_button_no->ActiveSelf());
+    EXPECT_FALSE(box->_button_ok->ActiveSelf());
+    EXPECT_EQ(box->Message(), "공룡을 더 찾아볼까요?");
+
+    Tap(box->_button_no.Get());
+    EXPECT_EQ(answers, std::vector<eMessageBoxButton>{eMessageBoxButton::NO});
+    EXPECT_FALSE(box->GetNode()->ActiveSelf());
+    EXPECT_TRUE(log.Lines(Engine::LogLevel::Error).empty()) << "the button sound is found under Sound/Etc";
+    manager->CloseMessageBox(eMessageBoxButton::OK);
+    EXPECT_EQ(answers.size(), 1u) << "the callback is for the first close after its show";
+}
+
+TEST_F(KWindowManagerTest, BoxesAnsweredOneAfterTheOtherCallEachCallbackWithItsAnswer) {
+    std::vector<std::string> calls;
+    KWindow_MessageBox* box = Box(eMessageBoxType::OK, "잘했어요!", [&](eMessageBoxButton b) { calls.push_back("first " + std::to_string(int(b))); });
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->_button_yes->ActiveSelf());
+    EXPECT_TRUE(box->_button_ok->ActiveSelf());
+    Tap(box->_button_ok.Get());
+    EXPECT_EQ(Box(eMessageBoxType::YESNO, "다시 할까요?", [&](eMessageBoxButton b) { calls.push_back("second " + std::to_string(int(b))); }),
+              box) << "the box is loaded once and reused";
+    Tap(box->_button_yes.Get());
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 0", "second 1"}));
+
+    // Shown twice before an answer: both callbacks get it.
+    calls.clear();
+    Box(eMessageBoxType::None, "연결을 확인하고 있어요", [&](eMessageBoxButton) { calls.push_back("a"); });
+    Box(eMessageBoxType::YESNO, "다시 연결할까요?", [&](eMessageBoxButton) { calls.push_back("b"); });
+    EXPECT_EQ(box->Message(), "다시 연결할까요?");
+    Tap(box->_button_yes.Get());
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(KWindowManagerTest, AButtonLockTimesOutOrIsReleased) {
+    auto* box = Open<KWindow_MessageBox>(false);
+    ASSERT_NE(box, nullptr);
+    auto* ok = box->_button_ok->GetComponent<Engine::UI::Button>();
+    box->SetType(eMessageBoxType::OK);
+    struct Case {
+        int framesBeforeUnlock;  // -1: never unlocked
+        bool timedOut;
+        bool unlockResult;
+    };
+    // 0.1 s frames against a 0.5 s lock.
+    for (const Case c : {Case{-1, true, true}, Case{2, false, false}}) {
+        int reports = 0;
+        const auto id = box->ButtonLock(0.5f, [&] { ++reports; });
+        engine.Step(0.1f);
+        EXPECT_FALSE(ok->Interactable());
+        const int frames = c.framesBeforeUnlock < 0 ? 8 : c.framesBeforeUnlock;
+        for (int i = 0; i < frames; ++i) engine.Step(0.1f);
+        EXPECT_EQ(box->ButtonUnlock(id), c.unlockResult);
+        EXPECT_TRUE(ok->Interactable());
+        for (int i = 0; i < 8; ++i) engine.Step(0.1f);
+        EXPECT_EQ(reports, c.timedOut ? 1 : 0);
+    }
+    EXPECT_TRUE(box->ButtonUnlock(123456789)) << "a lock never made";
+}
+
+TEST_F(KWindowManagerTest, TheLoadingWindowShowsTheNearestWholePercent) {
+    auto* loading = Open<KWindow_Loading>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(KWindow_Loading::Instance(), loading);
+    EXPECT_EQ(loading->LoadingPercent->GetText(), "0 %");
+    struct Case {
+        float progress;
+        const char* text;
+    };
+    for (const Case c : {Case{0.456f, "46 %"}, Case{1.0f, "100 %"}, Case{0.004f, "0 %"}, Case{0.0f, "0 %"}}) {
+        loading->SetProgress(c.progress);
+        EXPECT_EQ(loading->LoadingPercent->GetText(), c.text) << c.progress;
+        EXPECT_FLOAT_EQ(loading->LoadingSlider->Value(), c.progress);
+    }
+    EXPECT_FALSE(loading->ToggleOpenClose()) << "active, so the flip closes it";
+    EXPECT_FALSE(loading->ToggleOpenClose(loading->GetNode())) << "the state before the flip";
+}
+
+TEST_F(KWindowManagerTest, TheFadeDarkensCallsBackOnceAndClears) {
+    Engine::Node* fadeNode = Engine::Node::Create("Fade", canvas);
+    fadeNode->AddComponent<Engine::UI::RectTransform>();
+    auto* image = fadeNode->AddComponent<Engine::UI::Image>();
+    fadeNode->SetActive(false);
+    manager->_fade_image = image;
+    int calls = 0;
+    float alphaAtCall = -1;
+    manager->FadeOutIn(1.0f, [&] { ++calls; alphaAtCall = image->GetColor().a; });
+    EXPECT_TRUE(fadeNode->ActiveSelf());
+    for (int i = 0; i < 30 && calls == 0; ++i) engine.Step(0.1f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(alphaAtCall, 1.0f, 0.11f) << "the last alpha reached within the bounds";
+    for (int i = 0; i < 30 && fadeNode->ActiveSelf(); ++i) engine.Step(0.1f);
+    EXPECT_FALSE(fadeNode->ActiveSelf());
+    EXPECT_LT(image->GetColor().a, 0.11f);
+    EXPECT_EQ(calls, 1);
+}
