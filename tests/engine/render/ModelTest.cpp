@@ -2,6 +2,11 @@
 // is refused with the place and the fault, never read out of bounds.
 #include "engine/render/Model.h"
 
+#include "engine/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -146,6 +151,26 @@ TEST(GltfFiles, CommittedModelsLoadWithTheirClips) {
         ASSERT_FALSE(clip->channels.empty());
         EXPECT_EQ(model->nodes[static_cast<std::size_t>(clip->channels[0].node)].name, e.part);
     }
+}
+
+TEST(GltfFiles, InstantiateBuildsTheModelsPartsAsNodes) {
+    Engine::Engine engine;
+    const std::string file = std::string(TAMARISK_CONTENT) + "/Resources/Models/Chest.glb";
+    FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<std::uint8_t> bytes;
+    for (int ch; (ch = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(ch));
+    std::fclose(f);
+    auto model = Model::Parse(bytes, "Models/Chest", "");
+    auto material = std::make_shared<Material>();
+    Node* root = model->Instantiate(nullptr, material, "Chest");
+    Node* lid = root->Find("Chest/Lid");
+    ASSERT_NE(lid, nullptr);
+    ASSERT_NE(lid->GetComponent<MeshFilter>(), nullptr);
+    EXPECT_EQ(lid->GetComponent<MeshRenderer>()->GetSharedMaterial(), material);
+    // The lid's pivot is on the chest's back top edge (Blender's +Y is the engine's +Z).
+    EXPECT_NEAR(lid->LocalPosition().y, 0.64f, 1e-4f);
+    EXPECT_NEAR(lid->LocalPosition().z, 0.4f, 1e-4f);
 }
 
 }  // namespace
