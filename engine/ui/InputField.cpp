@@ -13,6 +13,7 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine::UI {
 
@@ -85,18 +86,20 @@ void InputField::ActivateInputField() {
     ShowText();
 }
 
-void InputField::DeactivateInputField() {
+void InputField::DeactivateInputField() { Deactivate(true); }
+
+void InputField::Deactivate(bool notify) {
     if (!_focused) return;
     // A syllable still being composed is kept, as the platform would commit it.
     if (!_composition.empty()) {
         const std::string pending = Encode(_composition);
         _composition.clear();
-        InsertText(pending);
+        InsertText(pending, notify);
     }
     _focused = false;
     UISystem::StopTextInput();
     ShowText();
-    onEndEdit.Invoke(GetText());
+    if (notify) onEndEdit.Invoke(GetText());
 }
 
 void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
@@ -117,7 +120,9 @@ void InputField::OnEnable() {
 }
 
 void InputField::OnDisable() {
-    DeactivateInputField();
+    // Going away (a closed window, a scene change) is no edit: no events, whose listeners
+    // may be going away too.
+    Deactivate(false);
     Selectable::OnDisable();
 }
 
@@ -133,7 +138,7 @@ void InputField::Changed() {
     onValueChanged.Invoke(GetText());
 }
 
-void InputField::InsertText(const std::string& utf8) {
+void InputField::InsertText(const std::string& utf8, bool notify) {
     std::u32string add = Decode(utf8);
     if (lineType == eLineType::SingleLine) std::erase_if(add, [](char32_t c) { return c == '\n' || c == '\r'; });
     _composition.clear();
@@ -149,7 +154,11 @@ void InputField::InsertText(const std::string& utf8) {
     }
     _chars.insert(_caret, add);
     _caret = _anchor = _caret + static_cast<int>(add.size());
-    Changed();
+    if (notify) {
+        Changed();
+    } else {
+        ShowText();
+    }
 }
 
 void InputField::SetComposition(const std::string& utf8) {
@@ -245,7 +254,15 @@ void InputField::Update() {
         if (!_focused) return;
     }
     _blink += Time::UnscaledDeltaTime();
-    ShowCaret();
+    ShowBlink();
+}
+
+void InputField::ShowBlink() {
+    Image* caret = _caretImage.Get();
+    Image* selection = _selectionImage.Get();
+    const bool blinkOn = caretBlinkRate <= 0 || std::fmod(_blink, caretBlinkRate * 2) < caretBlinkRate;
+    if (caret) caret->SetEnabled(_focused && blinkOn && !HasSelection());
+    if (selection) selection->SetEnabled(_focused && HasSelection());
 }
 
 void InputField::ShowText() {
@@ -286,9 +303,7 @@ void InputField::ShowCaret() {
     Image* caret = _caretImage.Get();
     Image* selection = _selectionImage.Get();
     if (!caret || !selection) return;
-    const bool blinkOn = caretBlinkRate <= 0 || std::fmod(_blink, caretBlinkRate * 2) < caretBlinkRate;
-    caret->SetEnabled(_focused && blinkOn && !HasSelection());
-    selection->SetEnabled(_focused && HasSelection());
+    ShowBlink();
     if (!_focused) return;
     if (Canvas* canvas = text->GetCanvas()) canvas->UpdateLayout();
     const TextLayoutResult& layout = text->LayoutNow();

@@ -59,7 +59,7 @@ public:
 
     // Typing from code (the on-screen keyboard, tests): committed text at the caret, the
     // composition shown at the caret, one character back, and editing keys.
-    void InsertText(const std::string& utf8);
+    void InsertText(const std::string& utf8, bool notify = true);
     void SetComposition(const std::string& utf8);
     void DeleteBackward();
     void ProcessKey(KeyCode key, bool shift, bool control);
@@ -76,9 +76,12 @@ protected:
 private:
     TAMARISK_REFLECT_FRIEND(InputField);
     void Changed();
+    void Deactivate(bool notify);
     void DeleteSelection();
     void ShowText();
+    // Places the caret and the selection (lays the text out); ShowBlink only shows or hides them.
     void ShowCaret();
+    void ShowBlink();
     bool HasSelection() const { return _anchor != _caret; }
 
     std::u32string _chars;

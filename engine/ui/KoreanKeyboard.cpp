@@ -21,7 +21,9 @@ void KoreanKeyboard::Awake() {
     if (_buildOnAwake) Build();
 }
 
-void KoreanKeyboard::OnDisable() { Commit(); }
+// Hidden or going away: the pending syllable stays in the field, without events (their
+// listeners may be going away too).
+void KoreanKeyboard::OnDisable() { Commit(false); }
 
 void KoreanKeyboard::SetTarget(InputField* field) {
     Commit();
@@ -54,12 +56,12 @@ void KoreanKeyboard::PressBackspace() {
     if (InputField* field = _target.Get()) field->DeleteBackward();
 }
 
-void KoreanKeyboard::Commit() {
+void KoreanKeyboard::Commit(bool notify) {
     if (!_composer) return;
     const std::string pending = _composer->Flush();
     if (InputField* field = _target.Get()) {
         field->SetComposition("");
-        if (!pending.empty()) field->InsertText(pending);
+        if (!pending.empty()) field->InsertText(pending, notify);
     }
 }
 

@@ -32,7 +32,7 @@ public:
     void SetShift(bool on) { _shift = on; }
     bool Shift() const { return _shift; }
     // Ends the composition into the field.
-    void Commit();
+    void Commit(bool notify = true);
 
     // Builds the keys as buttons under this node (rows of jamo, shift, backspace, space and
     // enter), sized for small fingers; labelled with Text in the interface font.
