@@ -38,7 +38,8 @@ public:
         std::size_t MaxBodyBytes = std::size_t{1} << 20;
         // A client that sends nothing for this long loses its connection.
         int ReadTimeoutSeconds = 5;
-        int KeepAliveMaxRequests = 1000;
+        // Requests on one connection before it is closed; a reconnection waits in the accept queue.
+        int KeepAliveMaxRequests = 100000;
         // An idle kept-alive connection holds one of the threads: it is let go after this long.
         int KeepAliveSeconds = 1;
     };
