@@ -121,6 +121,18 @@ void BM_Ours_CameraRays(benchmark::State& state) {
 }
 BENCHMARK(BM_Ours_CameraRays);
 
+// The same with no distance limit, as most calls are made.
+void BM_Ours_CameraRaysUnlimited(benchmark::State& state) {
+    OurLevel level(PropMesh());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        RaycastHit hit;
+        benchmark::DoNotOptimize(Physics::Raycast(level.rays[i++ % kRays], hit));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Ours_CameraRaysUnlimited);
+
 void BM_Ours_Build(benchmark::State& state) {
     auto mesh = PropMesh();
     OurLevel level(mesh);

@@ -22,7 +22,8 @@ struct BvhRay {
 
     BvhRay(const Vector3& o, const Vector3& d) : origin(o), direction(d), inverse(1.0f / d.x, 1.0f / d.y, 1.0f / d.z) {}
 
-    // Entry distance into the box, or infinity when the ray misses it before maxT. Plain
+    // Entry distance into the box, or infinity when the ray misses it before maxT (which must
+    // be finite, or every box would count as entered). Plain
     // comparisons rather than std::fmin: they compile to single instructions.
     float Enter(const Vector3& min, const Vector3& max, float maxT) const {
         const float tx1 = (min.x - origin.x) * inverse.x, tx2 = (max.x - origin.x) * inverse.x;
@@ -69,6 +70,8 @@ public:
     template <class Visit>
     float Traverse(const BvhRay& ray, float maxT, Visit&& visit) const {
         if (_nodes.empty()) return maxT;
+        // A miss reads as infinity, so the limit must stay below it.
+        maxT = std::fmin(maxT, std::numeric_limits<float>::max());
         std::uint32_t stack[64];
         int top = 0;
         if (ray.Enter(_nodes[0].min, _nodes[0].max, maxT) > maxT) return maxT;

@@ -72,7 +72,8 @@ bool TriangleBvh::Intersect(const Vector3& origin, const Vector3& direction, flo
     const BvhRay ray(origin, direction);
     // Triangles are stored in leaf order, so the walk reads each leaf's run directly.
     int best = -1;
-    float bestT = maxT;
+    // A miss reads as infinity, so the limit must stay below it.
+    float bestT = std::fmin(maxT, std::numeric_limits<float>::max());
     if (_tree.Empty()) return false;
     std::uint32_t stack[64];
     int top = 0;
