@@ -58,7 +58,7 @@ Engine::Task<KWindow_base*> KWindowManager::LoadOnce(const std::string& classNam
 }
 
 void KWindowManager::ReportMissing(const std::string& className) {
-    KLogger::WriteError("[Error]Cant Found Window-" + className);
+    KLogger::WriteError("[Error]Cant Found Window-{0}", className);
 }
 
 void KWindowManager::Place(KWindow_base* window, float x, float y, bool fullscreen) {

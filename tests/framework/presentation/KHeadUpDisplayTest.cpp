@@ -1,0 +1,222 @@
+// Head-up displays made from the framework's marker templates: the two canvases made at
+// start, placement on screen and in the world as the camera moves, timers, the fade by
+// distance, clearing, and templates that are missing or carry no display.
+#include "framework/presentation/KHeadUpDisplayManager.h"
+
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
+#include "engine/core/Node.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "framework/core/KEventHandler.h"
+#include "framework/data/KAssetManager.h"
+#include "tests/support/StepFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace Kvo;
+using Engine::Vector2;
+using Engine::Vector3;
+
+namespace {
+
+class KHeadUpDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::UI::UISystem::SetScreenSize({1920, 1080});
+        KEventHandler::Reset();
+        KAssetManager::Reset();
+        KAssetManager::SetDefaultAssetType(eAssetType::EngineResources);
+        Engine::Node* eye = Engine::Node::Create("Main Camera");
+        eye->SetTag(std::string(Engine::Camera::MainCameraTag));
+        eye->SetLocalPosition({0, 2, -10});
+        camera = eye->AddComponent<Engine::Camera>();
+        canvasNode = Engine::Node::Create("Canvas");
+        canvasNode->AddComponent<Engine::UI::RectTransform>();
+        canvas = canvasNode->AddComponent<Engine::UI::Canvas>();
+        canvasNode->AddComponent<Engine::UI::CanvasScaler>();
+        target = Engine::Node::Create("Target");
+        manager = Engine::Node::Create("Huds")->AddComponent<KHeadUpDisplayManager>();
+        manager->SetTemplatePrefix("01. Gui/03. HeadUpDisplay/");
+        engine.Step();
+    }
+    void TearDown() override {
+        KEventHandler::Reset();
+        KAssetManager::Reset();
+        Engine::UI::UISystem::Shutdown();
+    }
+
+    KHeadUpDisplay* Make(eHudType type, const std::string& name) {
+        auto task = manager->MakeHud(type, name, target);
+        EXPECT_TRUE(TestSupport::StepUntilDone(engine, task));
+        return task.IsDone() ? task.Result() : nullptr;
+    }
+    // Where the display's centre is on screen after this frame's layout.
+    Vector2 ScreenCentre(KHeadUpDisplay* hud) {
+        canvas->UpdateLayout();
+        const auto c = hud->GetComponent<Engine::UI::RectTransform>()->ScreenCorners();
+        return (c[0] + c[2]) * 0.5f;
+    }
+    std::size_t NodeCount() {
+        std::size_t n = 0;
+        for (Engine::Node* root : engine.GetWorld().RootNodes()) n += Count(root);
+        return n;
+    }
+    static std::size_t Count(const Engine::Node* node) {
+        std::size_t n = 1;
+        for (const auto& child : node->Children()) n += Count(child.get());
+        return n;
+    }
+
+    Engine::Engine engine{Engine::EngineSettings{.contentRoot = TAMARISK_CONTENT "/Resources"},
+                          std::make_unique<Engine::NullPlatform>(Vector2{1920, 1080})};
+    Engine::Camera* camera = nullptr;
+    Engine::Node* canvasNode = nullptr;
+    Engine::UI::Canvas* canvas = nullptr;
+    Engine::Node* target = nullptr;
+    KHeadUpDisplayManager* manager = nullptr;
+};
+
+}  // namespace
+
+TEST_F(KHeadUpDisplayTest, StartPutsAnOverlayAndAWorldCanvasOnTheDefaultCanvas) {
+    EXPECT_EQ(manager->DefaultCanvas(), canvas);
+    EXPECT_EQ(manager->DamageFontCanvas(), canvas);
+    ASSERT_EQ(manager->HudCanvas().size(), 2u);
+    EXPECT_EQ(manager->GetHudCanvas(0), manager->DefaultHudCanvas());
+    EXPECT_EQ(manager->GetHudCanvas(0)->HudType(), eHudType::Overlay2D);
+    EXPECT_EQ(manager->GetHudCanvas(eHudType::World3D), manager->GetHudCanvas(1));
+    EXPECT_EQ(manager->GetHudCanvas(1)->GetNode(), canvasNode);
+    EXPECT_EQ(manager->GetHudCanvas(1)->Camera(), camera);
+    for (int idx : {-1, 2}) EXPECT_EQ(manager->GetHudCanvas(idx), nullptr) << idx;
+    EXPECT_FALSE(manager->AddHudCanvas(nullptr));
+}
+
+TEST_F(KHeadUpDisplayTest, AnOverlayMarkerFollowsItsTargetAsTheCameraMoves) {
+    KHeadUpDisplay* hud = Make(eHudType::Overlay2D, "Hud_O");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->GetNode()->Parent(), canvasNode);
+    EXPECT_EQ(manager->DefaultHudCanvas()->GetHud(0), hud);
+    target->SetPosition({1, 0.5f, 2});
+    for (const Vector3 eye : {Vector3{0, 2, -10}, Vector3{-3, 4, -8}, Vector3{4, 1, -6}}) {
+        camera->GetNode()->SetPosition(eye);
+        camera->GetNode()->LookAt(Vector3{0, 0, 0});
+        engine.Step();
+        const Vector3 expected = camera->WorldToScreenPoint(target->Position() + Vector3(0, hud->OffsetYPos(), 0));
+        const Vector2 at = ScreenCentre(hud);
+        EXPECT_NEAR(at.x, expected.x, 0.5f) << eye.x;
+        EXPECT_NEAR(at.y, expected.y, 0.5f) << eye.x;
+    }
+    target->SetPosition({0, 0, -20});  // behind the camera
+    engine.Step();
+    EXPECT_NEAR(ScreenCentre(hud).x, -10000.0f, 0.5f);
+}
+
+TEST_F(KHeadUpDisplayTest, AWorldMarkerSitsAboveItsTargetAndTurnsToTheCamera) {
+    KHeadUpDisplay* hud = Make(eHudType::World3D, "Hud_X");
+    ASSERT_NE(hud, nullptr);
+    camera->GetNode()->SetPosition({5, 3, -5});
+    camera->GetNode()->LookAt(Vector3{0, 0, 0});
+    target->SetPosition({0, 1, 0});
+    struct Case {
+        eHudBillboardType type;
+        Engine::Quaternion expected;
+    };
+    const float yaw = camera->GetNode()->EulerAngles().y;
+    for (const Case c : {Case{eHudBillboardType::CameraLook, camera->GetNode()->Rotation()},
+                         Case{eHudBillboardType::RotationY, Engine::Math::Euler(0, yaw, 0)}}) {
+        hud->SetBillboardType(c.type);
+        engine.Step();
+        const Vector3 p = hud->GetNode()->Position();
+        EXPECT_NEAR(p.y, 1 + hud->OffsetYPos(), 1e-4f);
+        EXPECT_NEAR(p.x, 0, 1e-4f);
+        const Engine::Quaternion q = hud->GetNode()->Rotation();
+        EXPECT_NEAR(std::abs(glm::dot(q, c.expected)), 1.0f, 1e-4f) << int(c.type);
+    }
+}
+
+TEST_F(KHeadUpDisplayTest, TheTimerHidesTheMarkerAtThePlacementItRunsOut) {
+    KHeadUpDisplay* hud = Make(eHudType::Overlay2D, "Hud_O");
+    ASSERT_NE(hud, nullptr);
+    struct Case {
+        float timer;
+        std::vector<bool> activeAfterFrames;
+    };
+    for (const Case& c : {Case{1.0f, {true, true, false}}, Case{-1.0f, {true, true, true, true, true}},
+                          Case{0.0f, {false}}}) {
+        hud->GetNode()->SetActive(true);
+        hud->Timer = c.timer;
+        for (std::size_t i = 0; i < c.activeAfterFrames.size(); ++i) {
+            engine.Step(0.4f);
+            EXPECT_EQ(hud->GetNode()->ActiveSelf(), c.activeAfterFrames[i]) << c.timer << " frame " << i + 1;
+        }
+    }
+}
+
+TEST_F(KHeadUpDisplayTest, MarkersCloseToTheCameraFadeOut) {
+    KHeadUpDisplay* hud = Make(eHudType::Overlay2D, "Hud_O");
+    ASSERT_NE(hud, nullptr);
+    hud->SetOffsetYPos(0);
+    manager->DefaultHudCanvas()->SetFadeDistance(5);
+    camera->GetNode()->SetPosition({0, 0, 0});
+    camera->GetNode()->SetRotation(Engine::Quaternion(1, 0, 0, 0));
+    struct Case {
+        float distance, alpha;
+        bool shown;
+    };
+    for (const Case c : {Case{4, 0, false}, Case{5, 0, false}, Case{6, 0.5f, true}, Case{7, 1, true}, Case{9, 1, true}}) {
+        target->SetPosition({0, 0, c.distance});
+        engine.Step();
+        EXPECT_NEAR(hud->Alpha(), c.alpha, 1e-4f) << c.distance;
+        EXPECT_EQ(hud->GetNode()->ActiveSelf(), c.shown) << c.distance;
+    }
+}
+
+TEST_F(KHeadUpDisplayTest, ClearingDestroysTheMarkersAndKeepsTheCanvases) {
+    KHeadUpDisplay* a = Make(eHudType::Overlay2D, "Hud_O");
+    KHeadUpDisplay* b = Make(eHudType::World3D, "Hud_X");
+    KHeadUpDisplay* c = Make(eHudType::Overlay2D, "Hud_Succeed");
+    ASSERT_TRUE(a && b && c);
+    Engine::Ref<KHeadUpDisplay> gone(a);
+    EXPECT_TRUE(manager->DefaultHudCanvas()->RemoveHud(a));
+    EXPECT_FALSE(manager->DefaultHudCanvas()->RemoveHud(nullptr));
+    engine.Step();
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(manager->DefaultHudCanvas()->GetHud(0), c);
+    manager->Clear();
+    engine.Step();
+    EXPECT_EQ(manager->HudCanvas().size(), 2u);
+    EXPECT_EQ(manager->GetHudCanvas(0)->HudCount(), 0u);
+    EXPECT_EQ(manager->GetHudCanvas(1)->HudCount(), 0u);
+    EXPECT_EQ(canvasNode->ChildCount(), 0u);
+
+    manager->DestroyHudCanvas(manager->GetHudCanvas(1));
+    engine.Step();
+    EXPECT_EQ(manager->HudCanvas().size(), 1u);
+    EXPECT_EQ(manager->GetHudCanvas(eHudType::World3D), nullptr);
+    EXPECT_NE(canvasNode->GetComponent<Engine::UI::Canvas>(), nullptr) << "the canvas node stays";
+}
+
+TEST_F(KHeadUpDisplayTest, TemplatesThatAreMissingOrCarryNoDisplayGiveNoneAndLeaveNothing) {
+    struct Case {
+        const char* prefix;
+        const char* name;
+    };
+    for (const Case c : {Case{"01. Gui/03. HeadUpDisplay/", "Hud_Nothing"}, Case{"01. Gui/Prefabs/", "KWindow_Loading"},
+                         Case{"01. Gui/03. HeadUpDisplay/", "../../../../tests/Hud_O"}}) {
+        manager->SetTemplatePrefix(c.prefix);
+        const std::size_t before = NodeCount();
+        Engine::LogCapture log;
+        EXPECT_EQ(Make(eHudType::Overlay2D, c.name), nullptr) << c.name;
+        engine.Step();
+        EXPECT_EQ(NodeCount(), before) << c.name;
+        EXPECT_EQ(manager->DefaultHudCanvas()->HudCount(), 0u) << c.name;
+        EXPECT_FALSE(log.Lines(Engine::LogLevel::Error).empty()) << c.name << ": the failure is reported";
+    }
+}
