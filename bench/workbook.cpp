@@ -110,7 +110,7 @@ BENCHMARK(BM_ReadSheet100kAsStrings)->Unit(benchmark::kMillisecond)->UseRealTime
 }  // namespace
 
 // One read of a workbook file as the table loader makes it: every row of "Item" as strings.
-int ReadOnce(const char* path) {
+int ReadOnce(const char* path) try {
     const auto start = std::chrono::steady_clock::now();
     Kvo::KWorkbook book = Kvo::KWorkbook::FromFile(path);
     const Kvo::KWorksheet& sheet = book.Sheet("Item");
@@ -126,6 +126,9 @@ int ReadOnce(const char* path) {
                 rows, cells, seconds * 1000, static_cast<double>(rows) / seconds, footprint.heldBytes / 1024,
                 footprint.parserPeakBytes / 1024);
     return 0;
+} catch (const Kvo::WorkbookError& e) {
+    std::printf("tamarisk: %s\n", e.what());
+    return 1;
 }
 
 int main(int argc, char** argv) {

@@ -34,3 +34,12 @@ echo "== SheetJS"
 peak env NODE_PATH="$node_folder/node_modules" node "$here/sheetjs-read.js" "$file" 3
 echo "== openpyxl read-only"
 peak "$python" "$here/openpyxl-read.py" "$file" 1
+
+echo "== tamarisk on hostile workbooks (each stops at a limit or costs what it keeps)"
+hostile=$(mktemp -d)
+/usr/bin/python3 "$here/make-hostile.py" "$hostile"
+for book in hostile-cells hostile-strings million-strings far-cell; do
+  echo "-- $book.xlsx ($(stat -c %s "$hostile/$book.xlsx") bytes)"
+  peak "$bench" --read-once "$hostile/$book.xlsx" || true
+done
+rm -rf "$hostile"
