@@ -1,0 +1,59 @@
+#include "server/FadeInOutManager.h"
+
+#include "engine/core/RefReflection.h"
+#include "engine/core/Time.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/resources/Prefab.h"
+
+namespace Kvo::Tamarisk {
+
+void FadeInOutManager::Start() { StartRoutine(Splash()); }
+
+void FadeInOutManager::SetOpacity(float alpha) {
+    if (auto* group = canvasGroup.Get()) group->SetAlpha(alpha);
+}
+
+Engine::Routine FadeInOutManager::Splash() {
+    StartRoutine(FadeIn());
+    co_await Engine::WaitUntil{[this] { return isCompleteFade; }};
+    co_await Engine::WaitForSeconds{showImageTIme};
+    StartRoutine(FadeOut());
+}
+
+Engine::Routine FadeInOutManager::FadeIn() {
+    float t = 0;
+    SetOpacity(0);
+    for (;;) {
+        co_await Engine::NextFrame{};
+        t += Engine::Time::DeltaTime();
+        if (t >= duration) break;
+        SetOpacity(t / duration);
+    }
+    SetOpacity(1);
+    isCompleteFade = true;
+}
+
+Engine::Routine FadeInOutManager::FadeOut() {
+    float t = 0;
+    SetOpacity(1);
+    for (;;) {
+        co_await Engine::NextFrame{};
+        t += Engine::Time::DeltaTime();
+        if (t >= duration) break;
+        SetOpacity(1 - t / duration);
+    }
+    SetOpacity(0);
+    Engine::LoadScene(nextSceneName);
+}
+
+TAMARISK_REFLECT_CLASS(FadeInOutManager, "Kvo.Tamarisk.FadeInOutManager") {
+    using T = FadeInOutManager;
+    type.Base<Engine::Behaviour>()
+        .Field("canvasGroup", &T::canvasGroup)
+        .Field("duration", &T::duration)
+        .Field("showImageTIme", &T::showImageTIme)
+        .Field("isCompleteFade", &T::isCompleteFade)
+        .Field("nextSceneName", &T::nextSceneName);
+}
+
+}  // namespace Kvo::Tamarisk

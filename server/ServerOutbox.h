@@ -1,0 +1,68 @@
+// The saves that must reach the school service (progress saves and star records): kept in a
+// small file in the user's data folder, written atomically on every change, read back at
+// start, and dropped one by one only once the service has answered them. Star records of
+// one pupil are merged level by level with the best value, so a later save never lowers a
+// star. A file that cannot be read is set aside under another name, never emptied.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Kvo::Tamarisk {
+
+class ServerOutbox {
+public:
+    struct Entry {
+        std::uint64_t id = 0;
+        std::string path;  // "game/prog/save" or "game/prog/detail/save"
+        // A progress save's form, in the order it is sent.
+        std::vector<std::pair<std::string, std::string>> fields;
+        // A star record's document and the session it is sent with.
+        nlohmann::json starRecord;
+        std::string uuid;
+        std::string userNo;
+        // Not kept in the file: a restart tries everything again at once.
+        int attempts = 0;
+        double notBefore = 0;
+        bool inFlight = false;
+        // Bumped when a newer record is merged in, so an answer to an older send does not
+        // drop what was merged meanwhile.
+        std::uint64_t revision = 0;
+
+        bool IsStars() const { return !starRecord.is_null(); }
+    };
+
+    static constexpr const char* FileName = "outbox.json";
+
+    explicit ServerOutbox(std::string folder);
+
+    // Reads the file; a damaged one is renamed to "outbox.json.damaged-<seconds>" with a
+    // warning and the outbox starts empty.
+    void Load();
+    void AddProgress(const std::string& userNo, const std::string& uuid, int grade, int stage, int level);
+    // Merges into the pupil's waiting record when there is one (same user number, or same
+    // session when the number is not known yet), else waits as a new entry.
+    void AddStars(const std::string& uuid, const std::string& userNo, const nlohmann::json& record);
+    void Remove(std::uint64_t id);
+    // Writes the file now (every change does); false with an error line when it cannot.
+    bool Save() const;
+
+    std::vector<Entry>& Entries() { return _entries; }
+    const std::vector<Entry>& Entries() const { return _entries; }
+    Entry* Find(std::uint64_t id);
+    std::string FilePath() const;
+
+    // The best of two star records, level by level (arrays of five per stage).
+    static nlohmann::json MergeBest(const nlohmann::json& a, const nlohmann::json& b);
+
+private:
+    std::string _folder;
+    std::vector<Entry> _entries;
+    std::uint64_t _nextId = 1;
+};
+
+}  // namespace Kvo::Tamarisk
