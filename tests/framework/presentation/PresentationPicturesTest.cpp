@@ -1,0 +1,92 @@
+// The message box and the O and X markers drawn headless over a small scene, compared with
+// the references in tests/fixtures/presentation (TAMARISK_UPDATE_REFERENCES=1 rewrites them).
+#include "engine/core/Node.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/core/KEventHandler.h"
+#include "framework/data/KAssetManager.h"
+#include "framework/presentation/KHeadUpDisplayManager.h"
+#include "framework/presentation/KWindowManager.h"
+#include "framework/presentation/KWindow_MessageBox.h"
+#include "tests/support/ImageCompare.h"
+#include "tests/support/RenderScenes.h"
+#include "tests/support/StepFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace Kvo;
+using namespace TestSupport;
+
+namespace {
+
+const std::filesystem::path kPictures = TAMARISK_SOURCE_DIR "/tests/fixtures/presentation";
+
+std::string Match(const Engine::Image& actual, const std::string& name) {
+    const auto reference = kPictures / (name + ".png");
+    const char* update = std::getenv("TAMARISK_UPDATE_REFERENCES");
+    if (update && std::string(update) == "1") return actual.WritePng(reference) ? "" : "cannot write " + reference.string();
+    std::string error;
+    auto expected = Engine::Image::ReadPng(reference, &error);
+    if (!expected) return error;
+    const ImageDifference d = CompareImages(actual, *expected, 3);
+    if (d.sameSize && d.differingPixels <= 60) return "";
+    const auto out = std::filesystem::temp_directory_path() / (name + ".actual.png");
+    actual.WritePng(out);
+    return name + ": " + std::to_string(d.differingPixels) + " pixels differ (largest by " +
+           std::to_string(d.largestChannelDifference) + "); the picture is in " + out.string();
+}
+
+class PresentationPictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KEventHandler::Reset();
+        KAssetManager::Reset();
+        KAssetManager::SetDefaultAssetType(eAssetType::EngineResources);
+        KWindow_base::SetGuiPath("01. Gui/Prefabs/");
+        AddCameraAndLight();
+        AddStillLife();
+        Engine::Node* canvasNode = Engine::Node::Create("Canvas");
+        canvasNode->AddComponent<Engine::UI::RectTransform>();
+        canvasNode->AddComponent<Engine::UI::Canvas>();
+        canvasNode->AddComponent<Engine::UI::CanvasScaler>();
+        Engine::Node::Create("EventSystem")->AddComponent<Engine::UI::EventSystem>();
+        windows = canvasNode->AddComponent<KWindowManager>();
+        huds = Engine::Node::Create("Huds")->AddComponent<KHeadUpDisplayManager>();
+        huds->SetTemplatePrefix("01. Gui/03. HeadUpDisplay/");
+        h.engine->Step();
+    }
+    void TearDown() override {
+        KEventHandler::Reset();
+        KAssetManager::Reset();
+        KWindow_base::SetGuiPath("");
+    }
+    void Marker(const char* name, const char* target) {
+        auto task = huds->MakeHud(eHudType::Overlay2D, name, h.engine->GetWorld().Find(target));
+        ASSERT_TRUE(StepUntilDone(*h.engine, task));
+        ASSERT_NE(task.Result(), nullptr) << name;
+    }
+
+    HeadlessEngine h{{960, 540}};
+    KWindowManager* windows = nullptr;
+    KHeadUpDisplayManager* huds = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PresentationPictures, MarkersOverObjectsAndTheMessageBox) {
+    Marker("Hud_O", "Clay");
+    Marker("Hud_X", "Violet");
+    Marker("Hud_Succeed", "Berry");
+    h.engine->Step();
+    EXPECT_EQ(Match(h.Renderer().ReadFrame(), "Markers"), "");
+
+    windows->ShowMessageBox(eMessageBoxType::YESNO, "공룡 알을 찾았어요!\n다음 방으로 가 볼까요?");
+    ASSERT_TRUE(StepUntil(*h.engine, [&] { return windows->MessageBox() != nullptr; }));
+    h.engine->Step();
+    EXPECT_EQ(Match(h.Renderer().ReadFrame(), "MessageBox"), "");
+}
