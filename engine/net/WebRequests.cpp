@@ -1,6 +1,7 @@
 #include "engine/net/WebRequests.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/MainThreadDispatcher.h"
 
 #include <exception>
 #include <vector>
@@ -41,6 +42,16 @@ WebRequest WebRequests::Send(WebRequestSpec spec) {
     if (spec.options.caFile.empty()) spec.options.caFile = _defaultCaFile;
     state->spec = std::move(spec);
     WebRequest request(state);
+    // The transport and every completion belong to the main thread; a request from another
+    // thread would race them, so it is refused rather than sent.
+    if (const MainThreadDispatcher* dispatcher = MainThreadDispatcher::Current(); dispatcher && !dispatcher->IsMainThread()) {
+        WebResponse refused;
+        refused.result = WebResult::ConnectionError;
+        refused.error = "Web requests are sent from the main thread: " + state->spec.url + " was not sent";
+        state->response = std::move(refused);
+        state->done = true;
+        return request;
+    }
     if (!_transport) {
         WebResponse failed;
         failed.result = WebResult::ConnectionError;

@@ -38,6 +38,19 @@ Engine::WebHeaders HeaderList() {
     return list;
 }
 
+// Continues on the main thread: at once when already there, else from the dispatcher at the
+// start of the next frame.
+struct MainThreadAwaiter {
+    bool await_ready() const {
+        const auto* dispatcher = Engine::MainThreadDispatcher::Current();
+        return dispatcher == nullptr || dispatcher->IsMainThread();
+    }
+    void await_suspend(std::coroutine_handle<> h) const {
+        Engine::MainThreadDispatcher::Current()->Post([h] { h.resume(); });
+    }
+    void await_resume() const {}
+};
+
 // Resumes the awaiting coroutine at the start of the next frame.
 struct NextFrameAwaiter {
     bool await_ready() const { return Engine::MainThreadDispatcher::Current() == nullptr; }
@@ -53,6 +66,8 @@ KWebClient::Bytes ToBytes(const std::string& text) { return {text.begin(), text.
 
 Task<std::optional<KWebResponse>> KWebClient::Core(WebMethod method, std::string url,
                                                    std::optional<KWebContent> content, const char* name) {
+    // Callers may be on any thread; the engine's requests are made and finished on the main one.
+    co_await MainThreadAwaiter{};
     WebRequestOptions options;
     options.timeoutSeconds = State().timeout;
     options.headers = HeaderList();
@@ -124,6 +139,7 @@ Task<std::optional<KWebClient::Bytes>> KWebClient::DeleteByteArrayAsync(std::str
 Task<std::optional<KWebClient::Bytes>> KWebClient::PatchByteArrayAsync(std::string url, KWebContent c) { return AsBytes(PatchAsync(std::move(url), std::move(c))); }
 
 Task<std::string> KWebClient::LongPollingAsync(std::string url) {
+    co_await MainThreadAwaiter{};
     WebRequestOptions options;
     options.timeoutSeconds = 0;
     options.freshConnection = true;
@@ -133,6 +149,7 @@ Task<std::string> KWebClient::LongPollingAsync(std::string url) {
 }
 
 Task<bool> KWebClient::BinaryUpload(std::string url, std::string content_type, Bytes data, ProgressCallback fun_progress) {
+    co_await MainThreadAwaiter{};
     if (fun_progress) State().progress.push_back(std::move(fun_progress));
     KLogger::Write("BinaryUpload Try");
     WebRequestOptions options;

@@ -1,8 +1,9 @@
 // The framework's general HTTP client: GET, POST, PUT and DELETE through the engine's web
 // requests (one connection pool, shared default headers), the body as text, stream or bytes,
 // a long poll on a connection of its own, and a large upload in 1 MiB pieces with progress
-// reports and retries. Every operation is a task; call them on the main thread, where the
-// engine finishes its requests (so every continuation runs there too).
+// reports and retries. Every operation is a task and may be called from any thread: the
+// request itself is made on the main thread (from the next frame when called elsewhere),
+// where the engine finishes it, so continuations run there.
 #pragma once
 
 #include "engine/core/Task.h"

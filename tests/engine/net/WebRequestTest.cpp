@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 using namespace Engine;
 
@@ -224,4 +225,15 @@ TEST_F(WebRequestsTest, ACallbackMaySendTheNextRequestAtOnce) {
     }
     EXPECT_EQ(attempts, 3);
     EXPECT_EQ(engine.Web().InFlight(), 0u);
+}
+
+TEST_F(WebRequestsTest, ARequestFromAnotherThreadIsRefusedNotSent) {
+    Install();
+    WebRequest fromWorker;
+    std::thread worker([&] { fromWorker = WebRequest::Get("http://school.example/off-thread"); });
+    worker.join();
+    EXPECT_TRUE(fromWorker.IsDone());
+    EXPECT_EQ(fromWorker.Result(), WebResult::ConnectionError);
+    EXPECT_NE(fromWorker.Error().find("from the main thread"), std::string::npos) << fromWorker.Error();
+    EXPECT_TRUE(begun.empty());
 }

@@ -21,6 +21,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <thread>
+
 using namespace Kvo::Network;
 using Engine::LogCapture;
 using Engine::LogLevel;
@@ -185,6 +187,14 @@ TEST_F(KWebNetworkTest, TheClientGivesBodiesOnSuccessAndLogsWhyItGaveNone) {
         EXPECT_EQ(listener.posted, (std::vector<std::string>{R"({"k":"v"})", "{}"}));
         EXPECT_EQ(listener.contentTypes, (std::vector<std::string>{"application/json", "application/json"}));
     }
+}
+
+TEST_F(KWebNetworkTest, ACallFromAnotherThreadIsSentFromTheMainThread) {
+    Engine::Task<std::string> task;
+    std::thread worker([&] { task = KWebClient::GetStringAsync(Url("/")); });
+    worker.join();
+    EXPECT_FALSE(task.IsDone());
+    EXPECT_EQ(Run(task), "OK");
 }
 
 TEST_F(KWebNetworkTest, DefaultHeadersAreSetAddedAndRemovedWhole) {
