@@ -69,7 +69,9 @@ TEST(InputFieldTest, ComposesHangulFromThePlatformsEditingEvents) {
         const std::size_t committed = Utf8::ToUtf16(s.value).size(), composing = Utf8::ToUtf16(s.composition).size();
         const auto underline = scene.text->Underline();
         EXPECT_EQ(underline.second - underline.first, composing) << s.text;
-        if (composing) EXPECT_EQ(underline.first, committed) << s.text;
+        if (composing) {
+            EXPECT_EQ(underline.first, committed) << s.text;
+        }
     }
     Input::QueueTextEditing("ㅇ", 1);
     scene.engine.Step();
