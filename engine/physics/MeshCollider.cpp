@@ -47,7 +47,13 @@ Bounds MeshCollider::Prepare(const Matrix4x4& localToWorld, const Matrix4x4& wor
         const Vector3 at = Vector3(localToWorld[3]);
         return {at, at};
     }
-    return ShapeMath::TransformBounds(localToWorld, _bvh->LocalBounds());
+    Bounds world = ShapeMath::TransformBounds(localToWorld, _bvh->CoverBoxes().front());
+    for (const Bounds& b : _bvh->CoverBoxes()) {
+        const Bounds w = ShapeMath::TransformBounds(localToWorld, b);
+        world.min = glm::min(world.min, w.min);
+        world.max = glm::max(world.max, w.max);
+    }
+    return world;
 }
 
 bool MeshCollider::Intersect(const Vector3& origin, const Vector3& direction, float maxDistance,

@@ -47,6 +47,16 @@ TriangleBvh::TriangleBvh(std::span<const Vector3> positions, std::span<const std
     for (std::uint32_t item : _tree.Items()) ordered.push_back(_triangles[item]);
     _triangles.swap(ordered);
     if (!_tree.Empty()) _bounds = {_tree.Nodes()[0].min, _tree.Nodes()[0].max};
+    const auto cover = [&](auto& self, std::uint32_t node, int depth) -> void {
+        const Bvh::Node& n = _tree.Nodes()[node];
+        if (n.count > 0 || depth == 3) {
+            _cover.push_back({n.min, n.max});
+            return;
+        }
+        self(self, n.firstOrChild, depth + 1);
+        self(self, n.firstOrChild + 1, depth + 1);
+    };
+    if (!_tree.Empty()) cover(cover, 0, 0);
 }
 
 std::shared_ptr<const TriangleBvh> TriangleBvh::ForMesh(const std::shared_ptr<const Mesh>& mesh, bool* built) {

@@ -27,6 +27,9 @@ public:
     std::size_t SkippedCount() const { return _skipped; }
     // The box of the kept triangles (empty at the origin when none was kept).
     const Bounds& LocalBounds() const { return _bounds; }
+    // A few boxes that together cover the triangles (the hierarchy's nodes three levels
+    // down): turned with the node, their world boxes fit closer than the one box's does.
+    const std::vector<Bounds>& CoverBoxes() const { return _cover; }
 
     // Nearest triangle hit (either face) of a ray in mesh space, no farther than maxT along
     // the (not necessarily unit) direction. Gives the parameter, the triangle's index in the
@@ -43,6 +46,7 @@ private:
     std::vector<Triangle> _triangles;
     Bvh _tree;
     Bounds _bounds;
+    std::vector<Bounds> _cover;
     std::size_t _skipped = 0;
     std::weak_ptr<const Mesh> _mesh;
     std::uint64_t _meshVersion = 0;
