@@ -102,7 +102,30 @@ void InputField::Deactivate(bool notify) {
     if (notify) onEndEdit.Invoke(GetText());
 }
 
-void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
+void InputField::OnPointerClick(PointerEventData& data) {
+    ActivateInputField();
+    if (!_focused || !_composition.empty()) return;
+    // The caret goes to the gap nearest the tap, on the line the tap is on.
+    Text* text = _textComponent.Get();
+    RectTransform* rt = text ? text->GetRectTransform() : nullptr;
+    Vector2 local;
+    if (!rt || !rt->ScreenToLocal(data.position, local)) return;
+    const TextLayoutResult& layout = text->LayoutNow();
+    int best = static_cast<int>(_chars.size());
+    float bestDistance = 1e30f;
+    for (const TextLine& line : layout.lines) {
+        const float top = line.baseline + line.height * 0.8f, bottom = top - line.height;
+        if (local.y > top || local.y < bottom) continue;
+        for (std::size_t i = line.firstChar; i <= line.endChar && i < layout.caretPositions.size(); ++i) {
+            const float d = std::abs(layout.caretPositions[i].x - local.x);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = static_cast<int>(i);
+            }
+        }
+    }
+    SetCaretPosition(best);
+}
 void InputField::OnSelect() {
     Selectable::OnSelect();
     ActivateInputField();

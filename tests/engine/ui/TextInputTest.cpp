@@ -123,6 +123,23 @@ TEST(InputFieldTest, LimitPasswordClipboardAndSubmit) {
     EXPECT_FALSE(UISystem::TextInputActive());
 }
 
+TEST(InputFieldTest, ATapPutsTheCaretInTheNearestGap) {
+    FieldScene scene;
+    scene.field->SetText("공룡알");
+    scene.canvas->UpdateLayout();
+    const auto& layout = scene.text->LayoutNow();
+    ASSERT_EQ(layout.caretPositions.size(), 4u);
+    // Just right of the gap between the first and second syllables.
+    const Vector2 local = layout.caretPositions[1] + Vector2(3, 10);
+    const Vector2 screen = Vector2(scene.text->GetRectTransform()->LocalToScreen() * Vector4(local, 0, 1));
+    scene.events->ProcessPointer(0, screen, true, false);
+    scene.events->ProcessPointer(0, screen, false, true);
+    EXPECT_TRUE(scene.field->IsFocused());
+    EXPECT_EQ(scene.field->CaretPosition(), 1);
+    scene.field->InsertText("발");
+    EXPECT_EQ(scene.field->GetText(), "공발룡알");
+}
+
 struct KeyboardCase {
     const char* name;
     const char* keys;  // '<' is backspace, ' ' space
