@@ -57,7 +57,10 @@ void StarDataManager::HandleSendReply(const std::string& text) {
 }
 
 void StarDataManager::GetStarData() {
-    if (NetworkManager* network = NetworkManager::Instance()) network->StartRoutine(GetFromServer());
+    if (NetworkManager* network = NetworkManager::Instance()) {
+        ++_fetchesInFlight;
+        network->StartRoutine(GetFromServer());
+    }
 }
 
 Engine::Routine StarDataManager::GetFromServer() {
@@ -69,6 +72,7 @@ Engine::Routine StarDataManager::GetFromServer() {
         if (self) self->HandleFetchReply(text);
     });
     co_await std::move(call);
+    if (self) --self->_fetchesInFlight;
 }
 
 void StarDataManager::HandleFetchReply(const std::string& text) {

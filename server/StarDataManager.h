@@ -36,6 +36,8 @@ public:
     void SendStarData(int grade, int stage, int level);
     // Fetches the record from the school service.
     void GetStarData();
+    // A fetch is under way (its reply will replace the record when it comes).
+    bool IsFetching() const { return _fetchesInFlight > 0; }
 
     // The save call's reply, handled where it arrives (the server link's outbox).
     static void HandleSendReply(const std::string& text);
@@ -53,6 +55,7 @@ private:
 
     Grid starDatas{};
     nlohmann::json jsonData = nlohmann::json::object();
+    int _fetchesInFlight = 0;
 
     static Engine::Ref<StarDataManager> _instance;
     TAMARISK_REFLECT_FRIEND(StarDataManager);
