@@ -3,6 +3,7 @@
 // code, in framework/data/KUtilDataInfo.h and framework/data/KUtilSerialization.h.
 #pragma once
 
+#include "framework/util/KUtilAnimation.h"
 #include "framework/util/KUtilColor.h"
 #include "framework/util/KUtilConstants.h"
 #include "framework/util/KUtilCopy.h"
@@ -14,6 +15,8 @@
 #include "framework/util/KUtilRandom.h"
 #include "framework/util/KUtilId.h"
 #include "framework/util/KUtilMail.h"
+#include "framework/util/KUtilMesh.h"
+#include "framework/util/KUtilPhysics.h"
 #include "framework/util/KUtilProcess.h"
 #include "framework/util/KUtilScene.h"
 #include "framework/util/KUtilThread.h"
