@@ -42,7 +42,8 @@ struct WorkbookLimits {
     // copies); also bounds any one string.
     std::uint64_t maxRowBytes = std::uint64_t{4} << 20;
     // The XML parser's own memory for one part; it holds only the token it is in (one tag
-    // with its attributes), so only a hostile part comes near this.
+    // with its attributes, one comment or CDATA section), so only a hostile part comes near
+    // this.
     std::uint64_t maxParserBytes = std::uint64_t{8} << 20;
 };
 
