@@ -52,7 +52,10 @@ Engine::Bounds FindBoundingBox(const Engine::Node* model, bool* anyDrawer) {
         for (Engine::MeshRenderer* renderer : model->GetComponentsInChildren<Engine::MeshRenderer>(true)) {
             auto* filter = renderer->GetComponent<Engine::MeshFilter>();
             if (!filter || !filter->SharedMesh) continue;
-            total = Union(total, TransformBounds(renderer->GetNode(), filter->SharedMesh->GetBounds()));
+            const Engine::Bounds box = TransformBounds(renderer->GetNode(), filter->SharedMesh->GetBounds());
+            // The first drawer starts the box: starting from the origin would stretch the
+            // box of every model away from it to the origin.
+            total = any ? Union(total, box) : box;
             any = true;
         }
     if (anyDrawer) *anyDrawer = any;

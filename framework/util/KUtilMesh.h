@@ -21,8 +21,8 @@ std::shared_ptr<Engine::Mesh> CreateQuadMesh(float width, float height);
 // A new node of that name drawing the quad; the material is used when given.
 Engine::Node* CreateQuad(std::string name, float width, float height,
                          std::shared_ptr<Engine::Material> material = nullptr);
-// The union, from an empty box at the origin, of the world boxes of every drawer under the
-// model (inactive ones too); anyDrawer tells whether there was one.
+// The union of the world boxes of every drawer under the model (inactive ones too); the
+// empty box at the origin when there is none, as anyDrawer then tells.
 Engine::Bounds FindBoundingBox(const Engine::Node* model, bool* anyDrawer = nullptr);
 // The corners centre +/- size/2, x outermost, then y, then z, each from - to +; about the
 // origin when includePosition is false.
