@@ -17,16 +17,52 @@ namespace School {
 
 namespace {
 
+// The game's interface palette (ink on paper, bone panels, stars in the colour of a find),
+// type sized for reading on a tablet at arm's length, touch targets of at least 48 CSS pixels.
 constexpr const char* kStyle =
-    "body{font-family:'NanumSquareRound','NanumGothic',sans-serif;margin:0;background:#f6f3ea;color:#2b2b2b}"
-    "header{background:#3f7d4e;color:#fff;padding:12px 20px;font-size:20px;display:flex;justify-content:space-between;align-items:center}"
-    "header form{margin:0}main{padding:20px}table{border-collapse:collapse;background:#fff;font-size:14px}"
-    "th,td{border:1px solid #d8d2c0;padding:4px 6px;text-align:center;white-space:nowrap}th{background:#ece6d4}"
-    "td.name{text-align:left}a{color:#2f5f9e}.stars{color:#e0a800;letter-spacing:-2px}.none{color:#bbb}"
-    ".box{background:#fff;max-width:360px;margin:40px auto;padding:24px;border-radius:12px;box-shadow:0 2px 8px #0002}"
-    "label{display:block;margin:12px 0 4px}input[type=text],input[type=password]{width:100%;padding:8px;box-sizing:border-box}"
-    "button{margin-top:16px;padding:8px 16px;border:0;border-radius:8px;background:#3f7d4e;color:#fff;font-size:15px}"
-    "header button{margin:0;background:#2c5a37}.error{color:#b3261e}.wide{overflow-x:auto}";
+    "*{box-sizing:border-box}"
+    "body{font-family:'NanumSquareRound','NanumGothic',sans-serif;margin:0;background:#FFFDF8;color:#26242E;"
+    "font-size:20px;line-height:1.5}"
+    "header{background:#F5EBD7;padding:0 24px;min-height:72px;display:flex;justify-content:space-between;"
+    "align-items:center;border-bottom:3px solid #E8C27A}"
+    "header .brand{font-size:24px;font-weight:800;letter-spacing:-0.5px}header .mark{color:#009E73}"
+    "header form{margin:0}main{padding:24px 16px 40px;max-width:1280px;margin:0 auto}"
+    "h1{font-size:30px;line-height:1.25;margin:0 0 8px;font-weight:800}h2{font-size:24px;line-height:1.3;margin:32px 0 12px}"
+    "a{color:#0072B2}.nav{display:flex;gap:24px;margin:0 0 20px;flex-wrap:wrap}"
+    ".nav a{display:inline-flex;align-items:center;min-height:48px;padding:0 20px;border-radius:24px;background:#F5EBD7;"
+    "color:#26242E;text-decoration:none;font-weight:700;font-size:18px}"
+    "button{min-height:48px;padding:0 24px;border:0;border-radius:16px;background:#2F7A4D;color:#fff;font:inherit;"
+    "font-weight:800;cursor:pointer}header button{min-height:48px;font-size:18px;background:#26242E;border-radius:24px}"
+    ".box{background:#F5EBD7;max-width:480px;margin:56px auto;padding:32px 40px 40px;border-radius:28px}"
+    ".box p.lead{margin:0 0 8px;font-size:18px}"
+    "label{display:block;margin:20px 0 6px;font-weight:700}"
+    "input[type=text],input[type=password]{width:100%;min-height:56px;padding:8px 16px;font:inherit;color:#26242E;"
+    "background:#FFFDF8;border:2px solid #8E9AA6;border-radius:12px}"
+    "input:focus{outline:3px solid #0072B2;outline-offset:1px}.box button{width:100%;min-height:56px;margin-top:28px;font-size:22px}"
+    ".error{color:#B3261E;font-weight:700;background:#FFFDF8;border-left:6px solid #D55E00;padding:8px 12px;border-radius:8px}"
+    ".wide{overflow-x:auto;border-radius:16px;border:2px solid #F5EBD7}"
+    "table{border-collapse:collapse;background:#FFFDF8;font-size:18px}.wide>table{width:100%}"
+    "th,td{padding:6px 8px;text-align:center;white-space:nowrap;border-bottom:1px solid #EFE4CE}"
+    "th{background:#F5EBD7;font-size:16px;font-weight:800;line-height:1.25}"
+    "tr:nth-child(even) td{background:#FBF6EC}"
+    "td.name{text-align:left;font-size:20px;font-weight:700;padding:0 8px}"
+    "td.name a{display:flex;align-items:center;min-height:56px;text-decoration:none;color:#0072B2;white-space:normal;max-width:200px}"
+    "td.id{color:#5E5A66;font-size:16px}"
+    "th.stage{border-left:3px solid #FFFDF8}th.lv,td.lv{padding:4px 1px;width:22px;font-size:15px;color:#5E5A66}"
+    "th.lv.first,td.lv.first{border-left:3px solid #F5EBD7;padding-left:4px}"
+    "td.lv span{display:block;width:1em;margin:0 auto;white-space:normal;word-break:break-all;overflow-wrap:anywhere;"
+    "line-height:1;font-size:17px}"
+    ".stars{color:#009E73}.miss{color:#E6DCC6}"
+    ".grid td{padding:8px 16px}.grid .stars,.grid .miss{font-size:28px;letter-spacing:2px;line-height:1}"
+    ".facts{display:flex;gap:16px;flex-wrap:wrap;margin:16px 0 8px;padding:0;list-style:none}"
+    ".facts li{background:#F5EBD7;border-radius:16px;padding:12px 20px;min-width:150px}"
+    ".facts b{display:block;font-size:28px;line-height:1.2}.facts span{font-size:16px}"
+    "ul.classes{list-style:none;padding:0;display:grid;grid-template-columns:repeat(auto-fill,minmax(320px,1fr));gap:24px}"
+    "ul.classes li{background:#F5EBD7;border-radius:28px;padding:0 28px 20px;font-size:18px;color:#5E5A66}"
+    "ul.classes a{display:block;padding:24px 0 4px;min-height:48px;text-decoration:none;color:#26242E;font-size:28px;"
+    "font-weight:800}ul.classes a span{display:block;font-size:18px;font-weight:700;color:#2F7A4D}"
+    "td.when{font-size:16px}.legend{font-size:18px;margin:0 0 12px}"
+    ".split{display:flex;gap:40px;flex-wrap:wrap;align-items:flex-start}.split h2{margin-top:16px}";
 
 std::string Page(std::string_view title, std::string_view body, const std::string& signOutToken = {}) {
     std::string page = "<!doctype html><html lang=\"ko\"><head><meta charset=\"utf-8\">"
@@ -34,7 +70,7 @@ std::string Page(std::string_view title, std::string_view body, const std::strin
     page += TeacherPages::Escape(title);
     page += "</title><style>";
     page += kStyle;
-    page += "</style></head><body><header><span>학습 기록 · 선생님</span>";
+    page += "</style></head><body><header><span class=\"brand\"><span class=\"mark\">★</span> 학습 기록 · 선생님</span>";
     if (!signOutToken.empty()) {
         page += "<form method=\"post\" action=\"/teacher/logout\"><input type=\"hidden\" name=\"csrf\" value=\"" +
                 TeacherPages::Escape(signOutToken) + "\"><button type=\"submit\">로그아웃</button></form>";
@@ -45,11 +81,25 @@ std::string Page(std::string_view title, std::string_view body, const std::strin
     return page;
 }
 
-std::string Stars(int count) {
-    if (count <= 0) return "<span class=\"none\">·</span>";
-    std::string text = "<span class=\"stars\" title=\"" + std::to_string(count) + "\">";
-    for (int i = 0; i < count; ++i) text += "★";
-    return text + "</span>";
+constexpr int kMostStars = 3;
+
+// A level's stars out of three: the earned ones in the find colour, the rest as faint slots,
+// so that every level reads as the same shape and an empty one is still visibly a level.
+std::string Stars(int count, bool earnedFirst = true) {
+    const int earned = count < 0 ? 0 : count > kMostStars ? kMostStars : count;
+    std::string stars;
+    if (earned > 0) {
+        stars = "<span class=\"stars\" title=\"" + std::to_string(earned) + "\">";
+        for (int i = 0; i < earned; ++i) stars += "★";
+        stars += "</span>";
+    }
+    std::string missing;
+    if (earned < kMostStars) {
+        missing = "<span class=\"miss\">";
+        for (int i = earned; i < kMostStars; ++i) missing += "★";
+        missing += "</span>";
+    }
+    return earnedFirst ? stars + missing : missing + stars;
 }
 
 int StarsAt(const PupilSummary& pupil, int grade, int stage, int level) {
@@ -220,7 +270,8 @@ PageReply TeacherPages::Handle(const PageRequest& request) {
 PageReply TeacherPages::SignInPage(const std::string& message, int status) {
     // The sign-in form's token is paired with a cookie: a form posted from another site has neither.
     const std::string token = SchoolSecrets::NewSessionId();
-    std::string body = "<div class=\"box\"><h1>선생님 로그인</h1>";
+    std::string body = "<div class=\"box\"><h1>선생님 로그인</h1>"
+                       "<p class=\"lead\">학생들의 별 기록과 플레이 시간을 볼 수 있어요.</p>";
     if (!message.empty()) body += "<p class=\"error\">" + Escape(message) + "</p>";
     body += "<form method=\"post\" action=\"/teacher/login\"><input type=\"hidden\" name=\"csrf\" value=\"" + token +
             "\"><label for=\"id\">아이디</label><input type=\"text\" id=\"id\" name=\"loginId\" autocomplete=\"username\" required>"
@@ -279,10 +330,10 @@ PageReply TeacherPages::Classes(const TeacherSession& session) {
     std::string body = "<h1>" + Escape(session.displayName) + " 선생님의 학급</h1>";
     const auto classes = _database.TeacherClasses(session.teacherId);
     if (classes.empty()) body += "<p>맡은 학급이 아직 없습니다.</p>";
-    body += "<ul>";
+    body += "<ul class=\"classes\">";
     for (const ClassSummary& summary : classes) {
-        body += "<li><a href=\"/teacher/class/" + std::to_string(summary.id) + "\">" + Escape(summary.school) + " " +
-                Escape(summary.name) + "</a> (" + std::to_string(summary.pupils) + "명)</li>";
+        body += "<li><a href=\"/teacher/class/" + std::to_string(summary.id) + "\"><span>" + Escape(summary.school) +
+                "</span> " + Escape(summary.name) + "</a> (" + std::to_string(summary.pupils) + "명)</li>";
     }
     body += "</ul>";
     return PageReply{200, "text/html; charset=utf-8", Page("담당 학급", body, session.csrfToken), {}};
@@ -292,24 +343,35 @@ PageReply TeacherPages::ClassPage(const TeacherSession& session, std::int64_t cl
     const auto summary = _database.TeacherClass(session.teacherId, classId);
     if (!summary) return NotFound();
     const std::string title = summary->school + " " + summary->name;
-    std::string body = "<h1>" + Escape(title) + "</h1><p><a href=\"/teacher/classes\">학급 목록</a> · "
-                       "<a href=\"/teacher/class/" + std::to_string(classId) + "/csv\">CSV 내려받기</a></p>";
+    const auto pupils = _database.ClassPupils(classId);
+    std::string body = "<h1>" + Escape(title) + "</h1><div class=\"nav\"><a href=\"/teacher/classes\">‹ 학급 목록</a>"
+                       "<a href=\"/teacher/class/" + std::to_string(classId) + "/csv\">CSV 내려받기</a></div>";
+    body += "<p class=\"legend\">학생 " + std::to_string(pupils.size()) +
+            "명 · 칸 하나가 레벨 하나예요. 레벨마다 별을 3개까지 받을 수 있어요. 이름을 누르면 자세한 기록이 나와요.</p>";
     body += "<div class=\"wide\"><table><tr><th rowspan=\"2\">이름</th><th rowspan=\"2\">아이디</th>";
-    for (int stage = 1; stage <= 6; ++stage) body += "<th colspan=\"5\">" + std::to_string(stage) + "단계</th>";
-    body += "<th rowspan=\"2\">최고 기록</th><th rowspan=\"2\">접속 횟수</th><th rowspan=\"2\">플레이 시간</th>"
+    for (int stage = 1; stage <= 6; ++stage) {
+        body += "<th colspan=\"5\" class=\"stage\">" + std::to_string(stage) + "단계</th>";
+    }
+    body += "<th rowspan=\"2\">최고<br>기록</th><th rowspan=\"2\">접속<br>횟수</th><th rowspan=\"2\">플레이<br>시간</th>"
             "<th rowspan=\"2\">마지막 접속</th></tr><tr>";
     for (int stage = 1; stage <= 6; ++stage) {
-        for (int level = 1; level <= 5; ++level) body += "<th>" + std::to_string(level) + "</th>";
+        for (int level = 1; level <= 5; ++level) {
+            body += std::string(level == 1 ? "<th class=\"lv first\">" : "<th class=\"lv\">") + std::to_string(level) + "</th>";
+        }
     }
     body += "</tr>";
-    for (const PupilSummary& pupil : _database.ClassPupils(classId)) {
+    for (const PupilSummary& pupil : pupils) {
         body += "<tr><td class=\"name\"><a href=\"/teacher/pupil/" + std::to_string(pupil.userNo) + "\">" +
-                Escape(pupil.displayName) + "</a></td><td>" + Escape(pupil.loginId) + "</td>";
+                Escape(pupil.displayName) + "</a></td><td class=\"id\">" + Escape(pupil.loginId) + "</td>";
         for (int stage = 1; stage <= 6; ++stage) {
-            for (int level = 1; level <= 5; ++level) body += "<td>" + Stars(StarsAt(pupil, 1, stage, level)) + "</td>";
+            for (int level = 1; level <= 5; ++level) {
+                // Stacked with the earned stars at the bottom, like a bar filling up.
+                body += std::string(level == 1 ? "<td class=\"lv first\">" : "<td class=\"lv\">") +
+                        Stars(StarsAt(pupil, 1, stage, level), false) + "</td>";
+            }
         }
         body += "<td>" + Furthest(pupil.furthest) + "</td><td>" + std::to_string(pupil.sessions) + "</td><td>" +
-                Duration(pupil.playSeconds) + "</td><td>" + LocalTime(pupil.lastSeen) + "</td></tr>";
+                Duration(pupil.playSeconds) + "</td><td class=\"when\">" + LocalTime(pupil.lastSeen) + "</td></tr>";
     }
     body += "</table></div>";
     return PageReply{200, "text/html; charset=utf-8", Page(title, body, session.csrfToken), {}};
@@ -343,36 +405,51 @@ PageReply TeacherPages::PupilPage(const TeacherSession& session, std::int64_t us
     const auto pupil = _database.TeacherPupil(session.teacherId, userNo);
     if (!pupil) return NotFound();
     std::string body = "<h1>" + Escape(pupil->displayName) + " (" + Escape(pupil->loginId) + ")</h1>"
-                       "<p><a href=\"/teacher/class/" + std::to_string(pupil->classId) + "\">학급으로 돌아가기</a></p>";
-    body += "<p>최고 기록 " + Furthest(pupil->furthest) + " · 접속 " + std::to_string(pupil->sessions) + "회 · 플레이 시간 " +
-            Duration(pupil->playSeconds) + " · 마지막 접속 " + LocalTime(pupil->lastSeen) + "</p>";
+                       "<div class=\"nav\"><a href=\"/teacher/class/" + std::to_string(pupil->classId) +
+                       "\">‹ 학급으로 돌아가기</a></div>";
+    int total = 0;
+    for (const StarEntry& entry : pupil->stars) total += entry.stars > 0 ? entry.stars : 0;
+    body += "<ul class=\"facts\"><li><span>최고 기록</span><b>" + Furthest(pupil->furthest) + "</b></li><li><span>모은 별</span><b>" +
+            std::to_string(total) + "개</b></li><li><span>접속</span><b>" + std::to_string(pupil->sessions) +
+            "회</b></li><li><span>플레이 시간</span><b>" + Duration(pupil->playSeconds) +
+            "</b></li><li><span>마지막 접속</span><b>" + LocalTime(pupil->lastSeen) + "</b></li></ul>";
+    body += "<div class=\"split\"><section>";
     for (int grade = 1; grade <= 6; ++grade) {
         bool any = grade == 1;
         for (const StarEntry& entry : pupil->stars) any = any || entry.grade == grade;
         if (!any) continue;
         body += "<h2>별 기록" + (grade == 1 ? std::string() : " (" + std::to_string(grade) + "학년)") +
-                "</h2><table><tr><th>단계</th>";
-        for (int level = 1; level <= 5; ++level) body += "<th>" + std::to_string(level) + "</th>";
+                "</h2><div class=\"wide\"><table class=\"grid\"><tr><th>단계</th>";
+        for (int level = 1; level <= 5; ++level) body += "<th>" + std::to_string(level) + "레벨</th>";
         body += "</tr>";
         for (int stage = 1; stage <= 6; ++stage) {
             body += "<tr><th>" + std::to_string(stage) + "단계</th>";
             for (int level = 1; level <= 5; ++level) body += "<td>" + Stars(StarsAt(*pupil, grade, stage, level)) + "</td>";
             body += "</tr>";
         }
-        body += "</table>";
+        body += "</table></div>";
     }
-    body += "<h2>접속 기록</h2><table><tr><th>시작</th><th>마지막 보고</th><th>플레이 시간</th></tr>";
-    for (const SessionReport& report : _database.PupilSessions(userNo)) {
-        body += "<tr><td>" + LocalTime(report.startedAt) + "</td><td>" + LocalTime(report.lastReportAt) + "</td><td>" +
-                Duration(report.reports > 0 ? report.lastReportAt - report.firstReportAt : 0) + "</td></tr>";
+    body += "</section><section><h2>접속 기록</h2>";
+    const auto sessions = _database.PupilSessions(userNo);
+    if (sessions.empty()) {
+        body += "<p>아직 접속한 적이 없어요.</p>";
+    } else {
+        body += "<div class=\"wide\"><table><tr><th>시작</th><th>마지막 보고</th><th>플레이 시간</th></tr>";
+        for (const SessionReport& report : sessions) {
+            body += "<tr><td class=\"when\">" + LocalTime(report.startedAt) + "</td><td class=\"when\">" +
+                    LocalTime(report.lastReportAt) + "</td><td>" +
+                    Duration(report.reports > 0 ? report.lastReportAt - report.firstReportAt : 0) + "</td></tr>";
+        }
+        body += "</table></div>";
     }
-    body += "</table>";
+    body += "</section></div>";
     return PageReply{200, "text/html; charset=utf-8", Page(pupil->displayName, body, session.csrfToken), {}};
 }
 
 PageReply TeacherPages::NotFound() {
     return PageReply{404, "text/html; charset=utf-8",
-                     Page("찾을 수 없음", "<p>찾는 페이지가 없습니다. <a href=\"/teacher/classes\">학급 목록</a></p>"), {}};
+                     Page("찾을 수 없음", "<div class=\"box\"><h1>찾을 수 없음</h1><p>찾는 페이지가 없습니다.</p>"
+                                         "<div class=\"nav\"><a href=\"/teacher/classes\">‹ 학급 목록</a></div></div>"), {}};
 }
 
 }  // namespace School
