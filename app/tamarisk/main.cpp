@@ -4,9 +4,13 @@
 // headless for that many frames and writes the last one to a PNG.
 //
 //   tamarisk [CONTENT_ROOT] [--scene NAME] [--frames N] [--screenshot FILE.png]
-//            [--size WxH] [--headless]
+//            [--size WxH] [--headless] [tamarisk://launch?uuid=ID | --uuid=ID]
+//
+// A launch link (an argument with "://", --uuid=ID, or TAMARISK_LAUNCH_LINK) hands the game
+// the session the school's portal has opened.
 #include "app/ContentRoot.h"
 
+#include "backends/curl/CurlWebTransport.h"
 #include "backends/gl/HeadlessPlatform.h"
 #include "backends/openal/OpenALDevice.h"
 #include "backends/sdl/SdlPlatform.h"
@@ -15,12 +19,14 @@
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Prefab.h"
+#include "server/DeepLinkManager.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +37,8 @@ struct Options {
     std::string screenshot;
     Engine::Vector2Int size{1280, 720};
     bool headless = false;
+    // Arguments that may carry a launch link, for DeepLinkManager.
+    std::vector<std::string> launch;
 };
 
 bool ParseSize(const std::string& text, Engine::Vector2Int& size) {
@@ -79,6 +87,8 @@ bool Parse(int argc, char** argv, Options& o) {
             }
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a.rfind("--uuid=", 0) == 0 || a.find("://") != std::string::npos) {
+            o.launch.push_back(a);
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "tamarisk: unknown option '%s'\n", a.c_str());
             return false;
@@ -121,6 +131,9 @@ int main(int argc, char** argv) {
     // Sound through the system's output (ALSOFT_DRIVERS=null mixes to nothing); with no
     // device the game runs silent and says so once.
     Tamarisk::OpenAL::UseOpenALAudio(engine.GetAudio());
+    // The school service is reached over libcurl; a launch link's session id is taken first.
+    engine.Web().SetTransport(std::make_unique<Backends::CurlWebTransport>());
+    Kvo::Tamarisk::DeepLinkManager::DeepLinkHandle(Kvo::Tamarisk::DeepLinkManager::FromLaunch(options.launch));
     if (!Engine::LoadScene(options.scene)) return 1;
     if (options.frames > 0) {
         // A fixed frame time, so the picture depends on the frame count alone.
