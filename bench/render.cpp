@@ -4,7 +4,8 @@
 // RendererOnly run sends to a device that draws nothing, leaving our renderer's own CPU
 // time. Draw calls and state changes per frame are counters. Where OpenSceneGraph is
 // installed (TAMARISK_HAVE_OSG) it draws the same meshes at the same size on the same
-// rasteriser, and the run ends with the ratio of the two.
+// rasteriser, and the run ends with the ratio of the two (TAMARISK_BENCH_PICTURE=file.png
+// writes its last frame, to check that it drew the same scene).
 #include "backends/gl/HeadlessPlatform.h"
 #include "engine/Engine.h"
 #include "engine/core/Node.h"
@@ -23,6 +24,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -259,6 +261,12 @@ void BM_RenderFrame_OpenSceneGraph(benchmark::State& state) {
         image.height = kSize.y;
         image.pixels.resize(static_cast<std::size_t>(kSize.x * kSize.y * 4));
         glReadPixels(0, 0, kSize.x, kSize.y, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        // GL rows run from the bottom.
+        const std::size_t row = static_cast<std::size_t>(kSize.x) * 4;
+        for (int y = 0; y < kSize.y / 2; ++y)
+            std::swap_ranges(image.pixels.begin() + static_cast<std::ptrdiff_t>(y * row),
+                             image.pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                             image.pixels.begin() + static_cast<std::ptrdiff_t>((kSize.y - 1 - y) * row));
         image.WritePng(out);
     }
 }
