@@ -127,6 +127,7 @@ void HeadlessChromium::Launch(const std::string& program, const std::string& tru
         ::dup2(nothing, 0);
         ::dup2(nothing, 1);
         ::dup2(errors[1], 2);
+        ::close_range(3, ~0u, 0);  // the test's own sockets (the service's listeners) stay with the test
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

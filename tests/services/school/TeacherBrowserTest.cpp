@@ -58,8 +58,10 @@ class TeacherBrowserTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (HeadlessChromium::Program().empty()) {
-            GTEST_SKIP() << "chromium is not installed (apt-get install chromium) and TAMARISK_CHROMIUM names no program; "
-                            "the teachers' pages are not tried in a browser";
+            const char* chosen = std::getenv("TAMARISK_CHROMIUM");
+            GTEST_SKIP() << (chosen && *chosen ? "TAMARISK_CHROMIUM=" + std::string(chosen) + " is not a program"
+                                               : std::string("chromium is not installed (apt-get install chromium)"))
+                         << "; the teachers' pages are not tried in a browser";
         }
         // Times on the pages are local; pin the zone so the pictures do not depend on the machine's.
         const char* zone = std::getenv("TZ");
