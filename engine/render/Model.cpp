@@ -174,6 +174,37 @@ struct GltfReader {
     }
 };
 
+// External buffers of a .gltf are read only from its own folder and the folders below: a
+// file may not name one outside (absolute paths, ".."), and nothing is ever written.
+struct ModelFolder {
+    std::filesystem::path base;
+
+    bool Inside(const std::string& file) const {
+        if (base.empty()) return false;
+        std::error_code ec;
+        const auto full = std::filesystem::weakly_canonical(file, ec);
+        if (ec) return false;
+        const auto rel = full.lexically_relative(base);
+        return !rel.empty() && *rel.begin() != "..";
+    }
+    static bool Exists(const std::string& file, void* self) {
+        std::error_code ec;
+        return static_cast<ModelFolder*>(self)->Inside(file) && std::filesystem::is_regular_file(file, ec);
+    }
+    static std::string Expand(const std::string& file, void*) { return file; }
+    static bool Read(std::vector<unsigned char>* out, std::string* err, const std::string& file, void* self) {
+        if (!static_cast<ModelFolder*>(self)->Inside(file)) {
+            if (err) *err += "the file '" + file + "' lies outside the model's folder; ";
+            return false;
+        }
+        return tinygltf::ReadWholeFile(out, err, file, nullptr);
+    }
+    static bool Write(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+        if (err) *err += "models are never written; ";
+        return false;
+    }
+};
+
 Matrix4x4 LocalMatrix(const ModelNode& n) {
     return glm::translate(Matrix4x4(1.0f), n.position) * glm::mat4_cast(n.rotation) * glm::scale(Matrix4x4(1.0f), n.scale);
 }
@@ -233,6 +264,13 @@ std::shared_ptr<Model> Model::Parse(const std::vector<std::uint8_t>& bytes, cons
     loader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
                              void*) { return true; },
                           nullptr);
+    ModelFolder folder;
+    if (!baseFolder.empty()) {
+        std::error_code ec;
+        folder.base = std::filesystem::weakly_canonical(baseFolder, ec);
+        if (ec) folder.base.clear();
+    }
+    loader.SetFsCallbacks({&ModelFolder::Exists, &ModelFolder::Expand, &ModelFolder::Read, &ModelFolder::Write, &folder});
     tinygltf::Model gltf;
     std::string err, warn;
     bool ok = false;

@@ -59,7 +59,8 @@ public:
     Node* Instantiate(Node* parent, const std::shared_ptr<Material>& material, std::string rootName = "Model") const;
 
     // ResourceError naming the path and what is wrong for a file that is not a usable
-    // glTF 2.0 model. `baseFolder` is where a .gltf's external buffers are looked for.
+    // glTF 2.0 model. `baseFolder` is where a .gltf's external buffers are looked for; none
+    // outside it is read.
     static std::shared_ptr<Model> Parse(const std::vector<std::uint8_t>& bytes, const std::string& path,
                                         const std::string& baseFolder);
 };

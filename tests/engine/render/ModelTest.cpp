@@ -7,7 +7,11 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <cstring>
 #include <string>
@@ -171,6 +175,24 @@ TEST(GltfFiles, InstantiateBuildsTheModelsPartsAsNodes) {
     // The lid's pivot is on the chest's back top edge (Blender's +Y is the engine's +Z).
     EXPECT_NEAR(lid->LocalPosition().y, 0.64f, 1e-4f);
     EXPECT_NEAR(lid->LocalPosition().z, 0.4f, 1e-4f);
+}
+
+TEST(GltfFiles, ExternalBuffersAreReadOnlyFromTheModelsOwnFolder) {
+    TestSupport::TempFolder root;
+    std::filesystem::create_directories(root.Path() / "Models" / "Parts");
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    for (const auto& file : {root.Path() / "secret.bin", root.Path() / "Models" / "Parts" / "tri.bin"})
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(positions), sizeof positions);
+    auto gltf = [](const std::string& uri) {
+        const std::string text = R"({"asset": {"version": "2.0"}, "nodes": [{"mesh": 0}], "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+            "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"}],
+            "bufferViews": [{"buffer": 0, "byteLength": 36}], "buffers": [{"byteLength": 36, "uri": ")" + uri + R"("}]})";
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    };
+    const std::string folder = (root.Path() / "Models").string();
+    EXPECT_EQ(Model::Parse(gltf("Parts/tri.bin"), "Models/Tri", folder)->Flatten()->positions.size(), 3u);
+    for (const std::string& uri : std::vector<std::string>{"../secret.bin", (root.Path() / "secret.bin").string(), "Parts/../../secret.bin"})
+        EXPECT_THROW(Model::Parse(gltf(uri), "Models/Tri", folder), ResourceError) << uri;
 }
 
 }  // namespace
