@@ -12,7 +12,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DTAMARISK_TESTS=OFF -DTAMARISK_BENCH=
 TEST_CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" -DTAMARISK_SANITIZE=ON
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: deps configure build build-tests run test sanitize tsan bench fuzz clean school
+.PHONY: deps configure build build-tests run test sanitize tsan bench fuzz clean school soak
 
 deps:
 	@scripts/install-deps
@@ -31,6 +31,13 @@ run: build
 school: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tamarisk-school
 	@tools/school/demo.sh $(BUILD)/tamarisk-school $(BUILD)/school-demo
+
+# The server link's soak (minutes, so outside make test): the real service behind a proxy
+# that fails 30 % of requests, the game's side killed and restarted at random, then a check
+# that every save arrived. SOAK_ARGS passes options (--saves, --pupils, --fail, --seed).
+soak: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tamarisk-school tamarisk-soak
+	@python3 tools/soak/soak.py $(BUILD) $(SOAK_ARGS)
 
 build-tests: deps
 	@cmake -S . -B $(TEST_BUILD) -G Ninja $(TEST_CMAKE_FLAGS) >/dev/null
