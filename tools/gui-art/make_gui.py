@@ -2,7 +2,8 @@
 """Draws the framework's marker sprites (O, X and the matched-pair mark: shapes in the
 colour-blind-safe marker colours with a white halo and an ink edge) and writes the window and
 marker templates: the message box and the loading window under "01. Gui/Prefabs/", and the
-markers Hud_O, Hud_X and Hud_Succeed under "01. Gui/03. HeadUpDisplay/".
+markers Hud_O, Hud_X and Hud_Succeed under "01. Gui/03. HeadUpDisplay/"; and the showcase's
+corner of windows and markers, Showcase/Windows.prefab.
 Sizes are pixels of the 1920x1080 reference canvas; sprites are drawn at twice that.
 
     python3 tools/gui-art/make_gui.py [content root]
@@ -162,6 +163,35 @@ def hud(name, sprite, size, offset):
                        {"type": "Kvo.KHeadUpDisplay", "fields": {"_billboardType": "CameraLook", "_offsetYPos": offset}}])
 
 
+def showcase():
+    def side_button(name, caption, y, colour, method):
+        # A column at the right edge, away from the bottom where wrists rest; 24 px apart.
+        return node(name, [rect((1, 1), None, (1, 1), (-40, y), (400, 160)), image("Button", colour, sliced=True),
+                           {"type": "Engine.UI.Button", "fields": {"onClick": [{"target": {"$ref": "showcase"}, "method": method}]}}],
+                    [node("Label", [stretch(), text(caption, 54, PAPER, bold=True)])])
+    answer = node("Answer", [rect((1, 1), None, (1, 1), (-40, -592), (400, 110)), image("Card", PAPER, sliced=True, raycast=False)],
+                  [node("Text", [stretch(20), text("대답을 기다려요", 43, INK)], id="answer")])
+    tap = node("Tap", [rect((1, 1), None, (1, 1), (-40, -726), (400, 110)), image("Card", PAPER, sliced=True, raycast=False)],
+               [node("Text", [stretch(20), text("땅을 톡 눌러 보세요", 43, INK)], id="tap")])
+    fade = node("Fade", [stretch(), image(colour="#000000FF")], id="fade", active=False)
+    return node("Windows", [
+        {"type": "Engine.UI.RectTransform"},
+        {"type": "Engine.UI.Canvas", "fields": {"sortingOrder": 5}},
+        {"type": "Engine.UI.CanvasScaler", "fields": {"referenceResolution": [1920, 1080], "screenMatchMode": "Expand"}},
+        {"type": "Kvo.KWindowManager", "fields": {"BaseCanvas": {"$ref": "windows"}, "_fade_image": {"$ref": "fade"}}},
+        {"type": "Kvo.KHeadUpDisplayManager", "fields": {"_defaultCanvas": {"$ref": "windows"},
+                                                         "_templatePrefix": GUI + "03. HeadUpDisplay/"}},
+        {"type": "Kvo.KPresentationShowcase", "id": "showcase",
+         "fields": {"FoundTarget": "Apple", "WrongTarget": "Grapes", "AnswerText": {"$ref": "answer"}, "TapText": {"$ref": "tap"}}},
+    ], [
+        node("Input", [{"type": "Kvo.KInputSystem"}]),
+        side_button("OpenLoading", "불러오기", -40, SELECTED, "OnClickOpenLoading"),
+        side_button("Ask", "물어보기", -224, JUNGLE, "OnClickAsk"),
+        side_button("Fade", "화면 전환", -408, CLAY, "OnClickFade"),
+        answer, tap, fade,
+    ], id="windows")
+
+
 def write(path, root):
     full = os.path.join(ROOT, path + ".prefab")
     os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -180,6 +210,7 @@ def main():
     write(hud_dir + "Hud_O", hud("Hud_O", "Marker_O", 200, 0.4))
     write(hud_dir + "Hud_X", hud("Hud_X", "Marker_X", 200, 0.4))
     write(hud_dir + "Hud_Succeed", hud("Hud_Succeed", "Marker_Succeed", 220, 0.4))
+    write("Showcase/Windows", showcase())
 
 
 if __name__ == "__main__":

@@ -2,6 +2,8 @@
 // the references in tests/fixtures/presentation (TAMARISK_UPDATE_REFERENCES=1 rewrites them).
 #include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/Prefab.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -50,6 +52,10 @@ protected:
         KWindow_base::SetGuiPath("01. Gui/Prefabs/");
         AddCameraAndLight();
         AddStillLife();
+        h.engine->Step();
+    }
+    // The managers on a canvas of their own (the showcase corner brings its own).
+    void AddManagers() {
         Engine::Node* canvasNode = Engine::Node::Create("Canvas");
         canvasNode->AddComponent<Engine::UI::RectTransform>();
         canvasNode->AddComponent<Engine::UI::Canvas>();
@@ -79,6 +85,7 @@ protected:
 }  // namespace
 
 TEST_F(PresentationPictures, MarkersOverObjectsAndTheMessageBox) {
+    AddManagers();
     Marker("Hud_O", "Clay");
     Marker("Hud_X", "Violet");
     Marker("Hud_Succeed", "Berry");
@@ -89,4 +96,18 @@ TEST_F(PresentationPictures, MarkersOverObjectsAndTheMessageBox) {
     ASSERT_TRUE(StepUntil(*h.engine, [&] { return windows->MessageBox() != nullptr; }));
     h.engine->Step();
     EXPECT_EQ(Match(h.Renderer().ReadFrame(), "MessageBox"), "");
+}
+
+TEST_F(PresentationPictures, TheShowcaseCornerWithItsMarkers) {
+    Engine::Node::Create("Apple")->SetPosition({-1.6f, 1.3f, 0.5f});
+    Engine::Node::Create("Grapes")->SetPosition({1.6f, 1.8f, 1.2f});
+    Engine::Node* corner = Engine::Instantiate(*h.engine->GetResources().LoadOrThrow<Engine::Prefab>("Showcase/Windows"));
+    ASSERT_NE(corner, nullptr);
+    Engine::Node::Create("EventSystem")->AddComponent<Engine::UI::EventSystem>();
+    ASSERT_TRUE(StepUntil(*h.engine, [&] {
+        auto* canvas = KHeadUpDisplayManager::Instance()->GetHudCanvas(eHudType::Overlay2D);
+        return canvas && canvas->HudCount() == 2;
+    }));
+    h.engine->Step();
+    EXPECT_EQ(Match(h.Renderer().ReadFrame(), "ShowcaseWindows"), "");
 }
