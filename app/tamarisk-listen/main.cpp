@@ -1,5 +1,6 @@
 // Runs the framework's HTTP listener alone, for load measurements: every request is
-// answered 200 "OK". Usage: tamarisk-listen PORT [THREADS] [ADDRESS]; stops on SIGINT/SIGTERM.
+// answered 200 "OK". Usage: tamarisk-listen PORT [THREADS] [ADDRESS] [REQUESTS_PER_CONNECTION];
+// stops on SIGINT/SIGTERM.
 #include "framework/network/KWebListener.h"
 
 #include <csignal>
@@ -16,12 +17,13 @@ void OnSignal(int) { g_stop = 1; }
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PORT [THREADS] [ADDRESS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s PORT [THREADS] [ADDRESS] [REQUESTS_PER_CONNECTION]\n", argv[0]);
         return 2;
     }
     Kvo::Network::KWebListener listener;
     if (argc > 2) listener.Setting.Threads = std::atoi(argv[2]);
     if (argc > 3) listener.Setting.Address = argv[3];
+    if (argc > 4) listener.Setting.KeepAliveMaxRequests = std::atoi(argv[4]);
     if (!listener.StartHttpListener(std::atoi(argv[1]))) return 1;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
