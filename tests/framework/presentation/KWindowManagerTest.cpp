@@ -47,6 +47,18 @@ public:
     }
 };
 
+class TamWindow_Lobby : public KWindow_base {};
+
+// Records the template paths asked for instead of loading them.
+class RecordingWindowManager : public KWindowManager {
+public:
+    std::vector<std::string> paths;
+    Engine::Task<KWindow_base*> LoadWindowAsync(std::string className, std::string path) override {
+        paths.push_back(className + " " + path);
+        co_return nullptr;
+    }
+};
+
 class KWindowManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -183,6 +195,24 @@ TEST_F(KWindowManagerTest, MissingTemplatesAndTemplatesWithoutAWindowGiveNoneAnd
         EXPECT_TRUE(log.ContainsFragment(Engine::LogLevel::Error, c.line)) << c.name;
         EXPECT_EQ(NodeCount(), before) << c.name << ": nothing is left half-built";
         EXPECT_EQ(manager->WindowCount(), 0u) << c.name;
+    }
+}
+
+TEST_F(KWindowManagerTest, TheTemplatePathIsTheGuiPathAndTheClassNameWithTheBackEndsExtension) {
+    auto* recording = Engine::Node::Create("Recording")->AddComponent<RecordingWindowManager>();
+    struct Case {
+        eAssetType type;
+        const char* asked;
+    };
+    for (const Case c : {Case{eAssetType::EngineResources, "TamWindow_Lobby 01. Gui/Prefabs/TamWindow_Lobby"},
+                         Case{eAssetType::AddressableAsset, "TamWindow_Lobby 01. Gui/Prefabs/TamWindow_Lobby.prefab"}}) {
+        KAssetManager::SetDefaultAssetType(c.type);
+        recording->paths.clear();
+        Engine::LogCapture log;
+        auto task = recording->OpenWindowAsync<TamWindow_Lobby>();
+        ASSERT_TRUE(TestSupport::StepUntilDone(engine, task));
+        EXPECT_EQ(recording->paths, std::vector<std::string>{c.asked});
+        EXPECT_EQ(log.Lines(Engine::LogLevel::Error), std::vector<std::string>{"[Error]Cant Found Window-TamWindow_Lobby"});
     }
 }
 
