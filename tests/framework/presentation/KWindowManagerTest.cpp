@@ -9,6 +9,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/resources/Prefab.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -316,4 +319,105 @@ TEST_F(KWindowManagerTest, TheFadeDarkensCallsBackOnceAndClears) {
     EXPECT_FALSE(fadeNode->ActiveSelf());
     EXPECT_LT(image->GetColor().a, 0.11f);
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(KWindowManagerTest, FindingWaitsForALoadAndClosingAllKeepsTheWindowsUntilDestroyed) {
+    auto found = manager->FindWindowAsync<KWindow_Loading>();
+    for (int i = 0; i < 3; ++i) engine.Step();
+    EXPECT_FALSE(found.IsDone()) << "waits without limit";
+    manager->OpenWindow<KWindow_Loading>();
+    ASSERT_TRUE(TestSupport::StepUntilDone(engine, found));
+    EXPECT_EQ(found.Result(), manager->FindWindow<KWindow_Loading>());
+
+    auto* box = Open<KWindow_MessageBox>(false);
+    ASSERT_NE(box, nullptr);
+    manager->CloseAllWindows();
+    EXPECT_FALSE(manager->IsOpend<KWindow_Loading>());
+    EXPECT_FALSE(manager->IsOpend<KWindow_MessageBox>());
+    EXPECT_EQ(manager->WindowCount(), 2u);
+    Engine::Ref<KWindow_MessageBox> held(box);
+    manager->DestroyAllWindows();
+    EXPECT_EQ(manager->WindowCount(), 0u);
+    engine.Step();
+    EXPECT_FALSE(held);
+    manager->CloseWindow(nullptr, true);
+}
+
+namespace {
+
+// A window made in code: a background, two buttons under "Top" and one under "Bottom".
+class KWindow_Groups : public KWindow_base {};
+
+Engine::UI::Button* AddButton(Engine::Node* parent, const char* name, Vector2 at) {
+    Engine::Node* node = Engine::Node::Create(name, parent);
+    auto* rect = node->AddComponent<Engine::UI::RectTransform>();
+    rect->SetSizeDelta({200, 160});
+    rect->SetAnchoredPosition(at);
+    node->AddComponent<Engine::UI::Image>();
+    return node->AddComponent<Engine::UI::Button>();
+}
+
+}  // namespace
+
+TEST_F(KWindowManagerTest, GroupsFocusAndListItems) {
+    Engine::Node* node = Engine::Node::Create("Groups", canvas);
+    node->AddComponent<Engine::UI::RectTransform>()->SetSizeDelta({1200, 800});
+    node->AddComponent<Engine::UI::Image>();
+    auto* window = node->AddComponent<KWindow_Groups>();
+    Engine::Node* top = Engine::Node::Create("Top", node);
+    top->AddComponent<Engine::UI::RectTransform>()->SetSizeDelta({1200, 200});
+    Engine::Node* bottom = Engine::Node::Create("Bottom", node);
+    bottom->AddComponent<Engine::UI::RectTransform>()->SetSizeDelta({1200, 200});
+    std::vector<Engine::UI::Button*> topButtons{AddButton(top, "A", {-300, 200}), AddButton(top, "B", {0, 200})};
+    Engine::UI::Button* lower = AddButton(bottom, "C", {300, -200});
+    engine.Step();
+
+    window->DisableGroupButton();
+    EXPECT_FALSE(window->DisabledGroupName()) << "nothing selected: nothing happens";
+    Tap(topButtons[1]->GetNode());
+    window->DisableGroupButton();
+    EXPECT_EQ(window->DisabledGroupName().value_or(""), "Top");
+    for (auto* b : topButtons) EXPECT_FALSE(b->Interactable());
+    EXPECT_TRUE(lower->Interactable());
+    window->EnableGroupButton();
+    for (auto* b : topButtons) EXPECT_TRUE(b->Interactable());
+    EXPECT_FALSE(window->DisabledGroupName());
+
+    std::vector<KWindow_base*> focused;
+    KWindow_base::OnFocusWindow = [&](KWindow_base* w) { focused.push_back(w); };
+    const Vector2 background{960 - 500, 540};
+    Engine::Input::QueuePointerDown(background);
+    engine.Step();
+    Engine::Input::QueuePointerUp(background);
+    engine.Step();
+    window->UsingFocusWindow = false;
+    Engine::Input::QueuePointerDown(background);
+    engine.Step();
+    Engine::Input::QueuePointerUp(background);
+    engine.Step();
+    KWindow_base::OnFocusWindow = nullptr;
+    EXPECT_EQ(focused, std::vector<KWindow_base*>{window});
+
+    auto row = Engine::Prefab::Parse(
+        R"({"version": 1, "root": {"name": "Row", "components": [{"type": "Engine.UI.RectTransform"},
+            {"type": "Engine.UI.Text", "fields": {"text": "row"}}]}})",
+        "tests/Row", &engine.GetResources());
+    ASSERT_NE(row, nullptr);
+    for (const char* name : {"트리케라톱스", "안킬로사우루스", "프테라노돈"}) {
+        auto* text = KWindow_base::AddListItem<Engine::UI::Text>(*row, bottom);
+        ASSERT_NE(text, nullptr);
+        text->SetText(name);
+        EXPECT_EQ(text->GetNode()->LocalScale(), Engine::Vector3(1, 1, 1));
+    }
+    const std::size_t before = NodeCount();
+    EXPECT_EQ(KWindow_base::AddListItem<Engine::UI::Button>(*row, bottom), nullptr) << "no such component";
+    EXPECT_EQ(NodeCount(), before) << "and no copy left behind";
+    KWindow_base::RemoveListItem<Engine::UI::Text>(bottom, [](Engine::UI::Text* t) { return t->GetText() == "안킬로사우루스"; });
+    engine.Step();
+    std::vector<std::string> names;
+    for (auto* t : KWindow_base::GetListItems<Engine::UI::Text>(bottom)) names.push_back(t->GetText());
+    EXPECT_EQ(names, (std::vector<std::string>{"트리케라톱스", "프테라노돈"})) << "the button C has no text and is skipped";
+    KWindow_base::ClearListItem(bottom);
+    engine.Step();
+    EXPECT_EQ(bottom->ChildCount(), 0u);
 }
