@@ -220,3 +220,23 @@ TEST_F(KHeadUpDisplayTest, TemplatesThatAreMissingOrCarryNoDisplayGiveNoneAndLea
         EXPECT_FALSE(log.Lines(Engine::LogLevel::Error).empty()) << c.name << ": the failure is reported";
     }
 }
+
+TEST_F(KHeadUpDisplayTest, DampingWaitsItsDelayThenFadesOverASecond) {
+    KHeadUpDisplay* hud = Make(eHudType::Overlay2D, "Hud_X");
+    ASSERT_NE(hud, nullptr);
+    hud->SetAlpha(1.0f);
+    hud->Timer = 0.0f;
+    hud->SetTargetTM(nullptr);  // placement, which would count the same Timer down, stays out
+    // Called once per frame by its user, here with a 0.25 s frame and a 0.5 s delay.
+    struct Step {
+        float alpha;
+        bool shown;
+    };
+    const std::vector<Step> steps = {{1, true}, {0.75f, true}, {0.5f, true}, {0.25f, true}, {0, false}};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        engine.Step(0.25f);
+        hud->DampingAlpha(0.5f);
+        EXPECT_NEAR(hud->Alpha(), steps[i].alpha, 1e-4f) << "frame " << i + 1;
+        EXPECT_EQ(hud->GetNode()->ActiveSelf(), steps[i].shown) << "frame " << i + 1;
+    }
+}
