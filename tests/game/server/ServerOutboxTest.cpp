@@ -115,7 +115,7 @@ TEST_F(ServerOutboxTest, AHungServiceTimesOutAndTheSaveWaits) {
     TestSupport::ScriptedHttpServer hung([](const TestSupport::RecordedRequest&, TestSupport::ScriptedHttpServer::Connection& c) {
         c.Stall();
     });
-    auto settings = Settings(hung.Url("").substr(0, hung.Url("").size() - 1));
+    auto settings = Settings("http://127.0.0.1:" + std::to_string(hung.Port()));
     settings.requestTimeoutSeconds = 0.3;
     NetworkManager::Configure(settings);
     NetworkManager::StageClear(0, 1, 2);
