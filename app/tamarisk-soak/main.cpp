@@ -118,7 +118,8 @@ public:
     }
 
     // Signs the pupil in (id and password, then the user information) with a fresh star
-    // record; tries again until it has worked.
+    // record; tries again until it has worked. A sign-in whose reply was not JSON is never
+    // tried again by the server link (it stays "signing in"), so each step gets 15 s.
     void SignIn(int pupil) {
         if (_signedIn == pupil) return;
         if (_starsNode) Engine::Object::DestroyImmediate(_starsNode);
@@ -133,11 +134,11 @@ public:
             _id->SetText(_pupils[static_cast<std::size_t>(pupil)].id);
             _password->SetText(_pupils[static_cast<std::size_t>(pupil)].password);
             NetworkManager::AndroidLogin(false);
-            if (!RunUntil([] { return !NetworkManager::uuid.empty() || !NetworkManager::isLoginning; }, 120) ||
+            if (!RunUntil([] { return !NetworkManager::uuid.empty() || !NetworkManager::isLoginning; }, 15) ||
                 NetworkManager::uuid.empty())
                 continue;
             NetworkManager::Login();
-            if (RunUntil([] { return NetworkManager::isLogin; }, 120)) break;
+            if (RunUntil([] { return NetworkManager::isLogin; }, 15)) break;
         }
         _signedIn = pupil;
         ++_signIns;
