@@ -11,6 +11,7 @@
 #include "framework/data/KAssetManager.h"
 #include "framework/presentation/KHeadUpDisplayManager.h"
 #include "framework/presentation/KWindowManager.h"
+#include "framework/presentation/KWindow_Loading.h"
 #include "framework/presentation/KWindow_MessageBox.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/RenderScenes.h"
@@ -110,4 +111,14 @@ TEST_F(PresentationPictures, TheShowcaseCornerWithItsMarkers) {
     }));
     h.engine->Step();
     EXPECT_EQ(Match(h.Renderer().ReadFrame(), "ShowcaseWindows"), "");
+}
+
+TEST_F(PresentationPictures, TheLoadingWindowPartlyFilled) {
+    AddManagers();
+    auto task = windows->OpenWindowAsync<KWindow_Loading>();
+    ASSERT_TRUE(StepUntilDone(*h.engine, task));
+    ASSERT_NE(task.Result(), nullptr);
+    task.Result()->SetProgress(0.456f);
+    h.engine->Step();
+    EXPECT_EQ(Match(h.Renderer().ReadFrame(), "LoadingWindow"), "");
 }
