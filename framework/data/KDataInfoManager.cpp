@@ -158,7 +158,9 @@ bool KDataInfoManager::FillRecord(void* record, const KDataInfo& converter, std:
     bool anyCell = false;
     for (const auto& [field, column] : fields) {
         try {
-            if (column < 0 || static_cast<std::uint64_t>(column) >= row.Size())
+            // A cell that is not in the row, before or after its last cell, leaves the field as
+            // it is; a cell that is there but empty gives the field's empty value.
+            if (column < 0 || !row.HasCell(static_cast<std::size_t>(column)))
                 throw std::out_of_range(Format("The row has no cell at column {0} (field {1})", column, field->Name()));
             const std::string_view text = row.Cell(static_cast<std::size_t>(column));
             anyCell = anyCell || !text.empty();

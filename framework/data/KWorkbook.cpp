@@ -552,12 +552,15 @@ private:
         _rowNumber = rowNumber;
         _nextColumn = 0;
         _rowBytes = 0;
+        _rowHasText = false;
         _rowFirstCell = _store.cells.size();
         _store.completeBelow = rowNumber - 1;
     }
 
     void EndRow() {
         _inRow = false;
+        // A row whose cells are all empty is kept as no row at all.
+        if (!_rowHasText) _store.cells.resize(_rowFirstCell);
         if (_store.cells.size() > _rowFirstCell)
             _store.rows.push_back({_rowNumber - 1, static_cast<std::uint32_t>(_store.cells.size())});
         _nextRow = _rowNumber + 1;
@@ -593,7 +596,7 @@ private:
     void EndCell() {
         _inCell = false;
         if (_type == "s") {
-            if (!_hasValue) return;
+            if (!_hasValue) return KeepEmpty();
             std::uint32_t index = 0;
             if (!ParseUnsigned(_value, index)) Fail(Where(), "bad shared string index " + Quoted(_value));
             if (index >= _strings->ends.size())
@@ -606,7 +609,7 @@ private:
         if (_type == "inlineStr") {
             if (_hasInline) _text = _inline.Result();
         } else if (!_hasValue) {
-            return;
+            return KeepEmpty();
         } else if (_type.empty() || _type == "n") {
             if (!_value.empty() && !AppendNumber(_text, _value)) Fail(Where(), "bad number " + Quoted(_value));
         } else if (_type == "str" || _type == "e" || _type == "d") {
@@ -624,13 +627,18 @@ private:
     // Adds a non-empty cell; a shared string stays in the pool rather than being copied per
     // cell, so a small sheet cannot repeat a long string into a huge one.
     void Keep(std::string_view text, bool copy) {
-        if (text.empty()) return;
+        if (text.empty()) return KeepEmpty();
+        _rowHasText = true;
         _rowBytes += text.size();
         if (_rowBytes > _limits.maxRowBytes) FailRowBytes();
         const char* at = text.data();
         if (copy) at = CopyText(text);
         _store.cells.push_back({_column, static_cast<std::uint32_t>(text.size()), at});
     }
+
+    // A cell that is in the file but has no text: kept as a zero-length slot (while its row
+    // has text), so that a reader can tell it from a cell that is not there at all.
+    void KeepEmpty() { _store.cells.push_back({_column, 0, nullptr}); }
 
     const char* CopyText(std::string_view text) {
         constexpr std::size_t kBlockBytes = 64 * 1024;
@@ -678,6 +686,7 @@ private:
     std::uint32_t _nextColumn = 0;
     std::uint32_t _column = 0;
     std::size_t _rowFirstCell = 0;
+    bool _rowHasText = false;
     std::uint64_t _rowBytes = 0;
     std::uint64_t _cellElements = 0;
     std::string _ref;

@@ -6,8 +6,19 @@
 namespace Kvo {
 
 std::size_t KSheetRow::Size() const {
-    if (_first == _last) return 0;
-    return std::size_t{_sheet->_store->cells[_last - 1].column} + 1;
+    const auto& cells = _sheet->_store->cells;
+    // Trailing cells without text do not count: a row ends at its last text.
+    for (std::uint32_t i = _last; i > _first; --i)
+        if (cells[i - 1].length > 0) return std::size_t{cells[i - 1].column} + 1;
+    return 0;
+}
+
+bool KSheetRow::HasCell(std::size_t column) const {
+    const KWorksheet::Slot* first = _sheet->_store->cells.data() + _first;
+    const KWorksheet::Slot* last = _sheet->_store->cells.data() + _last;
+    const KWorksheet::Slot* found = std::lower_bound(
+        first, last, column, [](const KWorksheet::Slot& slot, std::size_t c) { return slot.column < c; });
+    return found != last && found->column == column;
 }
 
 std::string_view KSheetRow::Cell(std::size_t column) const {
@@ -26,7 +37,8 @@ std::vector<std::string> KSheetRow::ToStrings() const {
     std::vector<std::string> cells(Size());
     for (std::uint32_t i = _first; i < _last; ++i) {
         const KWorksheet::Slot& slot = _sheet->_store->cells[i];
-        cells[slot.column].assign(slot.text, slot.length);
+        // Cells without text past the last text are not part of the row's size.
+        if (slot.length > 0) cells[slot.column].assign(slot.text, slot.length);
     }
     return cells;
 }

@@ -20,7 +20,7 @@ class KWorksheet;
 struct ReadFootprint {
     // Rows kept for a sheet (only rows with a non-empty cell are); strings for shared strings.
     std::size_t items = 0;
-    // Non-empty cells kept (sheets only).
+    // Cells kept (sheets only): those with text, and those without text in rows that have some.
     std::size_t cells = 0;
     // Capacity of everything kept.
     std::size_t heldBytes = 0;
@@ -37,6 +37,8 @@ public:
     bool Empty() const { return _first == _last; }
     // Text of the cell at a 0-based column; empty for a missing cell or a column past Size().
     std::string_view Cell(std::size_t column) const;
+    // Whether the file has a cell at that column (one without text counts; a gap does not).
+    bool HasCell(std::size_t column) const;
     // Every cell up to Size(), missing ones as empty strings.
     std::vector<std::string> ToStrings() const;
 

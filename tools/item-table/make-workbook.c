@@ -4,7 +4,8 @@
  * The source is UTF-8, tab-separated, one item a line, the header line first and exactly as the
  * sheet's header. Key is written as a number, every other column as a string, so that a
  * nutrition list such as "0.3#13.8#4.6#0.2" is never taken for a number; an empty column is
- * left as no cell. A bad line stops the run with its line number, so no half-right workbook
+ * written as a blank cell (a cell with no text), so that the table reader takes it as empty
+ * rather than as missing. A bad line stops the run with its line number, so no half-right workbook
  * replaces the committed one. */
 #define _POSIX_C_SOURCE 200809L
 #include <xlsxwriter.h>
@@ -73,6 +74,8 @@ int main(int argc, char **argv) {
     lxw_worksheet *sheet = workbook_add_worksheet(book, "Item");
     lxw_format *bold = workbook_add_format(book);
     format_set_bold(bold);
+    // Blank cells are written only with a format; a plain one keeps them looking like the rest.
+    lxw_format *blank = workbook_add_format(book);
     for (int c = 0; c < kColumns; ++c) worksheet_set_column(sheet, c, c, kWidths[c], NULL);
     worksheet_freeze_panes(sheet, 1, 0);
 
@@ -137,6 +140,7 @@ int main(int argc, char **argv) {
         worksheet_write_number(sheet, row, 0, key, NULL);
         for (int c = 1; c < kColumns; ++c) {
             if (*fields[c] != '\0') worksheet_write_string(sheet, row, (lxw_col_t)c, fields[c], NULL);
+            else worksheet_write_blank(sheet, row, (lxw_col_t)c, blank);
         }
         ++row;
     }

@@ -111,6 +111,26 @@ TEST(KDataInfoManagerSheet, FieldFailuresAreLoggedAndTheRestOfTheRecordIsFilled)
     EXPECT_EQ(lines.back(), Blue("[Excel]Load [Probe]-4Rows"));
 }
 
+TEST(KDataInfoManagerSheet, ACellMissingInsideARowIsMissingLikeOnePastItsEnd) {
+    const KWorkbook book = KWorkbook::FromBytes(Workbook("Probe", {kHeader,
+                                                                   {"1", kGap, "1#2"},          // B missing, C there
+                                                                   {"2", "", "3"},              // B there but empty
+                                                                   {"3", kGap, kGap, "", "s"},  // two missing in a row
+                                                                   {"4"}}));                    // past the end
+    Engine::LogCapture log;
+    const auto records = ReadAll(book);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0]->Name, "unnamed") << "a gap leaves the field as it was";
+    EXPECT_THAT(records[0]->Params, ElementsAre(1.0f, 2.0f));
+    EXPECT_EQ(records[1]->Name, "") << "an empty cell that is there is read as empty text";
+    EXPECT_EQ(records[2]->Name, "unnamed");
+    EXPECT_EQ(records[3]->Name, "unnamed");
+    const auto lines = log.AllLines();
+    const auto count =
+        std::count(lines.begin(), lines.end(), Blue("[Exception]Load [Probe]-The row has no cell at column 1 (field Name)"));
+    EXPECT_EQ(count, 3) << "each missing cell is logged, inside the row or past its end";
+}
+
 TEST(KDataInfoManagerSheet, FillsPublicAndProtectedBaseFieldsButNotPrivateOnes) {
     const KWorkbook book = KWorkbook::FromBytes(Workbook("Probe", {kHeader, {"1", "n", "", "", "s", "g", "h"}}));
     Engine::LogCapture log;

@@ -40,6 +40,9 @@ inline std::string ColumnName(std::size_t column) {
     return name;
 }
 
+// A cell text that leaves the cell out of the sheet altogether: a gap in the row.
+inline const std::string kGap = "\x01gap";
+
 // Whole decimal numbers are stored as numbers, as a spreadsheet program stores them;
 // everything else as inline strings. An empty text is an empty string cell, not a gap.
 inline std::string SheetXml(const Rows& rows) {
@@ -51,6 +54,7 @@ inline std::string SheetXml(const Rows& rows) {
         xml += "<row r=\"" + number + "\">";
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             const std::string& text = rows[r][c];
+            if (text == kGap) continue;
             const std::string ref = ColumnName(c) + number;
             bool whole = !text.empty() && text.size() < 10;
             for (std::size_t i = 0; i < text.size() && whole; ++i)
