@@ -1,6 +1,7 @@
 #include "ShowcaseComponents.h"
 
 #include "engine/core/Node.h"
+#include "engine/core/RefReflection.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Reflect.h"
@@ -37,6 +38,17 @@ void ShowcaseGrayToggle::Update() {
     effect->SetEnabled(effect->Amount > 0);
 }
 
+void ShowcaseKeyToggle::Start() {
+    if (Node* target = Target.Get()) target->SetActive(StartActive);
+}
+
+void ShowcaseKeyToggle::Update() {
+    Node* target = Target.Get();
+    if (!target || Key.size() != 1 || Key[0] < 'A' || Key[0] > 'Z') return;
+    const auto key = static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (Key[0] - 'A'));
+    if (Input::GetKeyDown(key)) target->SetActive(!target->ActiveSelf());
+}
+
 TAMARISK_REFLECT_CLASS(ShowcaseOrbit, "Tamarisk.App.ShowcaseOrbit") {
     using T = ShowcaseOrbit;
     type.Base<Behaviour>()
@@ -50,6 +62,11 @@ TAMARISK_REFLECT_CLASS(ShowcaseOrbit, "Tamarisk.App.ShowcaseOrbit") {
 
 TAMARISK_REFLECT_CLASS(ShowcaseGrayToggle, "Tamarisk.App.ShowcaseGrayToggle") {
     type.Base<Behaviour>().Field("RampSeconds", &ShowcaseGrayToggle::RampSeconds);
+}
+
+TAMARISK_REFLECT_CLASS(ShowcaseKeyToggle, "Tamarisk.App.ShowcaseKeyToggle") {
+    using T = ShowcaseKeyToggle;
+    type.Base<Behaviour>().Field("Target", &T::Target).Field("Key", &T::Key).Field("StartActive", &T::StartActive);
 }
 
 }  // namespace Tamarisk::App

@@ -1,9 +1,13 @@
-// The showcase scene's components: a camera that swings slowly around a point, and the
-// G key ramping the camera's grey-scale effect on and off.
+// The showcase scene's components: a camera that swings slowly around a point, the G key
+// ramping the camera's grey-scale effect on and off, and a key that shows or hides a part
+// of the scene (the interface panels, which would otherwise cover the room).
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+
+#include <string>
 
 namespace Tamarisk::App {
 
@@ -36,6 +40,18 @@ protected:
 
 private:
     bool _grey = false;
+};
+
+class ShowcaseKeyToggle : public Engine::Behaviour {
+public:
+    Engine::Ref<Engine::Node> Target;
+    // One letter, A to Z.
+    std::string Key = "I";
+    bool StartActive = false;
+
+protected:
+    void Start() override;
+    void Update() override;
 };
 
 }  // namespace Tamarisk::App
