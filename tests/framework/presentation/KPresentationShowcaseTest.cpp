@@ -17,6 +17,7 @@
 #include "framework/core/KEventHandler.h"
 #include "framework/data/KAssetManager.h"
 #include "framework/presentation/KHeadUpDisplayManager.h"
+#include "framework/presentation/KSoundManager.h"
 #include "framework/presentation/KWindowManager.h"
 #include "framework/presentation/KWindow_Loading.h"
 #include "framework/presentation/KWindow_MessageBox.h"
@@ -38,6 +39,7 @@ protected:
         KEventHandler::Reset();
         KAssetManager::Reset();
         KWindow_base::SetGuiPath("");
+        effectBasePath = KSoundManager::EffectBasePath;
         Engine::Node* eye = Engine::Node::Create("Main Camera");
         eye->SetTag(std::string(Engine::Camera::MainCameraTag));
         eye->SetPosition({0, 5, -10});
@@ -56,6 +58,7 @@ protected:
         KEventHandler::Reset();
         KAssetManager::Reset();
         KWindow_base::SetGuiPath("");
+        KSoundManager::EffectBasePath = effectBasePath;
         Engine::UI::UISystem::Shutdown();
     }
     void Tap(Vector2 at) {
@@ -74,6 +77,7 @@ protected:
     Engine::Engine engine{Engine::EngineSettings{.contentRoot = TAMARISK_CONTENT "/Resources"},
                           std::make_unique<Engine::NullPlatform>(Vector2{1920, 1080})};
     Engine::Node* root = nullptr;
+    std::string effectBasePath;
 };
 
 }  // namespace

@@ -70,6 +70,7 @@ protected:
         KAssetManager::Reset();
         KAssetManager::SetDefaultAssetType(eAssetType::EngineResources);
         KWindow_base::SetGuiPath("01. Gui/Prefabs/");
+        effectBasePath = KSoundManager::EffectBasePath;
         KSoundManager::EffectBasePath = "Sound/Etc";
         Engine::Node* canvasNode = Engine::Node::Create("Canvas");
         canvasNode->AddComponent<Engine::UI::RectTransform>();
@@ -84,6 +85,7 @@ protected:
         KEventHandler::Reset();
         KAssetManager::Reset();
         KWindow_base::SetGuiPath("");
+        KSoundManager::EffectBasePath = effectBasePath;
         Engine::UI::UISystem::Shutdown();
     }
 
@@ -123,6 +125,7 @@ protected:
                           std::make_unique<Engine::NullPlatform>(Vector2{1920, 1080})};
     KWindowManager* manager = nullptr;
     Engine::Node* canvas = nullptr;
+    std::string effectBasePath;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "framework/core/KEventHandler.h"
 #include "framework/data/KAssetManager.h"
 #include "framework/presentation/KHeadUpDisplayManager.h"
+#include "framework/presentation/KSoundManager.h"
 #include "framework/presentation/KWindowManager.h"
 #include "framework/presentation/KWindow_Loading.h"
 #include "framework/presentation/KWindow_MessageBox.h"
@@ -51,6 +52,7 @@ protected:
         KAssetManager::Reset();
         KAssetManager::SetDefaultAssetType(eAssetType::EngineResources);
         KWindow_base::SetGuiPath("01. Gui/Prefabs/");
+        effectBasePath = KSoundManager::EffectBasePath;
         AddCameraAndLight();
         AddStillLife();
         h.engine->Step();
@@ -71,6 +73,7 @@ protected:
         KEventHandler::Reset();
         KAssetManager::Reset();
         KWindow_base::SetGuiPath("");
+        KSoundManager::EffectBasePath = effectBasePath;
     }
     void Marker(const char* name, const char* target) {
         auto task = huds->MakeHud(eHudType::Overlay2D, name, h.engine->GetWorld().Find(target));
@@ -81,6 +84,7 @@ protected:
     HeadlessEngine h{{960, 540}};
     KWindowManager* windows = nullptr;
     KHeadUpDisplayManager* huds = nullptr;
+    std::string effectBasePath;
 };
 
 }  // namespace
