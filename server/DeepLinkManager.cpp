@@ -65,15 +65,15 @@ std::optional<std::string> DeepLinkManager::GetQueryParameter(std::string_view u
 
 std::optional<std::string> DeepLinkManager::FromLaunch(const std::vector<std::string>& arguments) {
     std::optional<std::string> found;
+    auto usable = [](std::optional<std::string> id) { return id && LooksLikeSessionId(*id) ? id : std::nullopt; };
     for (const auto& arg : arguments) {
-        if (arg.rfind("--uuid=", 0) == 0) found = arg.substr(7);
-        else if (arg.find("://") != std::string::npos) found = GetQueryParameter(arg, "uuid");
-        if (found) break;
+        std::optional<std::string> found;
+        if (arg.rfind("--uuid=", 0) == 0) found = usable(arg.substr(7));
+        else if (arg.find("://") != std::string::npos) found = usable(GetQueryParameter(arg, "uuid"));
+        if (found) return found;
     }
-    if (!found)
-        if (const char* link = std::getenv("TAMARISK_LAUNCH_LINK"); link && *link) found = GetQueryParameter(link, "uuid");
-    if (found && !LooksLikeSessionId(*found)) return std::nullopt;
-    return found;
+    if (const char* link = std::getenv("TAMARISK_LAUNCH_LINK"); link && *link) return usable(GetQueryParameter(link, "uuid"));
+    return std::nullopt;
 }
 
 TAMARISK_REFLECT_CLASS(DeepLinkManager, "Kvo.Tamarisk.DeepLinkManager") {

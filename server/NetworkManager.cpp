@@ -236,7 +236,9 @@ Engine::Routine NetworkManager::LoginRoutine(bool isGuest) {
         form.Add("loginId", panel ? panel->IdText() : std::string());
         form.Add("loginPw", panel ? panel->PasswordText() : std::string());
     }
-    Engine::Routine call = GameConnect("game/login", std::move(form), [panel, isGuest](const std::string& text) {
+    auto answered = std::make_shared<bool>(false);
+    Engine::Routine call = GameConnect("game/login", std::move(form), [panel, isGuest, answered](const std::string& text) {
+        *answered = true;
         try {
             const auto reply = nlohmann::json::parse(text);
             const int code = CodeOf(reply);
@@ -253,9 +255,13 @@ Engine::Routine NetworkManager::LoginRoutine(bool isGuest) {
             }
         } catch (const std::exception& e) {
             Engine::Log::Error(std::string(Tag) + "game/login 응답을 읽을 수 없습니다: " + e.what());
+            // Nothing came of this press: the buttons work again rather than staying dead.
+            isLoginning = false;
         }
     });
     co_await std::move(call);
+    // A sign-in that never got through (every attempt failed) can be tried again too.
+    if (!*answered) isLoginning = false;
 }
 
 void NetworkManager::Login() {
@@ -283,6 +289,7 @@ void NetworkManager::HandleUserInfo(const std::string& text) {
         isLogin = true;
         userNo = TextOf(data, "userNo");
         uuid = TextOf(data, "uuid");
+        Outbox().SignedIn(*userNo, uuid);
         LogTime();
         isGuestLogin = BoolOf(data.at("isGuest"));
         if (reply.contains("endTime") && reply.contains("startTime")) {
@@ -357,7 +364,7 @@ void NetworkManager::PumpOutbox() {
     const double now = Engine::Time::UnscaledTime();
     for (auto& e : outbox.Entries()) {
         if (inFlight >= MaxOutboxInFlight) break;
-        if (e.inFlight || e.notBefore > now) continue;
+        if (e.inFlight || e.waitingForSignIn || e.notBefore > now) continue;
         e.inFlight = true;
         ++inFlight;
         StartRoutine(SendOutboxEntry(e.id));
@@ -405,15 +412,19 @@ Engine::Routine NetworkManager::SendOutboxEntry(std::uint64_t id) {
     if (path == "game/prog/detail/save") StarDataManager::HandleSendReply(reply.text);
     else Engine::Log::Info(std::string(Tag) + path + " 응답: " + (code == 1 ? "성공" : error));
 
-    // A save refused because its session has ended since is sent again with the pupil's
-    // current session, when this run has signed the same pupil in again.
-    const bool sessionGone = code == -1 && userNo && !userNo->empty() && entry->userNo == *userNo && entry->uuid != uuid;
-    if (sessionGone) {
-        entry->uuid = uuid;
-        entry->attempts = 0;
-        entry->notBefore = 0;
-        now.Save();
-        co_return;
+    // A save refused while its pupil has no live session is not lost: sent again at once
+    // with the pupil's current session when this run has signed them in again, else held
+    // until they sign in (a shared tablet, the next day).
+    if (code == -1 && !entry->userNo.empty()) {
+        const bool samePupil = userNo && *userNo == entry->userNo;
+        if (samePupil && entry->uuid != uuid) {
+            now.SignedIn(*userNo, uuid);
+            co_return;
+        }
+        if (!samePupil) {
+            entry->waitingForSignIn = true;
+            co_return;
+        }
     }
     if (entry->revision != revision) co_return;  // a newer record was merged in: send that too
     now.Remove(id);

@@ -129,6 +129,20 @@ void ServerOutbox::Remove(std::uint64_t id) {
     Save();
 }
 
+void ServerOutbox::SignedIn(const std::string& userNo, const std::string& uuid) {
+    bool changed = false;
+    for (auto& e : _entries) {
+        if (e.userNo.empty() && e.uuid == uuid) e.userNo = userNo;
+        if (e.userNo != userNo) continue;
+        e.uuid = uuid;
+        e.waitingForSignIn = false;
+        e.attempts = 0;
+        e.notBefore = 0;
+        changed = true;
+    }
+    if (changed) Save();
+}
+
 ServerOutbox::Entry* ServerOutbox::Find(std::uint64_t id) {
     for (auto& e : _entries)
         if (e.id == id) return &e;

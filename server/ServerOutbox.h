@@ -29,6 +29,8 @@ public:
         int attempts = 0;
         double notBefore = 0;
         bool inFlight = false;
+        // Refused because its pupil has no live session: held until that pupil signs in.
+        bool waitingForSignIn = false;
         // Bumped when a newer record is merged in, so an answer to an older send does not
         // drop what was merged meanwhile.
         std::uint64_t revision = 0;
@@ -54,6 +56,9 @@ public:
     std::vector<Entry>& Entries() { return _entries; }
     const std::vector<Entry>& Entries() const { return _entries; }
     Entry* Find(std::uint64_t id);
+    // The pupil has signed in with a new session: their waiting saves go out with it, and
+    // saves made before the user number was known get it.
+    void SignedIn(const std::string& userNo, const std::string& uuid);
     std::string FilePath() const;
 
     // The best of two star records, level by level (arrays of five per stage).

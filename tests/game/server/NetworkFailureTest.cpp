@@ -64,6 +64,7 @@ TEST_F(NetworkFailureTest, RepliesThatCannotBeReadAreLoggedAndTheSessionGoesOn) 
         else NetworkManager::Login();
         ASSERT_TRUE(StepUntil([&] { return log.ContainsFragment(Engine::LogLevel::Error, c.logged); })) << c.body;
         engine.Step();
+        EXPECT_FALSE(NetworkManager::isLoginning) << "the login buttons work again after an unreadable reply";
         // Requests still under way (the session report) end with the transport, before the
         // server that would wait for them goes.
         engine.Web().SetTransport(std::make_unique<Backends::CurlWebTransport>());

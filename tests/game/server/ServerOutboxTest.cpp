@@ -125,3 +125,26 @@ TEST_F(ServerOutboxTest, AHungServiceTimesOutAndTheSaveWaits) {
     })) << "the request ended by its time-out rather than hanging";
     EXPECT_EQ(NetworkManager::Outbox().Entries().size(), 1u);
 }
+
+TEST_F(ServerOutboxTest, ASaveRefusedForWantOfASessionWaitsForItsPupilToSignInAgain) {
+    SignIn();
+    const std::string pupil = *NetworkManager::userNo;
+    // The session ends (another pupil takes the tablet): the service refuses the save.
+    ASSERT_EQ(school.Post("game/over", {{"userNo", pupil}, {"gameNo", "17"}, {"uuid", NetworkManager::uuid}}).value("code", 0), 1);
+    school.clock += 3 * 60 * 60;
+    NetworkManager::userNo = "someone-else";
+    NetworkManager::Outbox().AddProgress(pupil, NetworkManager::uuid, 0, 5, 2);
+    NetworkManager::Instance();
+    ASSERT_TRUE(StepUntil([] {
+        const auto& e = NetworkManager::Outbox().Entries();
+        return e.size() == 1 && e[0].waitingForSignIn;
+    })) << "refused for want of a session, the save is held, not dropped";
+
+    // The pupil signs in again: the save goes out with the new session.
+    NetworkManager::ResetSession();
+    NetworkManager::Configure(Settings(ServiceUrl()));
+    for (auto* panel : engine.GetWorld().FindObjectsOfType<LogInPanel>()) Engine::Object::DestroyImmediate(panel->GetNode());
+    SignIn();
+    ASSERT_TRUE(StepUntil([] { return NetworkManager::Outbox().Entries().empty(); }));
+    EXPECT_EQ(school.database->LastProgress(userNo).stage, 5);
+}
