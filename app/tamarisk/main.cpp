@@ -1,7 +1,8 @@
-// The game's executable. Until the game scenes exist it opens a scene (the boot scene
-// unless --scene names another) in a window when a display is there, or headless when
-// there is none, and runs it in real time; with --frames and --screenshot it renders
-// headless for that many frames and writes the last one to a PNG.
+// The game's executable. Until the game scenes exist it opens a scene (the showcase unless
+// --scene names another) in a window when a display is there and runs it in real time until
+// the window closes; with no display it runs the scene headless for ten seconds of frames
+// and says so. With --frames and --screenshot it renders headless for that many frames and
+// writes the last one to a PNG.
 //
 //   tamarisk [CONTENT_ROOT] [--scene NAME] [--frames N] [--screenshot FILE.png]
 //            [--size WxH] [--headless] [tamarisk://launch?uuid=ID | --uuid=ID]
@@ -32,7 +33,7 @@ namespace {
 
 struct Options {
     std::string root;
-    std::string scene = "Boot";
+    std::string scene = "Showcase";
     int frames = -1;
     std::string screenshot;
     Engine::Vector2Int size{1280, 720};
@@ -141,9 +142,15 @@ int main(int argc, char** argv) {
             if (i + 1 == options.frames && !options.screenshot.empty()) engine.GetRenderer().RequestScreenshot(options.screenshot);
             engine.Step();
         }
-    } else {
+    } else if (engine.GetPlatform().Name() == "sdl") {
         // Real time at 60 frames a second, until the scene quits or the window closes.
         engine.RunRealTime(-1, 60.0f);
+    } else {
+        // Nobody can see or close a headless run: it ends by itself.
+        constexpr int kHeadlessFrames = 600;
+        engine.RunFrames(kHeadlessFrames);
+        Engine::Log::Info("Tamarisk: ran " + std::to_string(kHeadlessFrames) +
+                          " frames headless; --screenshot FILE.png writes a picture of them");
     }
     if (!options.screenshot.empty()) {
         if (!std::filesystem::exists(options.screenshot)) return 1;
