@@ -71,7 +71,7 @@ std::string WebResponse::Header(std::string_view name) const {
     return {};
 }
 
-WebRequest::WebRequest() : _state(std::make_shared<detail::WebRequestState>()) {
+WebRequest::WebRequest() : _state(std::make_shared<Detail::WebRequestState>()) {
     _state->done = true;
     _state->response.result = WebResult::ConnectionError;
     _state->response.error = "The request was never sent";
@@ -79,7 +79,7 @@ WebRequest::WebRequest() : _state(std::make_shared<detail::WebRequestState>()) {
 
 WebRequest WebRequest::Send(WebRequestSpec spec) {
     if (WebRequests* system = WebRequests::Current()) return system->Send(std::move(spec));
-    auto state = std::make_shared<detail::WebRequestState>();
+    auto state = std::make_shared<Detail::WebRequestState>();
     state->spec = std::move(spec);
     state->done = true;
     state->response.result = WebResult::ConnectionError;

@@ -114,7 +114,7 @@ struct WebResponse {
 
 class WebRequests;
 
-namespace detail {
+namespace Detail {
 struct WebRequestState {
     std::uint64_t id = 0;
     WebRequestSpec spec;
@@ -124,7 +124,7 @@ struct WebRequestState {
     std::vector<std::function<void(const WebResponse&)>> callbacks;
     std::vector<std::coroutine_handle<>> waiters;
 };
-}  // namespace detail
+}  // namespace Detail
 
 class WebRequest {
 public:
@@ -176,8 +176,8 @@ public:
 
 private:
     friend class WebRequests;
-    explicit WebRequest(std::shared_ptr<detail::WebRequestState> state) : _state(std::move(state)) {}
-    std::shared_ptr<detail::WebRequestState> _state;
+    explicit WebRequest(std::shared_ptr<Detail::WebRequestState> state) : _state(std::move(state)) {}
+    std::shared_ptr<Detail::WebRequestState> _state;
 };
 
 }  // namespace Engine

@@ -37,7 +37,7 @@ void WebRequests::SetTransport(std::unique_ptr<WebTransport> transport) {
 }
 
 WebRequest WebRequests::Send(WebRequestSpec spec) {
-    auto state = std::make_shared<detail::WebRequestState>();
+    auto state = std::make_shared<Detail::WebRequestState>();
     state->id = _nextId++;
     if (spec.options.caFile.empty()) spec.options.caFile = _defaultCaFile;
     state->spec = std::move(spec);
@@ -77,7 +77,7 @@ void WebRequests::Advance() {
     if (_transport && !_inFlight.empty()) _transport->Poll();
 }
 
-void WebRequests::Abort(detail::WebRequestState& state) {
+void WebRequests::Abort(Detail::WebRequestState& state) {
     auto it = _inFlight.find(state.id);
     if (it == _inFlight.end()) return;
     auto keep = it->second;
@@ -97,7 +97,7 @@ void WebRequests::Finish(std::uint64_t id, WebResponse response) {
     Complete(state, std::move(response));
 }
 
-void WebRequests::Complete(const std::shared_ptr<detail::WebRequestState>& state, WebResponse response) {
+void WebRequests::Complete(const std::shared_ptr<Detail::WebRequestState>& state, WebResponse response) {
     if (state->done) return;
     if (response.result == WebResult::InProgress) response.result = WebResult::ConnectionError;
     state->response = std::move(response);

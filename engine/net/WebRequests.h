@@ -45,13 +45,13 @@ public:
 
 private:
     friend class WebRequest;
-    void Abort(detail::WebRequestState& state);
+    void Abort(Detail::WebRequestState& state);
     void Finish(std::uint64_t id, WebResponse response);
-    static void Complete(const std::shared_ptr<detail::WebRequestState>& state, WebResponse response);
+    static void Complete(const std::shared_ptr<Detail::WebRequestState>& state, WebResponse response);
 
     std::unique_ptr<WebTransport> _transport;
     std::unique_ptr<MailTransport> _mail;
-    std::unordered_map<std::uint64_t, std::shared_ptr<detail::WebRequestState>> _inFlight;
+    std::unordered_map<std::uint64_t, std::shared_ptr<Detail::WebRequestState>> _inFlight;
     std::string _defaultCaFile;
     std::uint64_t _nextId = 1;
     WebRequests* _previous = nullptr;

@@ -1,6 +1,6 @@
 #include "framework/util/KUtilCopy.h"
 
-namespace Kvo::KUtil::detail {
+namespace Kvo::KUtil::Detail {
 
 namespace {
 bool IsNone(const Engine::TypeInfo& type, const void* value) {
@@ -39,7 +39,7 @@ void CopyFields(const Engine::TypeInfo& type, const void* source, void* target, 
     }
 }
 
-}  // namespace Kvo::KUtil::detail
+}  // namespace Kvo::KUtil::Detail
 
 namespace Kvo::KUtil {
 

@@ -16,7 +16,7 @@
 
 namespace Kvo::KUtil {
 
-namespace detail {
+namespace Detail {
 // Registered fields of `type` whose value in `source` is set (no empty handle) take that
 // value in `target`; with `clone`, handles to objects get clones of those objects.
 void CopyFields(const Engine::TypeInfo& type, const void* source, void* target, bool clone);
@@ -37,7 +37,7 @@ template <class T>
 struct IsShared : std::false_type {};
 template <class T>
 struct IsShared<std::shared_ptr<T>> : std::true_type {};
-}  // namespace detail
+}  // namespace Detail
 
 // Numbers, booleans, characters, enumerations and texts come back as they are; a list or
 // array as a new one of cloned elements; a map with the same keys and cloned values; a
@@ -47,29 +47,29 @@ template <class T>
 T CloneProcedure(const T& obj) {
     if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string>) {
         return obj;
-    } else if constexpr (detail::IsVector<T>::value) {
+    } else if constexpr (Detail::IsVector<T>::value) {
         T copy;
         copy.reserve(obj.size());
         for (const auto& item : obj) copy.push_back(CloneProcedure(item));
         return copy;
-    } else if constexpr (detail::IsMap<T>::value) {
+    } else if constexpr (Detail::IsMap<T>::value) {
         T copy;
         for (const auto& [key, value] : obj) copy.emplace(key, CloneProcedure(value));
         return copy;
-    } else if constexpr (detail::IsShared<T>::value) {
+    } else if constexpr (Detail::IsShared<T>::value) {
         using U = typename T::element_type;
         if (!obj) return nullptr;
         if constexpr (requires { obj->Clone(); }) {
             return std::static_pointer_cast<U>(obj->Clone());
         } else {
             const Engine::ObjectView view = Engine::TypeRegistry::Resolve(obj.get());
-            std::shared_ptr<void> copy = detail::CloneObject(*view.type, view.address);
+            std::shared_ptr<void> copy = Detail::CloneObject(*view.type, view.address);
             if (!copy) return nullptr;
             return std::shared_ptr<U>(copy, static_cast<U*>(view.type->UpcastTo(copy.get(), Engine::TypeOf<U>())));
         }
     } else {
         T copy{};
-        detail::CopyFields(Engine::TypeOf<T>(), &obj, &copy, false);
+        Detail::CopyFields(Engine::TypeOf<T>(), &obj, &copy, false);
         return copy;
     }
 }
@@ -80,11 +80,11 @@ template <class T>
 void DataCopy(T& copiedObject, const T& obj) {
     if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string>) {
         return;
-    } else if constexpr (detail::IsVector<T>::value) {
+    } else if constexpr (Detail::IsVector<T>::value) {
         if (copiedObject.size() < obj.size()) copiedObject.resize(obj.size());
         for (std::size_t i = 0; i < obj.size(); ++i) copiedObject[i] = CloneProcedure(obj[i]);
     } else {
-        detail::CopyFields(Engine::TypeOf<T>(), &obj, &copiedObject, true);
+        Detail::CopyFields(Engine::TypeOf<T>(), &obj, &copiedObject, true);
     }
 }
 
