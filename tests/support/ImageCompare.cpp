@@ -47,7 +47,12 @@ Engine::Image DifferencePicture(const Engine::Image& actual, const Engine::Image
 }
 
 std::string MatchReference(const Engine::Image& actual, const std::string& name, int tolerance, int allowedPixels) {
-    const std::filesystem::path reference = std::filesystem::path(TAMARISK_FIXTURES) / "render" / (name + ".png");
+    return MatchReferenceIn(std::filesystem::path(TAMARISK_FIXTURES) / "render", actual, name, tolerance, allowedPixels);
+}
+
+std::string MatchReferenceIn(const std::filesystem::path& folder, const Engine::Image& actual, const std::string& name,
+                             int tolerance, int allowedPixels) {
+    const std::filesystem::path reference = folder / (name + ".png");
     if (const char* update = std::getenv("TAMARISK_UPDATE_REFERENCES"); update && std::string(update) == "1") {
         std::filesystem::create_directories(reference.parent_path());
         std::string error;

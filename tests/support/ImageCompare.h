@@ -27,5 +27,8 @@ Engine::Image DifferencePicture(const Engine::Image& actual, const Engine::Image
 // folder) and returns the reason; empty when they match. With TAMARISK_UPDATE_REFERENCES=1
 // the reference is (re)written from `actual` instead, to be looked at before committing.
 std::string MatchReference(const Engine::Image& actual, const std::string& name, int tolerance, int allowedPixels);
+// The same against <folder>/<name>.png, for pictures kept beside other tests.
+std::string MatchReferenceIn(const std::filesystem::path& folder, const Engine::Image& actual, const std::string& name,
+                             int tolerance, int allowedPixels);
 
 }  // namespace TestSupport

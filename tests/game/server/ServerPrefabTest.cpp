@@ -32,22 +32,9 @@ namespace {
 const std::filesystem::path kPictures = TAMARISK_FIXTURES "/server";
 constexpr Vector2Int kScreen{1280, 720};
 
+// Same tolerance as the renderer's pictures: llvmpipe is exact here, other Mesa builds may round.
 std::string Match(const Engine::Image& actual, const std::string& name) {
-    const auto reference = kPictures / (name + ".png");
-    const char* update = std::getenv("TAMARISK_UPDATE_REFERENCES");
-    if (update && std::string(update) == "1") {
-        std::filesystem::create_directories(kPictures);
-        return actual.WritePng(reference) ? "" : "cannot write " + reference.string();
-    }
-    std::string error;
-    auto expected = Engine::Image::ReadPng(reference, &error);
-    if (!expected) return error;
-    const ImageDifference d = CompareImages(actual, *expected, 3);
-    if (d.sameSize && d.differingPixels <= 60) return "";
-    const auto out = std::filesystem::temp_directory_path() / (name + ".actual.png");
-    actual.WritePng(out);
-    return name + ": " + std::to_string(d.differingPixels) + " pixels differ (largest by " +
-           std::to_string(d.largestChannelDifference) + "); the picture is in " + out.string();
+    return MatchReferenceIn(kPictures, actual, name, 3, 60);
 }
 
 class ServerPrefab : public ::testing::Test {
