@@ -10,13 +10,18 @@ Sizes are pixels of the 1920x1080 reference canvas; sprites are drawn at twice t
 """
 import json
 import os
-import subprocess
 import sys
-import tempfile
 
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../content/Resources")
 GUI = "01. Gui/"
 SPRITES = GUI + "Sprites/"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../prefab-kit"))
+import prefabkit  # noqa: E402
+from prefabkit import image, node, rect, stretch, text  # noqa: E402
+
+
+def render(name, svg_text):
+    prefabkit.render(svg_text, os.path.join(ROOT, SPRITES, name + ".png"))
 INK, PAPER, BONE = "#26242E", "#FFFDF8", "#F5EBD7"
 FOUND, WRONG, HINT, SELECTED = "#009E73", "#D55E00", "#E69F00", "#0072B2"
 JUNGLE, CLAY = "#2F7A4D", "#C9713F"
@@ -68,55 +73,18 @@ def marker_succeed(size=400):
     return svg(size, body)
 
 
-def render(name, text):
-    with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False) as f:
-        f.write(text)
-        path = f.name
-    try:
-        png = subprocess.run(["rsvg-convert", path], check=True, capture_output=True).stdout
-    finally:
-        os.unlink(path)
-    with open(os.path.join(ROOT, SPRITES, name + ".png"), "wb") as f:
-        f.write(png)
 
 
 # ---- templates ---------------------------------------------------------------------------
 
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
-    return {"type": "Engine.UI.RectTransform",
-            "fields": {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min), "pivot": list(pivot),
-                       "anchoredPosition": list(pos), "sizeDelta": list(size)}}
 
 
-def stretch(margin=0):
-    return rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-2 * margin, -2 * margin))
 
 
-def image(sprite=None, colour="#FFFFFF", sliced=False, raycast=True, **extra):
-    fields = {"color": colour, "raycastTarget": raycast}
-    if sprite:
-        fields["sprite"] = {"$asset": SPRITES + sprite}
-    if sliced:
-        fields.update({"type": "Sliced", "pixelsPerUnitMultiplier": 2})
-    fields.update(extra)
-    return {"type": "Engine.UI.Image", "fields": fields}
 
 
-def text(value, size=54, colour=INK, align="MiddleCenter", bold=False, spacing=1.0):
-    return {"type": "Engine.UI.Text",
-            "fields": {"text": value, "fontSize": size, "color": colour, "alignment": align, "raycastTarget": False,
-                       "fontStyle": "Bold" if bold else "Normal", "lineSpacing": spacing}}
 
 
-def node(name, components, children=None, id=None, active=True):
-    n = {"name": name, "components": components}
-    if id:
-        n["id"] = id
-    if not active:
-        n["active"] = False
-    if children:
-        n["children"] = children
-    return n
 
 
 def button(name, caption, pos, colour, target, method, id):

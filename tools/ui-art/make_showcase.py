@@ -12,6 +12,8 @@ import sys
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../content/Resources/Showcase/Interface.prefab")
 SPRITES = "01. Gui/Sprites/"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../prefab-kit"))
+from prefabkit import image, node, rect, stretch  # noqa: E402
 BONE, INK, PAPER, FERN, HINT, SELECTED = "#F5EBD7", "#26242E", "#FFFDF8", "#6AAA4B", "#E69F00", "#0072B2"
 
 DINOSAURS = ["티라노사우루스", "트리케라톱스", "브라키오사우루스", "스테고사우루스", "벨로키랍토르", "안킬로사우루스",
@@ -19,20 +21,8 @@ DINOSAURS = ["티라노사우루스", "트리케라톱스", "브라키오사우�
 ICONS = ["Sauropod", "Horned", "Egg", "Leaf", "Bone", "Footprint"]
 
 
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
-    return {"type": "Engine.UI.RectTransform",
-            "fields": {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min), "pivot": list(pivot),
-                       "anchoredPosition": list(pos), "sizeDelta": list(size)}}
 
 
-def image(sprite=None, colour="#FFFFFF", sliced=False, raycast=True, **extra):
-    fields = {"color": colour, "raycastTarget": raycast}
-    if sprite:
-        fields["sprite"] = {"$asset": SPRITES + sprite}
-    if sliced:
-        fields.update({"type": "Sliced", "pixelsPerUnitMultiplier": 2})
-    fields.update(extra)
-    return {"type": "Engine.UI.Image", "fields": fields}
 
 
 def text(value, size=54, colour=INK, align="UpperLeft", bold=False, spacing=1.0):
@@ -48,19 +38,8 @@ def fit(component, smallest):
     return component
 
 
-def node(name, components, children=None, id=None, active=True):
-    n = {"name": name, "components": components}
-    if id:
-        n["id"] = id
-    if not active:
-        n["active"] = False
-    if children:
-        n["children"] = children
-    return n
 
 
-def stretch(margin=0):
-    return rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-2 * margin, -2 * margin))
 
 
 def label(name, value, size=54, colour=INK, align="MiddleCenter", bold=False):
