@@ -396,7 +396,7 @@ private:
         Charge(sizeof(Object), at);
         const auto index = static_cast<std::uint32_t>(_stream.objects.size());
         if (id > 0 && !_ids.Add(id, index)) Fail("Duplicate object id " + std::to_string(id), at);
-        _stream.objects.emplace_back(id, nested, std::move(body));
+        _stream.objects.push_back(Object{id, nested, std::move(body)});
         return ObjectRef{index};
     }
 
