@@ -2,6 +2,8 @@
 #include "app/tamarisk/ShowcasePicker.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/input/Input.h"
@@ -69,6 +71,11 @@ Node* ShowcasePicker::PickAt(const Vector2& screenPoint) {
     Tween::Scale(picked, picked->LocalScale() * BounceScale, BounceSeconds)
         .SetEase(eEaseCurveType::EaseOutQuad)
         .SetLoops(2, LoopType::Yoyo);
+    if (PickSound) {
+        auto* source = GetNode()->GetComponent<AudioSource>();
+        if (!source) source = GetNode()->AddComponent<AudioSource>();
+        source->PlayOneShot(PickSound);
+    }
     if (OnPicked) OnPicked(picked);
     return picked;
 }
@@ -80,6 +87,7 @@ TAMARISK_REFLECT_CLASS(ShowcasePicker, "Tamarisk.App.ShowcasePicker") {
         .Field("LayerMask", &T::LayerMask)
         .Field("BounceScale", &T::BounceScale)
         .Field("BounceSeconds", &T::BounceSeconds)
+        .Field("PickSound", &T::PickSound)
         .Field("DoorModel", &T::DoorModel)
         .Field("DoorMaterial", &T::DoorMaterial)
         .Field("DoorController", &T::DoorController)

@@ -1,6 +1,6 @@
 // The showcase's picking corner: a tap casts a ray from the camera, outlines the object it
 // hits and bounces it with a tween; a door built from its model swings open on a tap and
-// shut on the next. Sound is not played here: OnPicked tells whoever listens.
+// shut on the next. A pick plays PickSound, and OnPicked tells whoever else listens.
 #pragma once
 
 #include "engine/anim/AnimatorController.h"
@@ -15,6 +15,7 @@
 #include <memory>
 
 namespace Engine {
+class AudioClip;
 class Camera;
 class Node;
 }  // namespace Engine
@@ -39,7 +40,10 @@ public:
     Engine::Vector3 DoorPosition{0, 0, 0};
     float DoorYaw = 0;
 
-    // Called with the node of every pick (the game's sound cue hangs here).
+    // Played at every pick (none: silent).
+    std::shared_ptr<Engine::AudioClip> PickSound;
+
+    // Called with the node of every pick.
     std::function<void(Engine::Node*)> OnPicked;
 
     // Picks what lies under a screen point (pixels from the bottom-left corner), as a tap
