@@ -57,6 +57,8 @@ protected:
     Engine::LogCapture log;
     KSoundManager* sound = Engine::Node::Create("SoundManager")->AddComponent<KSoundManager>();
 
+    // Class-wide paths start from their defaults, whatever an earlier test in this process set.
+    void SetUp() override { KSoundManager::EffectBasePath = "."; }
     void TearDown() override { KEngineBase::SetSound(true); }
     double Now() const { return mix.Mixed(); }
     // Steps until the effect's asynchronous part is done.
