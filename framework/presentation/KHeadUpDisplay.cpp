@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/core/KEventHandler.h"
 #include "framework/presentation/KHeadUpDisplayCanvas.h"
+#include "framework/presentation/KHudAppearMotion.h"
 
 #include <algorithm>
 
@@ -81,6 +82,8 @@ void KHeadUpDisplay::Place() {
 }
 
 void KHeadUpDisplay::SetAlpha(float alpha) {
+    // The caller's alpha wins over the appear motion's own fades.
+    if (auto* motion = GetComponent<KHudAppearMotion>()) motion->ReleaseAlpha();
     if (!_canvas_group) {
         _canvas_group = GetComponent<Engine::UI::CanvasGroup>();
         if (!_canvas_group) _canvas_group = GetNode()->AddComponent<Engine::UI::CanvasGroup>();
@@ -98,6 +101,7 @@ void KHeadUpDisplay::DampingAlpha(float delyTime) {
     const float dt = Engine::Time::DeltaTime();
     Timer += dt;
     if (Timer < delyTime) return;
+    if (auto* motion = GetComponent<KHudAppearMotion>()) motion->ReleaseAlpha();
     if (!_canvas_group) _canvas_group = GetComponent<Engine::UI::CanvasGroup>();
     Engine::UI::CanvasGroup* group = _canvas_group.Get();
     if (!group) return;

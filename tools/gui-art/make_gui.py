@@ -94,8 +94,15 @@ def button(name, caption, pos, colour, target, method, id):
                 [node("Label", [stretch(), text(caption, 60, PAPER, bold=True)])], id=id)
 
 
+def appear(seconds, start, hold=-1.0, fade=0.2):
+    # Ease 7 is the out-cubic curve, the house's standard ease.
+    return {"type": "Kvo.KHudAppearMotion", "fields": {"_appearSeconds": seconds, "_appearFrom": start,
+                                                       "_holdSeconds": hold, "_fadeSeconds": fade, "_ease": 7}}
+
+
 def message_box():
-    panel = node("Panel", [rect(size=(1100, 640)), image("Panel", BONE, sliced=True)], [
+    # The panel opens from 90 % over 300 ms; the backdrop is simply there.
+    panel = node("Panel", [rect(size=(1100, 640)), image("Panel", BONE, sliced=True), appear(0.3, 0.9)], [
         node("Message", [rect((0, 1), (1, 1), (0.5, 1), (0, -70), (-140, 330)), text("", 54, INK, spacing=1.5)], id="message"),
         button("Yes", "예", (-210, 70), JUNGLE, "box", "OnClick_Yes", "yes"),
         button("No", "아니요", (210, 70), CLAY, "box", "OnClick_No", "no"),
@@ -126,9 +133,10 @@ def loading():
     ])
 
 
-def hud(name, sprite, size, offset):
+def hud(name, sprite, size, offset, motion):
     return node(name, [rect(size=(size, size)), image(sprite, raycast=False, preserveAspect=True),
-                       {"type": "Kvo.KHeadUpDisplay", "fields": {"_billboardType": "CameraLook", "_offsetYPos": offset}}])
+                       {"type": "Kvo.KHeadUpDisplay", "fields": {"_billboardType": "CameraLook", "_offsetYPos": offset}},
+                       motion])
 
 
 def showcase():
@@ -175,9 +183,11 @@ def main():
     write(GUI + "Prefabs/KWindow_MessageBox", message_box())
     write(GUI + "Prefabs/KWindow_Loading", loading())
     hud_dir = GUI + "03. HeadUpDisplay/"
-    write(hud_dir + "Hud_O", hud("Hud_O", "Marker_O", 200, 0.4))
-    write(hud_dir + "Hud_X", hud("Hud_X", "Marker_X", 200, 0.4))
-    write(hud_dir + "Hud_Succeed", hud("Hud_Succeed", "Marker_Succeed", 220, 0.4))
+    # Found: the O scales in over 200 ms and stays; wrong: the X is in within 150 ms, holds
+    # 600 ms and fades over 200 ms, with no shake.
+    write(hud_dir + "Hud_O", hud("Hud_O", "Marker_O", 200, 0.4, appear(0.2, 0.0)))
+    write(hud_dir + "Hud_X", hud("Hud_X", "Marker_X", 200, 0.4, appear(0.15, 0.0, hold=0.6, fade=0.2)))
+    write(hud_dir + "Hud_Succeed", hud("Hud_Succeed", "Marker_Succeed", 220, 0.4, appear(0.2, 0.0)))
     write("Showcase/Windows", showcase())
 
 

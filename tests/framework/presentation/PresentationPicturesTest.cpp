@@ -65,6 +65,11 @@ protected:
         KWindow_base::SetGuiPath("");
         KSoundManager::EffectBasePath = effectBasePath;
     }
+    // Pictures show markers and windows once they have appeared: 300 ms (the longest
+    // opening), well inside the wrong-pick cross's hold.
+    void StepPastTheMotion() {
+        for (int i = 0; i < 18; ++i) h.engine->Step();
+    }
     void Marker(const char* name, const char* target) {
         auto task = huds->MakeHud(eHudType::Overlay2D, name, h.engine->GetWorld().Find(target));
         ASSERT_TRUE(StepUntilDone(*h.engine, task));
@@ -84,12 +89,12 @@ TEST_F(PresentationPictures, MarkersOverObjectsAndTheMessageBox) {
     Marker("Hud_O", "Clay");
     Marker("Hud_X", "Violet");
     Marker("Hud_Succeed", "Berry");
-    h.engine->Step();
+    StepPastTheMotion();
     EXPECT_EQ(Match(h.Renderer().ReadFrame(), "Markers"), "");
 
     windows->ShowMessageBox(eMessageBoxType::YESNO, "공룡 알을 찾았어요!\n다음 방으로 가 볼까요?");
     ASSERT_TRUE(StepUntil(*h.engine, [&] { return windows->MessageBox() != nullptr; }));
-    h.engine->Step();
+    StepPastTheMotion();
     EXPECT_EQ(Match(h.Renderer().ReadFrame(), "MessageBox"), "");
 }
 
@@ -103,7 +108,7 @@ TEST_F(PresentationPictures, TheShowcaseCornerWithItsMarkers) {
         auto* canvas = KHeadUpDisplayManager::Instance()->GetHudCanvas(eHudType::Overlay2D);
         return canvas && canvas->HudCount() == 2;
     }));
-    h.engine->Step();
+    StepPastTheMotion();
     EXPECT_EQ(Match(h.Renderer().ReadFrame(), "ShowcaseWindows"), "");
 }
 
