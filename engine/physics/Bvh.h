@@ -20,7 +20,29 @@ struct BvhRay {
     Vector3 direction;
     Vector3 inverse;
 
-    BvhRay(const Vector3& o, const Vector3& d) : origin(o), direction(d), inverse(1.0f / d.x, 1.0f / d.y, 1.0f / d.z) {}
+    BvhRay(const Vector3& o, const Vector3& d)
+        : origin(o), direction(d), inverse(1.0f / d.x, 1.0f / d.y, 1.0f / d.z) {
+        const bool finite = std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z) && std::isfinite(inverse.x) &&
+                            std::isfinite(inverse.y) && std::isfinite(inverse.z);
+        _octant = finite ? (inverse.x < 0 ? 1 : 0) | (inverse.y < 0 ? 2 : 0) | (inverse.z < 0 ? 4 : 0) : -1;
+    }
+
+    // Calls f with the box test suited to this ray, a callable (min, max, maxT) -> Enter's
+    // result. A finite ray gets one compiled for the signs of its direction.
+    template <class F>
+    decltype(auto) WithEnter(F&& f) const {
+        switch (_octant) {
+        case 0: return f([this](const Vector3& a, const Vector3& b, float m) { return EnterSorted<false, false, false>(a, b, m); });
+        case 1: return f([this](const Vector3& a, const Vector3& b, float m) { return EnterSorted<true, false, false>(a, b, m); });
+        case 2: return f([this](const Vector3& a, const Vector3& b, float m) { return EnterSorted<false, true, false>(a, b, m); });
+        case 3: return f([this](const Vector3& a, const Vector3& b, float m) { return EnterSorted<true, true, false>(a, b, m); });
+        case 4: return f([this](const Vector3& a, const Vector3& b, float m) { return EnterSorted<false, false, true>(a, b, m); });
+        case 5: return f([this](const Vector3& a, const Vector3& b, float m) { return EnterSorted<true, false, true>(a, b, m); });
+        case 6: return f([this](const Vector3& a, const Vector3& b, float m) { return EnterSorted<false, true, true>(a, b, m); });
+        case 7: return f([this](const Vector3& a, const Vector3& b, float m) { return EnterSorted<true, true, true>(a, b, m); });
+        default: return f([this](const Vector3& a, const Vector3& b, float m) { return Enter(a, b, m); });
+        }
+    }
 
     // Entry distance into the box, or infinity when the ray misses it before maxT (which must
     // be finite, or every box would count as entered). Plain
@@ -41,6 +63,34 @@ struct BvhRay {
 private:
     static float Min(float a, float b) { return a < b ? a : b; }
     static float Max(float a, float b) { return a > b ? a : b; }
+
+    // Enter for a finite origin and inverse with the given signs (true: negative). No slab
+    // distance is NaN then, so for a box with min <= max (every box the hierarchies hold)
+    // the signs alone say which plane of each pair comes first: the same values as Enter,
+    // without sorting each pair.
+    template <bool NegX, bool NegY, bool NegZ>
+    float EnterSorted(const Vector3& min, const Vector3& max, float maxT) const {
+        float tmin = ((NegX ? max.x : min.x) - origin.x) * inverse.x;
+        float tmax = ((NegX ? min.x : max.x) - origin.x) * inverse.x;
+        tmin = Max(tmin, ((NegY ? max.y : min.y) - origin.y) * inverse.y);
+        tmax = Min(tmax, ((NegY ? min.y : max.y) - origin.y) * inverse.y);
+        tmin = Max(tmin, ((NegZ ? max.z : min.z) - origin.z) * inverse.z);
+        tmax = Min(tmax, ((NegZ ? min.z : max.z) - origin.z) * inverse.z);
+        if (tmax < Max(tmin, 0.0f) || tmin > maxT) return std::numeric_limits<float>::infinity();
+        return tmin;
+    }
+
+    // Bit k set when the inverse's component k is negative; -1 for a ray with a non-finite
+    // origin or inverse, which takes the general test.
+    int _octant = -1;
+};
+
+// A node waiting on a traversal stack with the ray's entry distance into its box. The entry
+// does not depend on the limit, so comparing it with the limit on popping decides exactly as
+// testing the box again would.
+struct BvhStackEntry {
+    std::uint32_t node;
+    float distance;
 };
 
 class Bvh {
@@ -69,12 +119,25 @@ public:
     // returns the distance limit from then on (maxT to keep it, a hit's distance to shrink it).
     template <class Visit>
     float Traverse(const BvhRay& ray, float maxT, Visit&& visit) const {
+        return ray.WithEnter([&](auto enter) { return Traverse(enter, maxT, visit); });
+    }
+
+    // The same walk with a box test that BvhRay::WithEnter gave, for a visitor that tests
+    // its items' boxes with it too.
+    template <class EnterBox, class Visit>
+    float Traverse(const EnterBox& enter, float maxT, Visit&& visit) const {
         if (_nodes.empty()) return maxT;
         // A miss reads as infinity, so the limit must stay below it.
         maxT = std::fmin(maxT, std::numeric_limits<float>::max());
-        std::uint32_t stack[64];
+        return Walk(enter, maxT, visit);
+    }
+
+private:
+    template <class EnterBox, class Visit>
+    float Walk(const EnterBox& enter, float maxT, Visit& visit) const {
+        BvhStackEntry stack[64];
         int top = 0;
-        if (ray.Enter(_nodes[0].min, _nodes[0].max, maxT) > maxT) return maxT;
+        if (enter(_nodes[0].min, _nodes[0].max, maxT) > maxT) return maxT;
         std::uint32_t current = 0;
         for (;;) {
             const Node& n = _nodes[current];
@@ -82,13 +145,13 @@ public:
                 for (std::uint32_t i = 0; i < n.count; ++i) maxT = visit(_items[n.firstOrChild + i], maxT);
             } else {
                 const std::uint32_t a = n.firstOrChild, b = a + 1;
-                float ta = ray.Enter(_nodes[a].min, _nodes[a].max, maxT);
-                float tb = ray.Enter(_nodes[b].min, _nodes[b].max, maxT);
+                float ta = enter(_nodes[a].min, _nodes[a].max, maxT);
+                float tb = enter(_nodes[b].min, _nodes[b].max, maxT);
                 const bool hitA = ta <= maxT, hitB = tb <= maxT;
                 if (hitA && hitB) {
                     const bool aFirst = ta <= tb;
                     // The build stops splitting 60 levels down, so 64 entries suffice.
-                    stack[top++] = aFirst ? b : a;
+                    stack[top++] = {aFirst ? b : a, aFirst ? tb : ta};
                     current = aFirst ? a : b;
                     continue;
                 }
@@ -100,13 +163,15 @@ public:
             // Pop, skipping boxes that a closer hit has ruled out since they were pushed.
             for (;;) {
                 if (top == 0) return maxT;
-                current = stack[--top];
-                if (ray.Enter(_nodes[current].min, _nodes[current].max, maxT) <= maxT) break;
+                const BvhStackEntry& e = stack[--top];
+                if (e.distance <= maxT) {
+                    current = e.node;
+                    break;
+                }
             }
         }
     }
 
-private:
     void BuildRange(std::uint32_t node, std::uint32_t first, std::uint32_t count, std::span<const Bounds> boxes,
                     std::vector<Vector3>& centres, std::uint32_t leafSize, int depth);
 

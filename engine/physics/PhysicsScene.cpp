@@ -128,20 +128,22 @@ bool PhysicsScene::Raycast(const Vector3& origin, const Vector3& direction, floa
     const BvhRay ray(origin, direction);
     std::int64_t best = -1;
     ShapeHit bestHit;
-    _tree.Traverse(ray, maxDistance, [&](std::uint32_t item, float maxT) {
-        const std::uint32_t slot = _treeSlots[item];
-        // The box first: it is at hand, while the collider and its node are elsewhere in memory.
-        if (ray.Enter(_bounds[slot].min, _bounds[slot].max, maxT) > maxT) return maxT;
-        Collider* c = _colliders[slot];
-        if (!Usable(c, mask)) return maxT;
-        ShapeHit h;
-        if (!c->Intersect(origin, direction, maxT, h)) return maxT;
-        if (best >= 0 && (h.distance > bestHit.distance ||
-                          (h.distance == bestHit.distance && _enableOrder[slot] > _enableOrder[static_cast<std::size_t>(best)])))
-            return maxT;
-        best = slot;
-        bestHit = h;
-        return h.distance;
+    ray.WithEnter([&](auto enter) {
+        _tree.Traverse(enter, maxDistance, [&](std::uint32_t item, float maxT) {
+            const std::uint32_t slot = _treeSlots[item];
+            // The box first: it is at hand, while the collider and its node are elsewhere in memory.
+            if (enter(_bounds[slot].min, _bounds[slot].max, maxT) > maxT) return maxT;
+            Collider* c = _colliders[slot];
+            if (!Usable(c, mask)) return maxT;
+            ShapeHit h;
+            if (!c->Intersect(origin, direction, maxT, h)) return maxT;
+            if (best >= 0 && (h.distance > bestHit.distance ||
+                              (h.distance == bestHit.distance && _enableOrder[slot] > _enableOrder[static_cast<std::size_t>(best)])))
+                return maxT;
+            best = slot;
+            bestHit = h;
+            return h.distance;
+        });
     });
     if (best < 0) return false;
     Collider* c = _colliders[static_cast<std::size_t>(best)];
@@ -159,22 +161,24 @@ void PhysicsScene::RaycastAll(const Vector3& origin, const Vector3& direction, f
     Sync(false);
     const BvhRay ray(origin, direction);
     std::vector<std::pair<std::uint64_t, RaycastHit>> found;
-    _tree.Traverse(ray, maxDistance, [&](std::uint32_t item, float maxT) {
-        const std::uint32_t slot = _treeSlots[item];
-        if (ray.Enter(_bounds[slot].min, _bounds[slot].max, maxT) > maxT) return maxT;
-        Collider* c = _colliders[slot];
-        if (!Usable(c, mask)) return maxT;
-        ShapeHit h;
-        if (!c->Intersect(origin, direction, maxT, h)) return maxT;
-        RaycastHit r;
-        r.collider = c;
-        r.node = c->GetNode();
-        r.distance = h.distance;
-        r.normal = h.normal;
-        r.point = origin + direction * h.distance;
-        r.triangleIndex = h.triangleIndex;
-        found.emplace_back(_enableOrder[slot], r);
-        return maxT;
+    ray.WithEnter([&](auto enter) {
+        _tree.Traverse(enter, maxDistance, [&](std::uint32_t item, float maxT) {
+            const std::uint32_t slot = _treeSlots[item];
+            if (enter(_bounds[slot].min, _bounds[slot].max, maxT) > maxT) return maxT;
+            Collider* c = _colliders[slot];
+            if (!Usable(c, mask)) return maxT;
+            ShapeHit h;
+            if (!c->Intersect(origin, direction, maxT, h)) return maxT;
+            RaycastHit r;
+            r.collider = c;
+            r.node = c->GetNode();
+            r.distance = h.distance;
+            r.normal = h.normal;
+            r.point = origin + direction * h.distance;
+            r.triangleIndex = h.triangleIndex;
+            found.emplace_back(_enableOrder[slot], r);
+            return maxT;
+        });
     });
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return a.second.distance != b.second.distance ? a.second.distance < b.second.distance : a.first < b.first;

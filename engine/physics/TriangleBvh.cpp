@@ -85,58 +85,62 @@ bool TriangleBvh::Intersect(const Vector3& origin, const Vector3& direction, flo
     // A miss reads as infinity, so the limit must stay below it.
     float bestT = std::fmin(maxT, std::numeric_limits<float>::max());
     if (_tree.Empty()) return false;
-    std::uint32_t stack[64];
-    int top = 0;
-    std::uint32_t current = 0;
-    if (ray.Enter(_tree.Nodes()[0].min, _tree.Nodes()[0].max, bestT) > bestT) return false;
-    for (;;) {
-        const Bvh::Node& n = _tree.Nodes()[current];
-        if (n.count > 0) {
-            for (std::uint32_t i = n.firstOrChild, end = n.firstOrChild + n.count; i < end; ++i) {
-                const Triangle& tri = _triangles[i];
-                const Vector3 p = glm::cross(direction, tri.e2);
-                const float det = glm::dot(tri.e1, p);
-                if (det == 0.0f) continue;
-                const float inv = 1.0f / det;
-                const Vector3 s = origin - tri.v0;
-                const float u = glm::dot(s, p) * inv;
-                // Written so that NaN (from a broken transform) fails every test.
-                if (!(u >= 0.0f && u <= 1.0f)) continue;
-                const Vector3 q = glm::cross(s, tri.e1);
-                const float v = glm::dot(direction, q) * inv;
-                if (!(v >= 0.0f && u + v <= 1.0f)) continue;
-                const float hitT = glm::dot(tri.e2, q) * inv;
-                if (!(hitT >= 0.0f && hitT <= bestT)) continue;
-                if (hitT == bestT && best >= 0 && tri.source > _triangles[static_cast<std::size_t>(best)].source) continue;
-                bestT = hitT;
-                best = static_cast<int>(i);
+    const Bvh::Node* nodes = _tree.Nodes().data();
+    ray.WithEnter([&](auto enter) {
+        BvhStackEntry stack[64];
+        int top = 0;
+        std::uint32_t current = 0;
+        if (enter(nodes[0].min, nodes[0].max, bestT) > bestT) return;
+        for (;;) {
+            const Bvh::Node& n = nodes[current];
+            if (n.count > 0) {
+                for (std::uint32_t i = n.firstOrChild, end = n.firstOrChild + n.count; i < end; ++i) {
+                    const Triangle& tri = _triangles[i];
+                    const Vector3 p = glm::cross(direction, tri.e2);
+                    const float det = glm::dot(tri.e1, p);
+                    if (det == 0.0f) continue;
+                    const float inv = 1.0f / det;
+                    const Vector3 s = origin - tri.v0;
+                    const float u = glm::dot(s, p) * inv;
+                    // Written so that NaN (from a broken transform) fails every test.
+                    if (!(u >= 0.0f && u <= 1.0f)) continue;
+                    const Vector3 q = glm::cross(s, tri.e1);
+                    const float v = glm::dot(direction, q) * inv;
+                    if (!(v >= 0.0f && u + v <= 1.0f)) continue;
+                    const float hitT = glm::dot(tri.e2, q) * inv;
+                    if (!(hitT >= 0.0f && hitT <= bestT)) continue;
+                    if (hitT == bestT && best >= 0 && tri.source > _triangles[static_cast<std::size_t>(best)].source) continue;
+                    bestT = hitT;
+                    best = static_cast<int>(i);
+                }
+            } else {
+                const std::uint32_t a = n.firstOrChild, b = a + 1;
+                const float ta = enter(nodes[a].min, nodes[a].max, bestT);
+                const float tb = enter(nodes[b].min, nodes[b].max, bestT);
+                const bool hitA = ta <= bestT, hitB = tb <= bestT;
+                if (hitA && hitB) {
+                    const bool aFirst = ta <= tb;
+                    stack[top++] = {aFirst ? b : a, aFirst ? tb : ta};
+                    current = aFirst ? a : b;
+                    continue;
+                }
+                if (hitA || hitB) {
+                    current = hitA ? a : b;
+                    continue;
+                }
             }
-        } else {
-            const std::uint32_t a = n.firstOrChild, b = a + 1;
-            const float ta = ray.Enter(_tree.Nodes()[a].min, _tree.Nodes()[a].max, bestT);
-            const float tb = ray.Enter(_tree.Nodes()[b].min, _tree.Nodes()[b].max, bestT);
-            const bool hitA = ta <= bestT, hitB = tb <= bestT;
-            if (hitA && hitB) {
-                const bool aFirst = ta <= tb;
-                stack[top++] = aFirst ? b : a;
-                current = aFirst ? a : b;
-                continue;
+            bool found = false;
+            while (top > 0) {
+                const BvhStackEntry& e = stack[--top];
+                if (e.distance <= bestT) {
+                    current = e.node;
+                    found = true;
+                    break;
+                }
             }
-            if (hitA || hitB) {
-                current = hitA ? a : b;
-                continue;
-            }
+            if (!found) break;
         }
-        bool found = false;
-        while (top > 0) {
-            current = stack[--top];
-            if (ray.Enter(_tree.Nodes()[current].min, _tree.Nodes()[current].max, bestT) <= bestT) {
-                found = true;
-                break;
-            }
-        }
-        if (!found) break;
-    }
+    });
     if (best < 0) return false;
     const Triangle& tri = _triangles[static_cast<std::size_t>(best)];
     t = bestT;
