@@ -1,6 +1,7 @@
 #include "framework/core/KSceneObjectExtensions.h"
 
 #include "engine/reflect/Reflect.h"
+#include "engine/ui/Dropdown.h"
 
 #include <array>
 #include <memory>
@@ -44,6 +45,10 @@ Engine::Component* KSceneObjectExtensions::GetOrAddComponent(Engine::Node* node,
         throw Engine::ReflectionError("GetOrAddComponent: " + std::string(type.FullName()) +
                                       " cannot be made by reflection; register it with a default constructor");
     return node->AddComponentInstance(type.CreateAs<Engine::Component>());
+}
+
+std::string KSceneObjectExtensions::GetTextValue(const Engine::UI::Dropdown* dropdown) {
+    return dropdown ? dropdown->SelectedText() : std::string();
 }
 
 }  // namespace Kvo

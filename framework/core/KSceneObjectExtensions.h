@@ -10,7 +10,12 @@
 #include "engine/reflect/TypeInfo.h"
 #include "framework/util/KUtilComponentCache.h"
 
+#include <string>
 #include <vector>
+
+namespace Engine::UI {
+class Dropdown;
+}
 
 namespace Kvo {
 
@@ -63,6 +68,9 @@ public:
 
     // True when the handle was set but its node has been destroyed (false when empty).
     static bool IsDestroyed(const Engine::Ref<Engine::Node>& node) { return node.WasSet() && !node; }
+
+    // The text of the drop-down's chosen option; empty without a drop-down or options.
+    static std::string GetTextValue(const Engine::UI::Dropdown* dropdown);
 
     // Nodes with cached answers in all five caches (destroyed ones until they are swept).
     static std::size_t CachedNodeCount();

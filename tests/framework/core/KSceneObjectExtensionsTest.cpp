@@ -1,9 +1,10 @@
 // Cached component lookups (what is cached when, and never an answer for a destroyed
-// node), get-or-add in both forms, and IsDestroyed.
+// node), get-or-add in both forms, IsDestroyed, and a drop-down's chosen text.
 #include "framework/core/KSceneObjectExtensions.h"
 
 #include "engine/Engine.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/ui/Dropdown.h"
 #include "framework/core/KListItem_base.h"
 #include "framework/core/KRotateUI.h"
 
@@ -123,6 +124,16 @@ TEST_F(KSceneObjectExtensionsTest, IsDestroyedOnlyForAHandleWhoseNodeIsGone) {
     EXPECT_FALSE(KSceneObjectExtensions::IsDestroyed(handle)) << "alive until the end of the frame";
     engine.Step();
     EXPECT_TRUE(KSceneObjectExtensions::IsDestroyed(handle));
+}
+
+TEST_F(KSceneObjectExtensionsTest, GetTextValueIsTheChosenOptionsText) {
+    auto* dropdown = Node::Create("Pick")->AddComponent<Engine::UI::Dropdown>();
+    EXPECT_EQ(KSceneObjectExtensions::GetTextValue(dropdown), "") << "no options";
+    dropdown->SetOptions({"초식", "육식", "잡식"});
+    EXPECT_EQ(KSceneObjectExtensions::GetTextValue(dropdown), "초식");
+    dropdown->SetValue(2);
+    EXPECT_EQ(KSceneObjectExtensions::GetTextValue(dropdown), "잡식");
+    EXPECT_EQ(KSceneObjectExtensions::GetTextValue(nullptr), "");
 }
 
 }  // namespace
