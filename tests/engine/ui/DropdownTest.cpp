@@ -113,6 +113,29 @@ TEST(DropdownTest, ATapOutsideTheListClosesItUnchanged) {
     EXPECT_FALSE(scene.dropdown->IsExpanded()) << "a second tap on the control closes it";
 }
 
+TEST(DropdownTest, HidingOrDestroyingTheControlTakesItsListAway) {
+    DropdownScene scene;
+    scene.Tap({960, 540});
+    ASSERT_TRUE(scene.dropdown->IsExpanded());
+    scene.dropdown->GetNode()->SetActive(false);
+    EXPECT_FALSE(scene.dropdown->IsExpanded());
+    scene.engine.Step();
+    EXPECT_EQ(scene.canvasNode->Find("Blocker"), nullptr);
+    EXPECT_EQ(scene.canvasNode->Find("Dropdown List"), nullptr);
+
+    scene.dropdown->GetNode()->SetActive(true);
+    scene.Tap({960, 540});
+    ASSERT_TRUE(scene.dropdown->IsExpanded());
+    Object::DestroyImmediate(scene.dropdown->GetNode());
+    scene.engine.Step();
+    EXPECT_EQ(scene.canvasNode->Find("Dropdown List"), nullptr);
+    // Left open when the interface goes away with it.
+    Node* again = scene.Box("Again", nullptr, {0, 0}, {400, 100})->GetNode();
+    again->AddComponent<Dropdown>()->SetOptions({"알"});
+    scene.Tap({960, 540});
+    EXPECT_TRUE(again->GetComponent<Dropdown>()->IsExpanded());
+}
+
 struct ClampCase {
     const char* name;
     int set;
