@@ -136,6 +136,10 @@ ScriptedHttpServer::~ScriptedHttpServer() {
 }
 
 void ScriptedHttpServer::Serve(int client) {
+    // A client that connects and then sends nothing (a request whose engine stopped stepping
+    // frames) must not hold the server's shutdown forever.
+    timeval wait{5, 0};
+    ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     RecordedRequest request;
     if (ReadRequest(client, request)) {
         {

@@ -124,6 +124,8 @@ TEST_F(ServerOutboxTest, AHungServiceTimesOutAndTheSaveWaits) {
         return !e.empty() && e[0].attempts >= 1;
     })) << "the request ended by its time-out rather than hanging";
     EXPECT_EQ(NetworkManager::Outbox().Entries().size(), 1u);
+    // Requests still under way end with the transport, before the server that holds them goes.
+    engine.Web().SetTransport(std::make_unique<Backends::CurlWebTransport>());
 }
 
 TEST_F(ServerOutboxTest, ASaveRefusedForWantOfASessionWaitsForItsPupilToSignInAgain) {
