@@ -23,6 +23,15 @@
 #include "framework/data/KWorkbook.h"
 #include "framework/data/SimpleDictionary.h"
 #include "framework/data/nrbf/Binder.h"
+#include "framework/data/KAssetManager.h"
+#include "framework/presentation/KHeadUpDisplay.h"
+#include "framework/presentation/KHeadUpDisplayManager.h"
+#include "framework/presentation/KWindowManager.h"
+#include "framework/presentation/KWindow_Loading.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "framework/base/KFormat.h"
 #include "tests/framework/data/tables/TableBooks.h"
 #include "tests/support/StepFrames.h"
@@ -565,4 +574,55 @@ TEST(FrameworkGuideTest, Files) {
     EXPECT_TRUE(Kvo::KBitMask::IsMaskSet(flags, 0b0100));
     EXPECT_FALSE(Kvo::KBitMask::IsMaskSet(flags, 0b0110));
     EXPECT_FALSE(Kvo::KBitMask::IsMaskSet(flags, 0));  // 0 names no bit
+}
+
+// Section 11: the snippets as written, on the framework's own templates.
+Engine::Task<> GuideWindows(Engine::Node* apple, std::string& progressText, std::vector<std::string>& seen) {
+    auto* windows = Kvo::KWindowManager::Instance();
+    windows->OpenWindow<Kvo::KWindow_Loading>();
+    Kvo::KWindow_Loading* loading = co_await windows->OpenWindowAsync<Kvo::KWindow_Loading>();
+    loading->SetProgress(0.456f);
+    progressText = loading->LoadingPercent ? loading->LoadingPercent->GetText() : "";
+    windows->ShowMessageBox(Kvo::eMessageBoxType::YESNO, "다시 할까요?", [](Kvo::eMessageBoxButton) {});
+    windows->FadeOutIn(1.0f, [&seen] { seen.push_back("black"); });
+    windows->CloseWindow<Kvo::KWindow_Loading>();
+
+    auto* huds = Kvo::KHeadUpDisplayManager::Instance();
+    huds->SetTemplatePrefix("01. Gui/03. HeadUpDisplay/");
+    Kvo::KHeadUpDisplay* found = co_await huds->MakeHud(Kvo::eHudType::Overlay2D, "Hud_O", apple);
+    found->Timer = 1.0f;
+    seen.push_back("marker");
+}
+
+TEST(FrameworkGuideTest, WindowsAndHeadUpDisplays) {
+    Engine::Engine engine(Engine::EngineSettings{.contentRoot = TAMARISK_CONTENT "/Resources"},
+                          std::make_unique<Engine::NullPlatform>(Engine::Vector2{1920, 1080}));
+    Engine::UI::UISystem::SetScreenSize({1920, 1080});
+    Kvo::KAssetManager::Reset();
+    Kvo::KAssetManager::SetDefaultAssetType(Kvo::eAssetType::EngineResources);
+    Kvo::KWindow_base::SetGuiPath("01. Gui/Prefabs/");
+    Engine::Node* camera = Engine::Node::Create("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<Engine::Camera>();
+    Engine::Node* canvas = Engine::Node::Create("Canvas");
+    canvas->AddComponent<Engine::UI::RectTransform>();
+    canvas->AddComponent<Engine::UI::Canvas>();
+    canvas->AddComponent<Engine::UI::CanvasScaler>();
+    canvas->AddComponent<Kvo::KWindowManager>();
+    canvas->AddComponent<Kvo::KHeadUpDisplayManager>();
+    Engine::Node* apple = Engine::Node::Create("Apple");
+    apple->SetPosition({0, 0, 5});
+    engine.Step();
+
+    std::string progress;
+    std::vector<std::string> seen;
+    auto task = GuideWindows(apple, progress, seen);
+    ASSERT_TRUE(TestSupport::StepUntilDone(engine, task));
+    task.Result();
+    EXPECT_EQ(progress, "46 %");
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "marker"), seen.end());
+    ASSERT_TRUE(TestSupport::StepUntil(engine, [&] { return std::find(seen.begin(), seen.end(), "black") != seen.end(); }));
+    Kvo::KWindow_base::SetGuiPath("");
+    Kvo::KAssetManager::Reset();
+    Engine::UI::UISystem::Shutdown();
 }
