@@ -180,7 +180,7 @@ CurlWebTransport::~CurlWebTransport() {
     curl_share_cleanup(_impl->share);
 }
 
-void CurlWebTransport::Begin(std::uint64_t id, const Engine::WebRequestSpec& spec,
+void CurlWebTransport::Begin(std::uint64_t id, const Engine::WebRequestSpec& requestSpec,
                              std::function<void(WebResponse)> done) {
     auto fail = [&](std::string why) {
         WebResponse failed;
@@ -188,13 +188,13 @@ void CurlWebTransport::Begin(std::uint64_t id, const Engine::WebRequestSpec& spe
         failed.error = std::move(why);
         done(std::move(failed));
     };
-    const auto& o = spec.options;
+    const auto& o = requestSpec.options;
     for (const auto& [name, value] : o.headers)
         if (HasLineBreak(name) || HasLineBreak(value) || name.empty() || name.find(':') != std::string::npos)
-            return fail("The request header \"" + name + "\" has a line break or a colon in its name; " + spec.url +
+            return fail("The request header \"" + name + "\" has a line break or a colon in its name; " + requestSpec.url +
                         " was not sent");
-    if (HasLineBreak(spec.contentType)) return fail("The content type has a line break; " + spec.url + " was not sent");
-    if (HasLineBreak(spec.url)) return fail("The address has a line break; it was not sent");
+    if (HasLineBreak(requestSpec.contentType)) return fail("The content type has a line break; " + requestSpec.url + " was not sent");
+    if (HasLineBreak(requestSpec.url)) return fail("The address has a line break; it was not sent");
 
     // The extra trusted certificates are read before anything is set up, so a bad file fails cleanly.
     const std::string* trust = nullptr;
@@ -203,7 +203,7 @@ void CurlWebTransport::Begin(std::uint64_t id, const Engine::WebRequestSpec& spe
         if (cached == _impl->trustBundles.end()) {
             std::string error;
             std::string bundle = TrustedCertificates(o.caFile, error);
-            if (bundle.empty()) return fail(error + "; " + spec.url + " was not sent");
+            if (bundle.empty()) return fail(error + "; " + requestSpec.url + " was not sent");
             cached = _impl->trustBundles.emplace(o.caFile, std::move(bundle)).first;
         }
         trust = &cached->second;
@@ -213,14 +213,14 @@ void CurlWebTransport::Begin(std::uint64_t id, const Engine::WebRequestSpec& spe
     auto t = std::make_unique<Impl::Transfer>();
     t->id = id;
     t->done = std::move(done);
-    t->body = spec.body;
+    t->body = requestSpec.body;
     t->chunkBytes = o.uploadChunkBytes;
     t->chunkEnd = o.uploadChunkBytes;
     t->onProgress = o.onUploadProgress;
     t->maxReplyBytes = o.maxReplyBytes;
     t->easy = curl_easy_init();
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, spec.url.c_str());
+    curl_easy_setopt(e, CURLOPT_URL, requestSpec.url.c_str());
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -245,39 +245,39 @@ void CurlWebTransport::Begin(std::uint64_t id, const Engine::WebRequestSpec& spe
         curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     }
-    const bool sendsBody = spec.method == Engine::WebMethod::Post || spec.method == Engine::WebMethod::Put ||
-                           spec.method == Engine::WebMethod::Patch;
+    const bool sendsBody = requestSpec.method == Engine::WebMethod::Post || requestSpec.method == Engine::WebMethod::Put ||
+                           requestSpec.method == Engine::WebMethod::Patch;
     if (sendsBody) {
         curl_easy_setopt(e, CURLOPT_READFUNCTION, &Impl::OnRead);
         curl_easy_setopt(e, CURLOPT_READDATA, t.get());
         curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, &Impl::OnSeek);
         curl_easy_setopt(e, CURLOPT_SEEKDATA, t.get());
-        if (spec.method == Engine::WebMethod::Put) {
+        if (requestSpec.method == Engine::WebMethod::Put) {
             curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
             curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
         } else {
             curl_easy_setopt(e, CURLOPT_POST, 1L);
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
-            if (spec.method == Engine::WebMethod::Patch) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PATCH");
+            if (requestSpec.method == Engine::WebMethod::Patch) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PATCH");
         }
-    } else if (spec.method == Engine::WebMethod::Head) {
+    } else if (requestSpec.method == Engine::WebMethod::Head) {
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-    } else if (spec.method == Engine::WebMethod::Delete) {
+    } else if (requestSpec.method == Engine::WebMethod::Delete) {
         curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE");
     }
 
     // No interim "100 Continue" round trip, and no content type that the caller did not give.
     t->headers = curl_slist_append(t->headers, "Expect:");
-    t->headers = curl_slist_append(t->headers, spec.contentType.empty()
+    t->headers = curl_slist_append(t->headers, requestSpec.contentType.empty()
                                                    ? "Content-Type:"
-                                                   : ("Content-Type: " + spec.contentType).c_str());
+                                                   : ("Content-Type: " + requestSpec.contentType).c_str());
     for (const auto& [name, value] : o.headers)
         t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
     if (curl_multi_add_handle(_impl->multi, e) != CURLM_OK) {
         done = std::move(t->done);
-        return fail("The request could not be started: " + spec.url);
+        return fail("The request could not be started: " + requestSpec.url);
     }
     _impl->transfers.emplace(id, std::move(t));
 }

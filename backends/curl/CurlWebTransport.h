@@ -19,7 +19,7 @@ public:
     CurlWebTransport& operator=(const CurlWebTransport&) = delete;
 
     std::string Name() const override { return "curl"; }
-    void Begin(std::uint64_t id, const Engine::WebRequestSpec& spec,
+    void Begin(std::uint64_t id, const Engine::WebRequestSpec& requestSpec,
                std::function<void(Engine::WebResponse)> done) override;
     void Abort(std::uint64_t id) override;
     void Poll() override;

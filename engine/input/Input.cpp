@@ -144,9 +144,19 @@ void Input::Reset() {
     s.simulateMouse = true;
 }
 
-void Input::QueuePointerMove(Vector2 p) { QueueEvent({InputEvent::Type::PointerMove, p}); }
-void Input::QueuePointerDown(Vector2 p, int button) { QueueEvent({InputEvent::Type::PointerDown, p, button}); }
-void Input::QueuePointerUp(Vector2 p, int button) { QueueEvent({InputEvent::Type::PointerUp, p, button}); }
+namespace {
+InputEvent PointerEvent(InputEvent::Type type, Vector2 position, int button = 0) {
+    InputEvent e;
+    e.type = type;
+    e.position = position;
+    e.button = button;
+    return e;
+}
+}  // namespace
+
+void Input::QueuePointerMove(Vector2 p) { QueueEvent(PointerEvent(InputEvent::Type::PointerMove, p)); }
+void Input::QueuePointerDown(Vector2 p, int button) { QueueEvent(PointerEvent(InputEvent::Type::PointerDown, p, button)); }
+void Input::QueuePointerUp(Vector2 p, int button) { QueueEvent(PointerEvent(InputEvent::Type::PointerUp, p, button)); }
 void Input::QueueScroll(Vector2 delta) {
     InputEvent e;
     e.type = InputEvent::Type::Scroll;

@@ -77,13 +77,13 @@ WebRequest::WebRequest() : _state(std::make_shared<Detail::WebRequestState>()) {
     _state->response.error = "The request was never sent";
 }
 
-WebRequest WebRequest::Send(WebRequestSpec spec) {
-    if (WebRequests* system = WebRequests::Current()) return system->Send(std::move(spec));
+WebRequest WebRequest::Send(WebRequestSpec requestSpec) {
+    if (WebRequests* system = WebRequests::Current()) return system->Send(std::move(requestSpec));
     auto state = std::make_shared<Detail::WebRequestState>();
-    state->spec = std::move(spec);
+    state->requestSpec = std::move(requestSpec);
     state->done = true;
     state->response.result = WebResult::ConnectionError;
-    state->response.error = "No web request system is running (no engine): " + state->spec.url + " was not sent";
+    state->response.error = "No web request system is running (no engine): " + state->requestSpec.url + " was not sent";
     return WebRequest(state);
 }
 

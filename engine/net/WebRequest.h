@@ -117,7 +117,7 @@ class WebRequests;
 namespace Detail {
 struct WebRequestState {
     std::uint64_t id = 0;
-    WebRequestSpec spec;
+    WebRequestSpec requestSpec;
     WebResponse response;
     bool done = false;
     WebRequests* owner = nullptr;  // cleared when the system goes
@@ -151,13 +151,13 @@ public:
     static WebRequest Delete(std::string url, WebRequestOptions options);
     // Sends through the running system (WebRequests::Current()); with none, the request
     // ends at once as a connection error.
-    static WebRequest Send(WebRequestSpec spec);
+    static WebRequest Send(WebRequestSpec requestSpec);
 
     // The multipart body of the sections with that boundary (also for tests and wrappers).
     static std::string MultipartBody(const std::vector<MultipartSection>& sections, std::string_view boundary);
 
-    const std::string& Url() const { return _state->spec.url; }
-    WebMethod Method() const { return _state->spec.method; }
+    const std::string& Url() const { return _state->requestSpec.url; }
+    WebMethod Method() const { return _state->requestSpec.method; }
     bool IsDone() const { return _state->done; }
     WebResult Result() const { return _state->response.result; }
     long Status() const { return _state->response.status; }

@@ -31,23 +31,23 @@ void WebRequests::SetTransport(std::unique_ptr<WebTransport> transport) {
         if (old) old->Abort(id);
         WebResponse stopped;
         stopped.result = WebResult::ConnectionError;
-        stopped.error = "The web request system stopped before " + state->spec.url + " finished";
+        stopped.error = "The web request system stopped before " + state->requestSpec.url + " finished";
         Complete(state, std::move(stopped));
     }
 }
 
-WebRequest WebRequests::Send(WebRequestSpec spec) {
+WebRequest WebRequests::Send(WebRequestSpec requestSpec) {
     auto state = std::make_shared<Detail::WebRequestState>();
     state->id = _nextId++;
-    if (spec.options.caFile.empty()) spec.options.caFile = _defaultCaFile;
-    state->spec = std::move(spec);
+    if (requestSpec.options.caFile.empty()) requestSpec.options.caFile = _defaultCaFile;
+    state->requestSpec = std::move(requestSpec);
     WebRequest request(state);
     // The transport and every completion belong to the main thread; a request from another
     // thread would race them, so it is refused rather than sent.
     if (const MainThreadDispatcher* dispatcher = MainThreadDispatcher::Current(); dispatcher && !dispatcher->IsMainThread()) {
         WebResponse refused;
         refused.result = WebResult::ConnectionError;
-        refused.error = "Web requests are sent from the main thread: " + state->spec.url + " was not sent";
+        refused.error = "Web requests are sent from the main thread: " + state->requestSpec.url + " was not sent";
         state->response = std::move(refused);
         state->done = true;
         return request;
@@ -55,15 +55,15 @@ WebRequest WebRequests::Send(WebRequestSpec spec) {
     if (!_transport) {
         WebResponse failed;
         failed.result = WebResult::ConnectionError;
-        failed.error = "No web backend is installed: " + std::string(WebMethodName(state->spec.method)) + " " +
-                       state->spec.url + " was not sent";
+        failed.error = "No web backend is installed: " + std::string(WebMethodName(state->requestSpec.method)) + " " +
+                       state->requestSpec.url + " was not sent";
         Complete(state, std::move(failed));
         return request;
     }
     state->owner = this;
     _inFlight.emplace(state->id, state);
     const std::uint64_t id = state->id;
-    _transport->Begin(id, state->spec, [this, id](WebResponse response) { Finish(id, std::move(response)); });
+    _transport->Begin(id, state->requestSpec, [this, id](WebResponse response) { Finish(id, std::move(response)); });
     return request;
 }
 
@@ -85,7 +85,7 @@ void WebRequests::Abort(Detail::WebRequestState& state) {
     if (_transport) _transport->Abort(state.id);
     WebResponse aborted;
     aborted.result = WebResult::ConnectionError;
-    aborted.error = "The request to " + keep->spec.url + " was aborted";
+    aborted.error = "The request to " + keep->requestSpec.url + " was aborted";
     Complete(keep, std::move(aborted));
 }
 
@@ -112,9 +112,9 @@ void WebRequests::Complete(const std::shared_ptr<Detail::WebRequestState>& state
         try {
             callback(state->response);
         } catch (const std::exception& e) {
-            Log::Error("A web request's completion callback failed (" + state->spec.url + "): " + e.what());
+            Log::Error("A web request's completion callback failed (" + state->requestSpec.url + "): " + e.what());
         } catch (...) {
-            Log::Error("A web request's completion callback failed (" + state->spec.url + ")");
+            Log::Error("A web request's completion callback failed (" + state->requestSpec.url + ")");
         }
     }
     for (auto waiter : waiters) waiter.resume();

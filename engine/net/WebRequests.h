@@ -38,7 +38,7 @@ public:
     void SetMailTransport(std::unique_ptr<MailTransport> transport) { _mail = std::move(transport); }
     MailResult SendMail(const MailSettings& settings, const MailMessage& message);
 
-    WebRequest Send(WebRequestSpec spec);
+    WebRequest Send(WebRequestSpec requestSpec);
     // Once per frame: moves the requests on and runs the callbacks of the finished ones.
     void Advance();
     std::size_t InFlight() const { return _inFlight.size(); }

@@ -18,7 +18,7 @@ public:
     virtual std::string Name() const = 0;
     // Starts a request. `done` runs exactly once, from inside Poll (or from Begin itself
     // when the request cannot start), unless the request is aborted first.
-    virtual void Begin(std::uint64_t id, const WebRequestSpec& spec, std::function<void(WebResponse)> done) = 0;
+    virtual void Begin(std::uint64_t id, const WebRequestSpec& requestSpec, std::function<void(WebResponse)> done) = 0;
     // Drops a request under way; its `done` never runs.
     virtual void Abort(std::uint64_t id) = 0;
     // Moves every request on as far as it can go without waiting.

@@ -71,15 +71,15 @@ Task<std::optional<KWebResponse>> KWebClient::Core(WebMethod method, std::string
     WebRequestOptions options;
     options.timeoutSeconds = State().timeout;
     options.headers = HeaderList();
-    Engine::WebRequestSpec spec;
-    spec.method = method;
-    spec.url = std::move(url);
+    Engine::WebRequestSpec requestSpec;
+    requestSpec.method = method;
+    requestSpec.url = std::move(url);
     if (content) {
-        spec.body = std::move(content->data);
-        spec.contentType = std::move(content->mediaType);
+        requestSpec.body = std::move(content->data);
+        requestSpec.contentType = std::move(content->mediaType);
     }
-    spec.options = std::move(options);
-    const Engine::WebResponse reply = co_await WebRequest::Send(std::move(spec));
+    requestSpec.options = std::move(options);
+    const Engine::WebResponse reply = co_await WebRequest::Send(std::move(requestSpec));
     if (reply.result == WebResult::Success && reply.status >= 200 && reply.status <= 299)
         co_return KWebResponse{reply.status, reply.headers, reply.text};
     // A reply with an error status is dropped quietly; a failure to get one is written out in full.

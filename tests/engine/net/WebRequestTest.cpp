@@ -59,7 +59,7 @@ TEST(WebMultipartTest, SectionsInOrderWithEscapedNamesAndAClosingBoundary) {
 class ScriptedTransport final : public WebTransport {
 public:
     struct Begun {
-        WebRequestSpec spec;
+        WebRequestSpec requestSpec;
         std::function<void(WebResponse)> done;
     };
     std::map<std::uint64_t, Begun>* begun;
@@ -68,8 +68,8 @@ public:
 
     ScriptedTransport(std::map<std::uint64_t, Begun>* b, std::vector<std::uint64_t>* a) : begun(b), aborted(a) {}
     std::string Name() const override { return "scripted"; }
-    void Begin(std::uint64_t id, const WebRequestSpec& spec, std::function<void(WebResponse)> done) override {
-        (*begun)[id] = {spec, std::move(done)};
+    void Begin(std::uint64_t id, const WebRequestSpec& requestSpec, std::function<void(WebResponse)> done) override {
+        (*begun)[id] = {requestSpec, std::move(done)};
     }
     void Abort(std::uint64_t id) override {
         aborted->push_back(id);
@@ -148,12 +148,12 @@ TEST_F(WebRequestsTest, AFormPostReachesTheBackendAndFinishesOnAFrameWithItsCall
     options.timeoutSeconds = 7.5;
     const WebRequest request = WebRequest::PostForm("https://school.example/api/game/prog/save", form, options);
     ASSERT_EQ(begun.size(), 1u);
-    const WebRequestSpec& spec = begun.begin()->second.spec;
-    EXPECT_EQ(spec.method, WebMethod::Post);
-    EXPECT_EQ(spec.body, "userNo=5&gameNo=17&grade=0");
-    EXPECT_EQ(spec.contentType, "application/x-www-form-urlencoded");
-    EXPECT_EQ(spec.options.timeoutSeconds, 7.5);
-    EXPECT_EQ(spec.options.caFile, "/tmp/school-ca.pem");
+    const WebRequestSpec& requestSpec = begun.begin()->second.requestSpec;
+    EXPECT_EQ(requestSpec.method, WebMethod::Post);
+    EXPECT_EQ(requestSpec.body, "userNo=5&gameNo=17&grade=0");
+    EXPECT_EQ(requestSpec.contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(requestSpec.options.timeoutSeconds, 7.5);
+    EXPECT_EQ(requestSpec.options.caFile, "/tmp/school-ca.pem");
 
     std::vector<std::string> order;
     request.OnCompleted([&](const WebResponse& r) { order.push_back("first " + r.text); });
