@@ -14,6 +14,7 @@
 #include "framework/presentation/KWindowManager.h"
 #include "framework/presentation/KWindow_MessageBox.h"
 #include "tests/support/StepFrames.h"
+#include "tests/support/NodeCount.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,16 +50,7 @@ struct Stage {
         KAssetManager::Reset();
         Engine::UI::UISystem::Shutdown();
     }
-    std::size_t NodeCount() {
-        std::size_t n = 0;
-        for (Engine::Node* root : engine.GetWorld().RootNodes()) n += Count(root);
-        return n;
-    }
-    static std::size_t Count(const Engine::Node* node) {
-        std::size_t n = 1;
-        for (const auto& child : node->Children()) n += Count(child.get());
-        return n;
-    }
+    std::size_t NodeCount() { return TestSupport::CountNodes(engine.GetWorld()); }
 };
 
 double ResidentKiB() {

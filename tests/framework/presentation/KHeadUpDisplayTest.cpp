@@ -14,6 +14,7 @@
 #include "framework/core/KEventHandler.h"
 #include "framework/data/KAssetManager.h"
 #include "tests/support/StepFrames.h"
+#include "tests/support/NodeCount.h"
 
 #include <gtest/gtest.h>
 
@@ -63,16 +64,7 @@ protected:
         const auto c = hud->GetComponent<Engine::UI::RectTransform>()->ScreenCorners();
         return (c[0] + c[2]) * 0.5f;
     }
-    std::size_t NodeCount() {
-        std::size_t n = 0;
-        for (Engine::Node* root : engine.GetWorld().RootNodes()) n += Count(root);
-        return n;
-    }
-    static std::size_t Count(const Engine::Node* node) {
-        std::size_t n = 1;
-        for (const auto& child : node->Children()) n += Count(child.get());
-        return n;
-    }
+    std::size_t NodeCount() { return TestSupport::CountNodes(engine.GetWorld()); }
 
     Engine::Engine engine{Engine::EngineSettings{.contentRoot = TAMARISK_CONTENT "/Resources"},
                           std::make_unique<Engine::NullPlatform>(Vector2{1920, 1080})};

@@ -22,6 +22,7 @@
 #include "framework/presentation/KWindow_Loading.h"
 #include "framework/presentation/KWindow_MessageBox.h"
 #include "tests/support/StepFrames.h"
+#include "tests/support/NodeCount.h"
 
 #include <gtest/gtest.h>
 
@@ -110,16 +111,7 @@ protected:
         Engine::Input::QueuePointerUp(centre);
         engine.Step();
     }
-    std::size_t NodeCount() {
-        std::size_t n = 0;
-        for (Engine::Node* root : engine.GetWorld().RootNodes()) n += Count(root);
-        return n;
-    }
-    static std::size_t Count(const Engine::Node* node) {
-        std::size_t n = 1;
-        for (const auto& child : node->Children()) n += Count(child.get());
-        return n;
-    }
+    std::size_t NodeCount() { return TestSupport::CountNodes(engine.GetWorld()); }
 
     Engine::Engine engine{Engine::EngineSettings{.contentRoot = TAMARISK_CONTENT "/Resources"},
                           std::make_unique<Engine::NullPlatform>(Vector2{1920, 1080})};
