@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
+#include "engine/core/RefReflection.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/resources/Asset.h"
 
@@ -57,7 +58,15 @@ bool CallTarget::Set(Object* target, bool strict) {
     return false;
 }
 
-void PersistentCall::Invoke(std::span<Value> args) const {
+void PersistentCall::Invoke(std::span<Value> eventArgs) const {
+    Value fixed;
+    switch (argument) {
+        case eCallArgument::Event: break;
+        case eCallArgument::Int: fixed = Value(intArgument); break;
+        case eCallArgument::String: fixed = Value(stringArgument); break;
+        case eCallArgument::Node: fixed = Value(nodeArgument); break;
+    }
+    const std::span<Value> args = argument == eCallArgument::Event ? eventArgs : std::span<Value>(&fixed, 1);
     Object* target = this->target.Get();
     if (!target) {
         Log::Warning("Interface event: the target of '" + method + "' is gone; the call is skipped");
@@ -92,8 +101,16 @@ std::uint64_t TargetId(const void* handle) {
 TAMARISK_REFLECT_CLASS(PersistentCall, "Engine.UI.PersistentCall") {
     // The method first: documents list keys in any order, but the target is only set once the
     // whole document is read, by which time the method name is in place.
-    type.Field("method", &PersistentCall::method).Field("target", &PersistentCall::target);
+    using T = PersistentCall;
+    type.Field("method", &T::method)
+        .Field("argument", &T::argument)
+        .Field("intArgument", &T::intArgument)
+        .Field("stringArgument", &T::stringArgument)
+        .Field("nodeArgument", &T::nodeArgument)
+        .Field("target", &T::target);
 }
+
+TAMARISK_REFLECT_ENUM(eCallArgument, "Engine.UI.eCallArgument", Event, Int, String, Node);
 
 }  // namespace Engine::UI
 

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace Engine {
+class Node;
+}
+
 namespace Engine::UI {
 
 class UIEventBase;
@@ -37,20 +41,41 @@ private:
     const UIEventBase* _event = nullptr;
 };
 
+// What a bound call passes: the event's own argument, or one fixed in the document (a
+// palette button passing its colour number, a picture button passing the node it swaps).
+enum class eCallArgument { Event, Int, String, Node };
+
 struct PersistentCall {
     std::string method;
+    eCallArgument argument = eCallArgument::Event;
+    int intArgument = 0;
+    std::string stringArgument;
+    Ref<Node> nodeArgument;
     CallTarget target;
 
     PersistentCall() { target.SetMethodName(&method); }
-    PersistentCall(const PersistentCall& o) : method(o.method), target(o.target) { target.SetMethodName(&method); }
+    PersistentCall(const PersistentCall& o)
+        : method(o.method),
+          argument(o.argument),
+          intArgument(o.intArgument),
+          stringArgument(o.stringArgument),
+          nodeArgument(o.nodeArgument),
+          target(o.target) {
+        target.SetMethodName(&method);
+    }
     PersistentCall& operator=(const PersistentCall& o) {
         method = o.method;
+        argument = o.argument;
+        intArgument = o.intArgument;
+        stringArgument = o.stringArgument;
+        nodeArgument = o.nodeArgument;
         target = o.target;
         target.SetMethodName(&method);
         return *this;
     }
-    // Calls the method with the argument when it takes one, without when it takes none.
-    // A target that is gone or a call that fails is logged, never thrown.
+    // Calls the method with the argument when it takes one, without when it takes none. A
+    // fixed argument replaces the event's. A target that is gone or a call that fails is
+    // logged, never thrown.
     void Invoke(std::span<Value> args) const;
 };
 
