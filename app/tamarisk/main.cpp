@@ -4,8 +4,10 @@
 // and says so. With --frames and --screenshot it renders headless for that many frames and
 // writes the last one to a PNG.
 //
-//   tamarisk [CONTENT_ROOT] [--scene NAME] [--frames N] [--screenshot FILE.png]
+//   tamarisk [CONTENT_ROOT] [--scene NAME] [--level S-L] [--frames N] [--screenshot FILE.png]
 //            [--size WxH] [--headless] [tamarisk://launch?uuid=ID | --uuid=ID]
+//
+// --level S-L opens the game straight into stage S, level L (the game's scene document).
 //
 // A launch link (an argument with "://", --uuid=ID, or TAMARISK_LAUNCH_LINK) hands the game
 // the session the school's portal has opened.
@@ -20,6 +22,8 @@
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Prefab.h"
+#include "game/flow/TamNetDataCenter.h"
+#include "game/flow/TamRoot.h"
 #include "server/DeepLinkManager.h"
 
 #include <cstdio>
@@ -31,11 +35,16 @@
 
 namespace {
 
+// The game's scene document: the root, the managers, both scenes and the windows.
+constexpr const char* GameScene = "Tamarisk";
+
 struct Options {
     std::string root;
     std::string scene = "Showcase";
     int frames = -1;
     std::string screenshot;
+    // Stage and level for --level; 0 when not asked for.
+    int stage = 0, level = 0;
     Engine::Vector2Int size{1280, 720};
     bool headless = false;
     // Arguments that may carry a launch link, for DeepLinkManager.
@@ -86,6 +95,18 @@ bool Parse(int argc, char** argv, Options& o) {
                 std::fprintf(stderr, "tamarisk: --size wants WIDTHxHEIGHT (such as 1280x720), not '%s'\n", v);
                 return false;
             }
+        } else if (a == "--level") {
+            const char* v = value("--level");
+            if (!v) return false;
+            int s = 0, l = 0;
+            char dash = 0, rest = 0;
+            if (std::sscanf(v, "%d%c%d%c", &s, &dash, &l, &rest) != 3 || dash != '-' || s < 1 || s > 99 || l < 1 || l > 99) {
+                std::fprintf(stderr, "tamarisk: --level wants STAGE-LEVEL (such as 1-2), not '%s'\n", v);
+                return false;
+            }
+            o.stage = s;
+            o.level = l;
+            o.scene = GameScene;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a.rfind("--uuid=", 0) == 0 || a.find("://") != std::string::npos) {
@@ -136,6 +157,17 @@ int main(int argc, char** argv) {
     engine.Web().SetTransport(std::make_unique<Backends::CurlWebTransport>());
     Kvo::Tamarisk::DeepLinkManager::DeepLinkHandle(Kvo::Tamarisk::DeepLinkManager::FromLaunch(options.launch));
     if (!Engine::LoadScene(options.scene)) return 1;
+    if (options.stage > 0) {
+        // The root switches to its start scene on its first frame: the main game, at this level.
+        auto* root = Kvo::Tamarisk::TamRoot::Instance();
+        if (!root) {
+            Engine::Log::Error("Tamarisk: '" + options.scene + "' has no game root; --level needs the game's scene");
+            return 1;
+        }
+        Kvo::Tamarisk::TamNetDataCenter::Stage = options.stage;
+        Kvo::Tamarisk::TamNetDataCenter::GameLevel = options.level;
+        root->GameSetting.StartScene = "TamScene_MainGame";
+    }
     if (options.frames > 0) {
         // A fixed frame time, so the picture depends on the frame count alone.
         for (int i = 0; i < options.frames && !engine.GetWorld().HasQuit(); ++i) {
