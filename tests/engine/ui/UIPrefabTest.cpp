@@ -2,6 +2,7 @@
 // by name and checked at load time, sprites (with their nine-slice borders) as assets by path.
 #include "engine/Engine.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/core/RefReflection.h"
 #include "engine/render/Image.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
@@ -27,12 +28,23 @@ class Window : public Engine::Behaviour {
 public:
     int closed = 0;
     float volume = -1;
+    std::vector<int> colours;
+    std::vector<std::string> names;
+    std::vector<std::string> swapped;
     void OnClickClose() { ++closed; }
     void OnVolume(float v) { volume = v; }
+    void OnColour(int colour) { colours.push_back(colour); }
+    void OnName(std::string name) { names.push_back(std::move(name)); }
+    void OnSwap(Engine::Ref<Engine::Node> node) { swapped.push_back(node ? node->Name() : "(none)"); }
 };
 
 TAMARISK_REFLECT_CLASS(Window, "Tests.UI.Window") {
-    type.Base<Engine::Behaviour>().Method("OnClickClose", &Window::OnClickClose).Method("OnVolume", &Window::OnVolume, {"value"});
+    type.Base<Engine::Behaviour>()
+        .Method("OnClickClose", &Window::OnClickClose)
+        .Method("OnVolume", &Window::OnVolume, {"value"})
+        .Method("OnColour", &Window::OnColour, {"colour"})
+        .Method("OnName", &Window::OnName, {"name"})
+        .Method("OnSwap", &Window::OnSwap, {"node"});
 }
 
 }  // namespace Tests::UI
@@ -166,3 +178,28 @@ TEST_F(UIPrefabTest, AMissingSpriteFailsTheLoadNamingThePlace) {
 }
 
 }  // namespace
+
+TEST_F(UIPrefabTest, ABoundCallCanCarryAFixedArgumentInPlaceOfTheEventsOwn) {
+    // A palette button passes its colour, a picture button the node it swaps; a slider bound
+    // with a fixed number passes that number, not its value.
+    auto prefab = Parse(R"({"id": "window", "name": "Window",
+      "components": [{"type": "Engine.UI.RectTransform"}, {"type": "Engine.UI.Canvas"}, {"type": "Tests.UI.Window"}],
+      "children": [
+        {"id": "red", "name": "Red", "components": [{"type": "Engine.UI.RectTransform"}, {"type": "Engine.UI.Button",
+          "fields": {"onClick": [{"target": {"$ref": "window"}, "method": "OnColour", "argument": "Int", "intArgument": 1},
+                                 {"target": {"$ref": "window"}, "method": "OnName", "argument": "String", "stringArgument": "빨강"},
+                                 {"target": {"$ref": "window"}, "method": "OnSwap", "argument": "Node", "nodeArgument": {"$ref": "picture"}}]}}]},
+        {"id": "picture", "name": "Picture", "components": [{"type": "Engine.UI.RectTransform"}]},
+        {"name": "Zoom", "components": [{"type": "Engine.UI.RectTransform"}, {"type": "Engine.UI.Slider",
+          "fields": {"minValue": 0, "maxValue": 9, "onValueChanged": [{"target": {"$ref": "window"}, "method": "OnColour",
+                                                                       "argument": "Int", "intArgument": 3}]}}]}
+      ]})");
+    Node* root = Instantiate(*prefab);
+    ASSERT_NE(root, nullptr);
+    auto* window = root->GetComponent<Tests::UI::Window>();
+    root->Find("Red")->GetComponent<Button>()->Press();
+    root->Find("Zoom")->GetComponent<Slider>()->SetValue(7);
+    EXPECT_EQ(window->colours, (std::vector<int>{1, 3}));
+    EXPECT_EQ(window->names, (std::vector<std::string>{"빨강"}));
+    EXPECT_EQ(window->swapped, (std::vector<std::string>{"Picture"}));
+}
