@@ -91,7 +91,11 @@ void TamCameraController::OnDestroy() {
 
 void TamCameraController::Update() {
     const bool overUI = KInputSystem::IsPointerOverUI();
-    if (!overUI && Engine::Input::GetMouseButtonUp(0)) _updateClick = _updateCameraMovement = true;
+    // A release over the scene opens the gates again, and so does a pointer resting over the
+    // scene with nothing pressed: a press on the guide popup, released while the popup still
+    // shows, must not cost the pupil the first swipe after it.
+    const bool resting = !Engine::Input::GetMouseButton(0) && !Engine::Input::GetMouseButtonDown(0);
+    if (!overUI && (Engine::Input::GetMouseButtonUp(0) || resting)) _updateClick = _updateCameraMovement = true;
     if (!_updateClick) return;
     if (overUI && Engine::Input::GetMouseButtonDown(0)) _updateClick = _updateCameraMovement = false;
     if (!_updateCameraMovement) return;

@@ -1,8 +1,10 @@
 #include "game/stage/TamStageGameScreen.h"
 
+#include "engine/core/Layers.h"
 #include "engine/core/Node.h"
 #include "engine/core/RefReflection.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
@@ -72,12 +74,29 @@ void TamStageGameScreen::Awake() {
             if (object->ToFindObject()) _toFindObjects.emplace_back(object);
     }
     FindObjectsCount();
+    ReportUnpickableTargets();
     if (!CameraController)
         KLogger::WriteError("[TamStageGameScreen] '{0}' has no CameraController; its taps pick nothing", GetNode()->Path());
     Engine::UI::Canvas* canvas = MainCanvas();
     if (KHeadUpDisplayManager* huds = KHeadUpDisplayManager::Instance(); huds && canvas)
         _hudCanvas = huds->MakeHudCanvas(eHudType::Overlay2D, canvas, ViewCamera());
     initDefaultHeadUpDisplay();
+}
+
+void TamStageGameScreen::ReportUnpickableTargets() const {
+    const int layer = Engine::Layers::NameToLayer(FindObjectLayer);
+    const TamStageGameLevel* level = StageGameLevel();
+    const std::string levelName = level ? level->GetNode()->Name() : std::string("?");
+    for (const auto& object : _toFindObjects) {
+        if (!object) continue;
+        bool pickable = false;
+        for (const Engine::Collider* collider : object->GetNode()->GetComponentsInChildren<Engine::Collider>())
+            if (collider->GetNode()->Layer() == layer) pickable = true;
+        // The level still plays; the target just cannot be tapped, so the level says so once.
+        if (!pickable)
+            KLogger::WriteError("[TamStageGameScreen] {0}: the target '{1}' has no collider on \"FindObject\"; it cannot be picked",
+                                levelName, object->GetNode()->Path());
+    }
 }
 
 void TamStageGameScreen::FindObjectsCount() {

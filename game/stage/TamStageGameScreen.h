@@ -80,6 +80,9 @@ protected:
     void Update() override;
 
 private:
+    // One error line per target that no tap can reach (no collider on "FindObject").
+    void ReportUnpickableTargets() const;
+
     Engine::Ref<KHeadUpDisplayCanvas> _hudCanvas;
     std::vector<Engine::Ref<TamStageObject>> _toFindObjects;
     TamNameCounts _toFindObjectsMaxCount;
