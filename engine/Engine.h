@@ -8,7 +8,7 @@
 // end-of-frame destruction.
 #pragma once
 
-#include "engine/core/CurrentChain.h"
+#include "engine/base/CurrentChain.h"
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/ThreadPool.h"
 #include "engine/core/World.h"

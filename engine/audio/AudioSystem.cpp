@@ -11,19 +11,12 @@
 
 namespace Engine {
 
-namespace {
-AudioSystem* g_current = nullptr;
-}
-
-AudioSystem::AudioSystem() : _device(std::make_unique<SilentAudioDevice>()), _previous(g_current) { g_current = this; }
+AudioSystem::AudioSystem() : _device(std::make_unique<SilentAudioDevice>()) {}
 
 AudioSystem::~AudioSystem() {
     for (const auto& ref : _sources)
         if (AudioSource* source = ref.Get()) source->ReleaseVoices();
-    if (g_current == this) g_current = _previous;
 }
-
-AudioSystem* AudioSystem::Current() { return g_current; }
 
 void AudioSystem::SetDevice(std::unique_ptr<AudioDevice> device, std::string_view reason) {
     for (const auto& ref : _sources)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/base/CurrentChain.h"
 #include "engine/core/Ref.h"
 
 #include <memory>
@@ -14,15 +15,14 @@ namespace Engine {
 
 class AudioSource;
 
-class AudioSystem {
+class AudioSystem : public CurrentChain<AudioSystem> {
 public:
     AudioSystem();
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    // The running engine's audio, or nullptr.
-    static AudioSystem* Current();
+    // Current(): the running engine's audio, or nullptr.
 
     // Plays through device from now on; playing sounds stop. With nullptr the engine goes
     // on silent and says why once (reason: what failed).
@@ -45,7 +45,6 @@ private:
     std::vector<Ref<AudioSource>> _sources;
     float _masterVolume = 1.0f;
     bool _saidSilent = false;
-    AudioSystem* _previous = nullptr;
 };
 
 }  // namespace Engine

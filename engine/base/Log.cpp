@@ -6,7 +6,6 @@
 namespace Engine {
 
 namespace {
-LogCapture* g_capture = nullptr;
 bool g_echo = false;
 
 void Print(LogLevel level, std::string_view text) {
@@ -24,8 +23,8 @@ std::mutex& Log::Mutex() {
 
 void Log::Write(LogLevel level, std::string_view text) {
     std::lock_guard lock(Mutex());
-    if (g_capture) {
-        g_capture->_entries.push_back({level, std::string(text)});
+    if (LogCapture* capture = LogCapture::Current()) {
+        capture->_entries.push_back({level, std::string(text)});
         if (!g_echo) return;
     }
     Print(level, text);
@@ -36,15 +35,12 @@ void Log::SetEchoWhileCaptured(bool echo) {
     g_echo = echo;
 }
 
-LogCapture::LogCapture() {
-    std::lock_guard lock(Log::Mutex());
-    _previous = g_capture;
-    g_capture = this;
-}
+LogCapture::LogCapture() = default;
 
 LogCapture::~LogCapture() {
+    // Under the log's lock, so no writer is adding to the lines as they go.
     std::lock_guard lock(Log::Mutex());
-    g_capture = _previous;
+    LeaveChain();
 }
 
 std::vector<LogEntry> LogCapture::Entries() const {

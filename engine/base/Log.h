@@ -2,6 +2,8 @@
 // console, and captured instead of printed while a LogCapture is alive (tests).
 #pragma once
 
+#include "engine/base/CurrentChain.h"
+
 #include <functional>
 #include <mutex>
 #include <string>
@@ -32,9 +34,16 @@ private:
     static std::mutex& Mutex();
 };
 
+// The lines a capture has collected. A base of LogCapture ahead of its chain link, so the
+// list exists before a writer on another thread can find the capture as current.
+class LogCaptureLines {
+protected:
+    std::vector<LogEntry> _entries;
+};
+
 // Collects every line written while it lives, from any thread. Captures nest: the
-// innermost one receives the lines.
-class LogCapture {
+// innermost one alive receives the lines, whatever order they end in.
+class LogCapture : private LogCaptureLines, public CurrentChain<LogCapture> {
 public:
     LogCapture();
     ~LogCapture();
@@ -52,8 +61,6 @@ public:
 
 private:
     friend class Log;
-    std::vector<LogEntry> _entries;
-    LogCapture* _previous = nullptr;
 };
 
 }  // namespace Engine

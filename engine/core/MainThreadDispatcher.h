@@ -2,7 +2,7 @@
 // at the start of the next frame (or when RunPending is called).
 #pragma once
 
-#include "engine/core/CurrentChain.h"
+#include "engine/base/CurrentChain.h"
 
 #include <functional>
 #include <mutex>

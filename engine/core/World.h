@@ -3,7 +3,7 @@
 // phases, pending starts, the update lists, end-of-frame destruction, routines).
 #pragma once
 
-#include "engine/core/CurrentChain.h"
+#include "engine/base/CurrentChain.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"

@@ -8,18 +8,11 @@
 
 namespace Engine {
 
-namespace {
-WebRequests* g_current = nullptr;
-}
-
-WebRequests::WebRequests() : _previous(g_current) { g_current = this; }
+WebRequests::WebRequests() = default;
 
 WebRequests::~WebRequests() {
     SetTransport(nullptr);
-    if (g_current == this) g_current = _previous;
 }
-
-WebRequests* WebRequests::Current() { return g_current; }
 
 void WebRequests::SetTransport(std::unique_ptr<WebTransport> transport) {
     // The old transport goes first, so none of its callbacks can arrive for the requests ended here.

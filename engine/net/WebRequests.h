@@ -3,6 +3,7 @@
 // frame on the main thread, moves them on and delivers the finished ones.
 #pragma once
 
+#include "engine/base/CurrentChain.h"
 #include "engine/net/MailTransport.h"
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebTransport.h"
@@ -14,7 +15,7 @@
 
 namespace Engine {
 
-class WebRequests {
+class WebRequests : public CurrentChain<WebRequests> {
 public:
     WebRequests();
     // Requests still under way end as connection errors ("stopped").
@@ -22,8 +23,7 @@ public:
     WebRequests(const WebRequests&) = delete;
     WebRequests& operator=(const WebRequests&) = delete;
 
-    // The system of the running engine, or nullptr.
-    static WebRequests* Current();
+    // Current(): the system of the running engine, or nullptr.
 
     // Installs a backend (requests under way on the old one end as connection errors).
     void SetTransport(std::unique_ptr<WebTransport> transport);
@@ -54,7 +54,6 @@ private:
     std::unordered_map<std::uint64_t, std::shared_ptr<Detail::WebRequestState>> _inFlight;
     std::string _defaultCaFile;
     std::uint64_t _nextId = 1;
-    WebRequests* _previous = nullptr;
 };
 
 }  // namespace Engine

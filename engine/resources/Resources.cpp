@@ -10,7 +10,6 @@
 namespace Engine {
 
 namespace {
-Resources* g_current = nullptr;
 
 std::unordered_map<std::type_index, AssetLoader>& Loaders() {
     static std::unordered_map<std::type_index, AssetLoader> loaders = [] {
@@ -60,15 +59,9 @@ std::size_t Resources::KeyHash::operator()(const Key& k) const {
 }
 
 Resources::Resources(std::filesystem::path contentRoot, ThreadPool* workers)
-    : _root(std::move(contentRoot)), _workers(workers), _previous(g_current) {
-    g_current = this;
-}
+    : _root(std::move(contentRoot)), _workers(workers) {}
 
-Resources::~Resources() {
-    if (g_current == this) g_current = _previous;
-}
-
-Resources* Resources::Current() { return g_current; }
+Resources::~Resources() = default;
 
 void Resources::RegisterLoader(std::type_index type, AssetLoader loader) {
     std::lock_guard lock(g_loaderMutex);

@@ -3,6 +3,7 @@
 // shared while referenced and dropped by UnloadUnusedAssets once nothing holds them.
 #pragma once
 
+#include "engine/base/CurrentChain.h"
 #include "engine/core/Task.h"
 #include "engine/resources/Asset.h"
 
@@ -29,13 +30,12 @@ struct AssetLoader {
     bool threadSafe = true;
 };
 
-class Resources {
+class Resources : public CurrentChain<Resources> {
 public:
     Resources(std::filesystem::path contentRoot, ThreadPool* workers);
     ~Resources();
 
-    // The store of the running engine, or nullptr.
-    static Resources* Current();
+    // Current(): the store of the running engine, or nullptr.
 
     // Registers the loader of an asset type for every store (at start-up, before loads).
     template <class T>
@@ -125,7 +125,6 @@ private:
     ThreadPool* _workers;
     std::unordered_map<Key, std::shared_ptr<Asset>, KeyHash> _cache;
     std::unordered_map<Key, Task<std::shared_ptr<Asset>>, KeyHash> _inFlight;
-    Resources* _previous = nullptr;
 };
 
 }  // namespace Engine

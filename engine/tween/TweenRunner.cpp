@@ -13,19 +13,14 @@ namespace Engine {
 namespace {
 
 constexpr double kEps = 1e-6;
-TweenRunner* g_current = nullptr;
 // Serials run across runners, so a handle from an engine that has gone never matches.
 std::uint64_t g_serial = 0;
 
 }  // namespace
 
-TweenRunner::TweenRunner() : _previous(g_current) { g_current = this; }
+TweenRunner::TweenRunner() = default;
 
-TweenRunner::~TweenRunner() {
-    if (g_current == this) g_current = _previous;
-}
-
-TweenRunner* TweenRunner::Current() { return g_current; }
+TweenRunner::~TweenRunner() = default;
 
 std::uint32_t TweenRunner::Create(Object* target, std::unique_ptr<TweenChannel> channel, float duration) {
     std::uint32_t index;

@@ -3,6 +3,7 @@
 // this is what they reach.
 #pragma once
 
+#include "engine/base/CurrentChain.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Ease.h"
 
@@ -29,15 +30,14 @@ public:
     virtual void Apply(Object* target, float progress) = 0;
 };
 
-class TweenRunner {
+class TweenRunner : public CurrentChain<TweenRunner> {
 public:
     TweenRunner();
     ~TweenRunner();
     TweenRunner(const TweenRunner&) = delete;
     TweenRunner& operator=(const TweenRunner&) = delete;
 
-    // The runner of the running engine (the most recent one alive), or nullptr.
-    static TweenRunner* Current();
+    // Current(): the runner of the running engine (the most recent one alive), or nullptr.
 
     // Advances every tween made before this call by the scaled or unscaled frame time.
     // Tweens made by callbacks during it start with the next call.
@@ -119,7 +119,6 @@ private:
     std::vector<std::uint32_t> _free;
     // Top-level tweens in order of creation.
     std::vector<std::uint32_t> _active;
-    TweenRunner* _previous = nullptr;
 };
 
 }  // namespace Engine

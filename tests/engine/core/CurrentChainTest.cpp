@@ -1,13 +1,22 @@
-// The current one of several live objects (worlds, dispatchers), whatever order they go
-// in, and the one answer to "is this the main thread".
+// The current one of several live objects (worlds, dispatchers, resources, web requests,
+// audio, tweens, log captures), whatever order they go in, and the one answer to "is this
+// the main thread".
 #include "engine/Engine.h"
-#include "engine/core/CurrentChain.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/base/Log.h"
+#include "engine/base/CurrentChain.h"
 #include "engine/core/MainThreadDispatcher.h"
+#include "engine/net/WebRequests.h"
+#include "engine/resources/Resources.h"
+#include "engine/tween/TweenRunner.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -55,6 +64,56 @@ TEST(CurrentChainTest, OnMainThreadIsOneAnswerWithAndWithoutAnEngine) {
     }
     EXPECT_EQ(Engine::MainThreadDispatcher::Current(), nullptr);
     EXPECT_EQ(Engine::World::Current(), nullptr);
+}
+
+// Every per-engine system answers Current() from the same chain: the first engine going
+// before the second leaves the second's systems current, never a dangling first one.
+TEST(CurrentChainTest, AnEngineGoingFirstLeavesTheOthersSystemsCurrent) {
+    auto first = std::make_unique<Engine::Engine>();
+    auto second = std::make_unique<Engine::Engine>();
+    first.reset();
+    EXPECT_EQ(Engine::Resources::Current(), &second->GetResources());
+    EXPECT_EQ(Engine::WebRequests::Current(), &second->Web());
+    EXPECT_EQ(Engine::AudioSystem::Current(), &second->GetAudio());
+    EXPECT_EQ(Engine::TweenRunner::Current(), &second->Tweens());
+    second.reset();
+    EXPECT_EQ(Engine::Resources::Current(), nullptr);
+    EXPECT_EQ(Engine::WebRequests::Current(), nullptr);
+    EXPECT_EQ(Engine::AudioSystem::Current(), nullptr);
+    EXPECT_EQ(Engine::TweenRunner::Current(), nullptr);
+}
+
+TEST(CurrentChainTest, LogCapturesEndingOutOfOrderLeaveTheInnermostAliveCollecting) {
+    auto outer = std::make_unique<Engine::LogCapture>();
+    auto inner = std::make_unique<Engine::LogCapture>();
+    Engine::Log::Info("both alive");
+    outer.reset();
+    Engine::Log::Info("outer gone");
+    EXPECT_EQ(inner->AllLines(), (std::vector<std::string>{"both alive", "outer gone"}));
+    auto newest = std::make_unique<Engine::LogCapture>();
+    inner.reset();
+    Engine::Log::Info("inner gone");
+    EXPECT_EQ(newest->AllLines(), std::vector<std::string>{"inner gone"});
+    newest.reset();
+    EXPECT_EQ(Engine::LogCapture::Current(), nullptr);
+}
+
+// Lines written on other threads while captures come and go land in a live capture or on
+// the console, never in one that is ending (the sanitizers would see that).
+TEST(CurrentChainTest, LinesFromAnotherThreadNeverReachACaptureThatHasGone) {
+    Engine::LogCapture keep;
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 100000 && !stop.load(); ++i) Engine::Log::Info("from the worker");
+    });
+    for (int i = 0; i < 200; ++i) {
+        Engine::LogCapture brief;
+        Engine::Log::Info("from the main thread");
+        EXPECT_TRUE(brief.Contains(Engine::LogLevel::Info, "from the main thread"));
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(Engine::LogCapture::Current(), &keep);
 }
 
 }  // namespace
