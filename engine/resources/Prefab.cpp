@@ -61,6 +61,11 @@ struct PrefabBuilder {
         const TypeInfo* type;
         std::string id;
         std::string where;  // "'path' at /place"
+        // The component whose field holds the reference (none for other objects) and the
+        // field's name, so a reference that does not resolve is named as the interface
+        // names its events: "Type on 'Node/Path', field name".
+        const Component* owner;
+        std::string field;
     };
 
     Resources* resources = nullptr;
@@ -88,15 +93,33 @@ struct PrefabBuilder {
         if (!ids.emplace(id, object).second) Fail(prefab, place, "the id '" + id + "' is used twice");
     }
 
-    // The document and id prefix whose fields are being read, for the hooks.
+    // The document, id prefix, object and place whose fields are being read, for the hooks.
     const Prefab* current = nullptr;
     const std::string* currentPrefix = nullptr;
+    const Component* currentOwner = nullptr;
+    const std::string* currentFields = nullptr;
+
+    // The field a place under the fields being read belongs to: its first segment.
+    std::string FieldOf(const std::string& place) const {
+        if (!currentFields || place.size() <= currentFields->size() + 1) return {};
+        std::string segment = place.substr(currentFields->size() + 1);
+        segment = segment.substr(0, segment.find('/'));
+        std::string field;
+        for (std::size_t i = 0; i < segment.size(); ++i) {
+            if (segment[i] == '~' && i + 1 < segment.size() && (segment[i + 1] == '0' || segment[i + 1] == '1')) {
+                field += segment[++i] == '0' ? '~' : '/';
+            } else {
+                field += segment[i];
+            }
+        }
+        return field;
+    }
     JsonBindingHooks hooks = MakeHooks();
 
     JsonBindingHooks MakeHooks() {
         JsonBindingHooks hooks;
         hooks.reference = [this](void* handle, const TypeInfo& type, const std::string& id, const std::string& place) {
-            fixups.push_back({handle, &type, *currentPrefix + id, Where(*current, place)});
+            fixups.push_back({handle, &type, *currentPrefix + id, Where(*current, place), currentOwner, FieldOf(place)});
         };
         hooks.asset = [this](const TypeInfo& assetType, const std::string& path, const std::string& place) -> std::shared_ptr<void> {
             std::shared_ptr<Asset> asset;
@@ -117,6 +140,8 @@ struct PrefabBuilder {
                      const std::string& place, const std::string& prefix) {
         current = &prefab;
         currentPrefix = &prefix;
+        currentOwner = type.IsA(TypeOf<Component>()) ? static_cast<const Component*>(type.UpcastTo(object, TypeOf<Component>())) : nullptr;
+        currentFields = &place;
         try {
             ReadJson(fields, type, object, hooks, place);
         } catch (const JsonBindingError& e) {
@@ -289,20 +314,40 @@ struct PrefabBuilder {
         world->Attach(std::move(child), &parent);  // the parent is detached: nothing wakes
     }
 
+    // "Type on 'Node/Path', field name: " once the trees are whole; empty for a reference
+    // held by something that is no component.
+    static std::string Owner(const Fixup& f) {
+        if (!f.owner) return {};
+        ObjectView view = TypeRegistry::Resolve(f.owner);
+        std::string text(view.type ? view.type->FullName() : "A component");
+        if (f.owner->GetNode()) text += " on '" + f.owner->GetNode()->Path() + "'";
+        return text + ", field " + f.field + ": ";
+    }
+
     void ResolveReferences() {
         for (const Fixup& f : fixups) {
             auto it = ids.find(f.id);
-            if (it == ids.end()) throw ResourceError("Prefab " + f.where + ": no node or component has the id '" + f.id + "'");
+            if (it == ids.end())
+                throw ResourceError("Prefab " + f.where + ": " + Owner(f) + "no node or component has the id '" + f.id + "'");
             const ObjectRefOps& ops = f.type->ObjectRef();
-            if (ops.set(f.handle, it->second)) continue;
+            // A binding by method name checks its method here and names its own component and
+            // field; the document and the place are said here.
+            const auto set = [&](Object* target) {
+                try {
+                    return ops.set(f.handle, target);
+                } catch (const ResourceError& e) {
+                    throw ResourceError("Prefab " + f.where + ": " + e.what());
+                }
+            };
+            if (set(it->second)) continue;
             // A node stands for its first component of the wanted type.
-            bool set = false;
+            bool done = false;
             if (auto* node = dynamic_cast<Node*>(it->second))
                 for (const auto& c : node->Components())
-                    if ((set = ops.set(f.handle, c.get()))) break;
-            if (!set)
-                throw ResourceError("Prefab " + f.where + ": '" + f.id + "' is not a " + std::string(f.type->Target().FullName()) +
-                                    (dynamic_cast<Node*>(it->second) ? " and has none" : ""));
+                    if ((done = set(c.get()))) break;
+            if (!done)
+                throw ResourceError("Prefab " + f.where + ": " + Owner(f) + "'" + f.id + "' is not a " +
+                                    std::string(f.type->Target().FullName()) + (dynamic_cast<Node*>(it->second) ? " and has none" : ""));
         }
     }
 };

@@ -119,7 +119,8 @@ TEST_F(PrefabTest, BrokenDocumentsNameTheFileAndThePlaceAndLeaveNothingBehind) {
         {R"({"root": {"components": [{"type": "Tests.Prefab.Probe", "fields": {"count": "3"}}]}})",
          "at /root/components/0/fields/count: expected a whole number for System.Int32"},
         {R"({"root": {"components": [{"type": "Tests.Prefab.Probe", "fields": {"partner": {"$ref": "ghost"}}}]}})",
-         "at /root/components/0/fields/partner: no node or component has the id 'ghost'"},
+         "Prefab 'bad' at /root/components/0/fields/partner: Tests.Prefab.Probe on 'Node', field partner: no node or "
+         "component has the id 'ghost'"},
         {R"({"root": {"id": "n", "children": [{"id": "n"}]}})", "Prefab 'bad' at /root/children/0/id: the id 'n' is used twice"},
         {R"({"root": {"layer": "Sky"}})", "Prefab 'bad' at /root/layer: unknown layer \"Sky\""},
         {R"({"root": {"children": [{"prefab": "Prefabs/Crate", "overrides": [{"path": "Lid", "components": "probe"}]}]}})",

@@ -151,15 +151,34 @@ TEST_F(UIPrefabTest, FieldsAndBindingsComeFromTheDocument) {
     EXPECT_EQ(root->Find("Close")->GetComponent<RectTransform>()->AnchoredPosition(), Vector2(-24, -24));
 }
 
-TEST_F(UIPrefabTest, ABindingToAMissingMethodFailsTheLoadNamingTheNodeAndField) {
-    try {
-        Parse(WindowWith("OnClickClosee"));
-        ADD_FAILURE() << "the document loaded";
-    } catch (const ResourceError& e) {
-        EXPECT_NE(std::string(e.what()).find("Engine.UI.Button on 'Window/Close', field onClick: no component of the node "
-                                             "'Window' has a method 'OnClickClosee'"),
-                  std::string::npos)
-            << e.what();
+// A binding that does not resolve names the document and the place in it, then the
+// component, its node and the field, whatever kind of reference it is.
+TEST_F(UIPrefabTest, ABindingThatDoesNotResolveFailsTheLoadNamingFileComponentNodeAndField) {
+    struct Case {
+        std::string from, to, message;
+    };
+    const Case cases[] = {
+        {"\"method\": \"%s\"", "\"method\": \"OnClickClosee\"",
+         "Prefab 'Showcase/Test' at /root/children/0/components/2/fields/onClick/0/target: Engine.UI.Button on "
+         "'Window/Close', field onClick: no component of the node 'Window' has a method 'OnClickClosee' (taking no "
+         "argument or one)"},
+        {"\"fields\": {\"onClick\"", "\"fields\": {\"targetGraphic\": {\"$ref\": \"glow\"}, \"onClick\"",
+         "Prefab 'Showcase/Test' at /root/children/0/components/2/fields/targetGraphic: Engine.UI.Button on "
+         "'Window/Close', field targetGraphic: no node or component has the id 'glow'"},
+        {"\"fields\": {\"onClick\"", "\"fields\": {\"targetGraphic\": {\"$ref\": \"window\"}, \"onClick\"",
+         "Prefab 'Showcase/Test' at /root/children/0/components/2/fields/targetGraphic: Engine.UI.Button on "
+         "'Window/Close', field targetGraphic: 'window' is not a Engine.UI.Graphic and has none"},
+    };
+    for (const auto& c : cases) {
+        std::string text = WindowWith("%s");
+        text.replace(text.find(c.from), c.from.size(), c.to);
+        if (const auto hole = text.find("%s"); hole != std::string::npos) text.replace(hole, 2, "OnClickClose");
+        try {
+            Parse(text);
+            ADD_FAILURE() << "the document loaded: " << c.to;
+        } catch (const ResourceError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
     }
     EXPECT_TRUE(engine.GetWorld().RootNodes().empty());
 }
