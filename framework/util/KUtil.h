@@ -1,6 +1,7 @@
 // The framework's class-wide utility library: include this for the KUtil families of
-// framework/util. The data families (tables, serialization) are declared beside the data
-// code, in framework/data/KUtilDataInfo.h and framework/data/KUtilSerialization.h.
+// framework/util. The data families (tables, serialization, text to values) are declared
+// beside the data code, in framework/data/KUtilDataInfo.h, KUtilSerialization.h and
+// KUtilParse.h (the last reads numbers by the tables' cell rules, a floor above util).
 #pragma once
 
 #include "framework/util/KUtilAnimation.h"
