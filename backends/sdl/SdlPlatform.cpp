@@ -5,6 +5,7 @@
 #include "backends/sdl/SdlPlatform.h"
 
 #include "backends/sdl/SdlKeys.h"
+#include "backends/sdl/X11WindowSearch.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
 
@@ -28,15 +29,26 @@ void KeepDriverLoaded() {
 
 class SdlPlatform final : public Engine::Platform {
 public:
-    SdlPlatform(SDL_Window* window, SDL_GLContext context) : _window(window), _context(context) { UpdateSizes(); }
+    SdlPlatform(SDL_Window* window, SDL_GLContext context)
+        : _window(window), _context(context), _windows(X11WindowSearch::For(window)) {
+        UpdateSizes();
+    }
 
     ~SdlPlatform() override {
+        _windows.reset();  // it reads through SDL's X connection, which goes with the video
         SDL_GL_DeleteContext(_context);
         SDL_DestroyWindow(_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 
     std::string Name() const override { return "sdl"; }
+    bool CanSearchWindows() const override { return _windows != nullptr; }
+    std::vector<Engine::DesktopWindow> DesktopWindows() const override {
+        return _windows ? _windows->Windows() : std::vector<Engine::DesktopWindow>{};
+    }
+    bool SetDesktopWindowRect(std::uintptr_t handle, int x, int y, int width, int height) override {
+        return _windows && _windows->SetRect(handle, x, y, width, height);
+    }
     bool HasSurface() const override { return true; }
     std::string GraphicsApi() const override { return "gl"; }
 
@@ -160,6 +172,8 @@ private:
     bool _visible = true;
     bool _close = false;
     std::vector<SDL_FingerID> _fingers;
+    // The desktop's other windows, where SDL's window is on X11.
+    std::unique_ptr<X11WindowSearch> _windows;
 };
 
 }  // namespace

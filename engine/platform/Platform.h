@@ -11,8 +11,20 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Engine {
+
+// A top-level window of the desktop, as the window search sees it.
+struct DesktopWindow {
+    std::uintptr_t handle = 0;  // the desktop's own id of the window; never 0
+    std::string title;          // UTF-8
+    int processId = 0;          // the process that owns it; 0 when the window does not say
+    bool visible = false;       // shown (mapped) on the desktop
+    // Desktop pixels, y running down: left, top, right, bottom.
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
 
 struct PlatformSettings {
     std::string title = "Tamarisk";
@@ -57,6 +69,19 @@ public:
     // Bumped whenever the drawing context was lost and made anew: every GPU object of the
     // old one is gone, and the renderer starts over with a new device.
     virtual std::uint64_t ContextGeneration() const { return 0; }
+
+    // The desktop's other windows, for a desktop build's window search. False where there
+    // is no desktop to ask (headless, null, a desktop the backend cannot read); every search
+    // then finds none.
+    virtual bool CanSearchWindows() const { return false; }
+    // The desktop's top-level windows, bottom of the stack first; empty without a desktop.
+    virtual std::vector<DesktopWindow> DesktopWindows() const { return {}; }
+    // Moves and sizes a top-level window (desktop pixels); false when it cannot.
+    virtual bool SetDesktopWindowRect(std::uintptr_t /*handle*/, int /*x*/, int /*y*/, int /*width*/, int /*height*/) {
+        return false;
+    }
+    // The first visible top-level window titled exactly so, or 0.
+    std::uintptr_t FindWindow(std::string_view title) const;
 
     // Seconds on a steady clock, for the real-time loop's pacing.
     virtual double Now() const;

@@ -22,3 +22,4 @@
 #include "framework/util/KUtilScene.h"
 #include "framework/util/KUtilThread.h"
 #include "framework/util/KUtilType.h"
+#include "framework/util/KUtilWindow.h"

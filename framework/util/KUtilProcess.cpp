@@ -110,7 +110,4 @@ void KillProcess(const std::string& program_name) {
     for (int pid : ProcessesNamed(program_name)) ::kill(pid, SIGKILL);
 }
 
-std::intptr_t WindowHandleByProcessID(int) { return 0; }
-std::intptr_t GetWinHandle(int pid) { return WindowHandleByProcessID(pid); }
-
 }  // namespace Kvo::KUtil

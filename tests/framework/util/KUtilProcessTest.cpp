@@ -3,6 +3,7 @@
 // The program is a copy of a system tool under a name of its own, so nothing else is touched.
 #include "engine/base/Log.h"
 #include "framework/util/KUtilProcess.h"
+#include "framework/util/KUtilWindow.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
