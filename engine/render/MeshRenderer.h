@@ -33,8 +33,9 @@ public:
     // the default material when there is none.
     const Material& MaterialFor(std::size_t subMesh, const Mesh& mesh) const;
 
-    // The mesh of the node's MeshFilter, or nullptr.
-    const Mesh* GetMesh() const;
+    // The mesh of the node's MeshFilter, or nullptr. Renderers that make their own mesh (a
+    // sprite's quad, a world-space canvas) answer it here; the renderer asks once per camera.
+    virtual const Mesh* GetMesh() const;
 
     // Enabled renderers on active nodes, in order of activation.
     static std::vector<MeshRenderer*> AllEnabled();

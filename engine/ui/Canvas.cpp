@@ -11,6 +11,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/WorldCanvasRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,12 +52,22 @@ Color32 Multiply(Color32 a, const Color& c) {
 }
 }  // namespace
 
-void Canvas::SetRenderMode(eRenderMode mode) { _renderMode = mode; MarkLayoutDirty(); }
+void Canvas::SetRenderMode(eRenderMode mode) {
+    _renderMode = mode;
+    MarkLayoutDirty();
+    if (mode == eRenderMode::WorldSpace && GetNode() && !GetComponent<WorldCanvasRenderer>())
+        GetNode()->AddComponent<WorldCanvasRenderer>();
+}
+void Canvas::SetWorldSize(Vector2 size) {
+    _worldSize = glm::max(size, Vector2(0, 0));
+    MarkLayoutDirty();
+}
 void Canvas::SetSortingOrder(int order) { _sortingOrder = order; MarkDrawDirty(); }
 void Canvas::SetWorldCamera(Camera* camera) { _worldCamera = camera; MarkLayoutDirty(); }
 
 void Canvas::Awake() {
     if (!GetComponent<RectTransform>()) GetNode()->AddComponent<RectTransform>();
+    if (_renderMode == eRenderMode::WorldSpace && !GetComponent<WorldCanvasRenderer>()) GetNode()->AddComponent<WorldCanvasRenderer>();
 }
 
 void Canvas::OnEnable() {
@@ -69,6 +80,7 @@ void Canvas::OnDisable() { std::erase(Registry(), this); }
 std::vector<Canvas*> Canvas::AllCanvases() {
     std::vector<Canvas*> roots;
     for (Canvas* c : Registry()) {
+        if (c->_renderMode == eRenderMode::WorldSpace) continue;
         Node* parent = c->GetNode()->Parent();
         if (!parent || !parent->GetComponentInParent<Canvas>()) roots.push_back(c);
     }
@@ -77,6 +89,7 @@ std::vector<Canvas*> Canvas::AllCanvases() {
 }
 
 Rect Canvas::ScreenRect() const {
+    if (_renderMode == eRenderMode::WorldSpace) return {0, 0, _worldSize.x, _worldSize.y};
     if (_renderMode == eRenderMode::ScreenSpaceCamera)
         if (Camera* camera = _worldCamera.Get()) {
             const Vector4 r = camera->PixelRect();
@@ -133,6 +146,10 @@ void Canvas::UpdateLayout() {
 void Canvas::LayoutNode(Node& node, RectTransform* parent, const Matrix4x4& parentToScreen, const Rect& parentRect,
                         CanvasElement inherited, int depth) {
     if (!node.ActiveInHierarchy()) return;
+    // A world-space canvas below this one lays itself out and is drawn in the scene.
+    if (&node != GetNode())
+        if (const Canvas* own = node.GetComponent<Canvas>(); own && own->Enabled() && own->_renderMode == eRenderMode::WorldSpace)
+            return;
     if (depth > kMaxDepth) {
         if (!_depthWarned)
             Log::Error("Canvas '" + GetNode()->Path() + "': '" + node.Path() + "' is nested more than " +
@@ -235,7 +252,7 @@ void Canvas::BuildDrawList() {
     }
 }
 
-TAMARISK_REFLECT_ENUM(eRenderMode, "Engine.UI.RenderMode", ScreenSpaceOverlay, ScreenSpaceCamera);
+TAMARISK_REFLECT_ENUM(eRenderMode, "Engine.UI.RenderMode", ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace);
 TAMARISK_REFLECT_ENUM(eScaleMode, "Engine.UI.CanvasScaler.ScaleMode", ConstantPixelSize, ScaleWithScreenSize);
 TAMARISK_REFLECT_ENUM(eScreenMatchMode, "Engine.UI.CanvasScaler.ScreenMatchMode", MatchWidthOrHeight, Expand, Shrink);
 
@@ -244,7 +261,8 @@ TAMARISK_REFLECT_CLASS(Canvas, "Engine.UI.Canvas") {
     type.Base<Behaviour>()
         .Field("renderMode", &T::_renderMode)
         .Field("sortingOrder", &T::_sortingOrder)
-        .Field("worldCamera", &T::_worldCamera);
+        .Field("worldCamera", &T::_worldCamera)
+        .Field("worldSize", &T::_worldSize);
 }
 
 TAMARISK_REFLECT_CLASS(CanvasScaler, "Engine.UI.CanvasScaler") {

@@ -23,7 +23,10 @@ namespace Engine::UI {
 class Graphic;
 class RectTransform;
 
-enum class eRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+// WorldSpace: the canvas is a panel in the scene, placed by its node's transform and drawn
+// by its WorldCanvasRenderer with the 3D view; it is no root of the screen's interface (not
+// in AllCanvases, not hit by pointers), and a canvas above it does not lay it out.
+enum class eRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 // One drawn or hit-testable element, in drawing order, with what its ancestors impose.
 struct CanvasElement {
@@ -45,12 +48,15 @@ public:
     // The camera of a ScreenSpaceCamera canvas: the canvas fills its viewport.
     Camera* WorldCamera() const { return _worldCamera.Get(); }
     void SetWorldCamera(Camera* camera);
+    // The size of a WorldSpace canvas in canvas units (its renderer maps them to the world).
+    Vector2 WorldSize() const { return _worldSize; }
+    void SetWorldSize(Vector2 size);
 
-    // Enabled root canvases (not nested in another canvas), lowest sorting order first;
-    // equal orders keep their order of activation.
+    // Enabled root canvases of the screen (not nested in another canvas, not in world
+    // space), lowest sorting order first; equal orders keep their order of activation.
     static std::vector<Canvas*> AllCanvases();
 
-    // The screen rectangle the canvas fills, in pixels.
+    // The screen rectangle the canvas fills, in pixels; (0, 0) to WorldSize for WorldSpace.
     Rect ScreenRect() const;
     // Screen pixels per canvas unit, from the CanvasScaler (1 without one).
     float ScaleFactor() const;
@@ -84,6 +90,7 @@ private:
     eRenderMode _renderMode = eRenderMode::ScreenSpaceOverlay;
     int _sortingOrder = 0;
     Ref<Camera> _worldCamera;
+    Vector2 _worldSize{400, 200};
 
     bool _layoutDirty = true;
     bool _drawDirty = true;

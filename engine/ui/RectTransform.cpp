@@ -80,7 +80,11 @@ RectTransform* RectTransform::ParentRect() const {
 Canvas* RectTransform::GetCanvas() const {
     Canvas* found = nullptr;
     for (Node* n = GetNode(); n; n = n->Parent())
-        if (Canvas* c = n->GetComponent<Canvas>()) found = c;
+        if (Canvas* c = n->GetComponent<Canvas>()) {
+            // A world-space canvas is the root of what is below it, wherever it hangs.
+            if (c->RenderMode() == eRenderMode::WorldSpace) return c;
+            found = c;
+        }
     return found;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/RefReflection.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/core/KEventHandler.h"
 #include "framework/presentation/KHeadUpDisplayCanvas.h"
@@ -24,7 +25,19 @@ void KHeadUpDisplay::Initialize(KHeadUpDisplayCanvas* hud_canvas, Engine::Node* 
     _targetTM = targetTM;
     Engine::Node* parent = parentTM ? parentTM : (hud_canvas ? hud_canvas->GetNode() : nullptr);
     if (parent) GetNode()->SetParent(parent, false);
+    if (hud_canvas && hud_canvas->HudType() == eHudType::World3D) MakeWorldPanel();
     KEventHandler::ExecuteEvent(this, "OnHeadUpDisplayInitialized");
+}
+
+// A World3D HUD is a panel in the scene: its node becomes a world-space canvas of its own
+// rectangle's size (the template's), which the canvas it hangs under no longer lays out.
+void KHeadUpDisplay::MakeWorldPanel() {
+    auto* canvas = GetComponent<Engine::UI::Canvas>();
+    if (!canvas) canvas = GetNode()->AddComponent<Engine::UI::Canvas>();
+    if (canvas->RenderMode() == Engine::UI::eRenderMode::WorldSpace) return;
+    if (const auto* rect = GetComponent<Engine::UI::RectTransform>(); rect && rect->SizeDelta().x > 0 && rect->SizeDelta().y > 0)
+        canvas->SetWorldSize(rect->SizeDelta());
+    canvas->SetRenderMode(Engine::UI::eRenderMode::WorldSpace);
 }
 
 void KHeadUpDisplay::Place() {

@@ -48,6 +48,8 @@ protected:
     void LateUpdate() override { Place(); }
 
 private:
+    void MakeWorldPanel();
+
     eHudBillboardType _billboardType = eHudBillboardType::CameraLook;
     float _offsetYPos = 0.0f;
     Engine::Ref<KHeadUpDisplayCanvas> _hudCanvas;

@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/WorldCanvasRenderer.h"
 #include "framework/core/KEventHandler.h"
 #include "framework/data/KAssetManager.h"
 #include "tests/support/StepFrames.h"
@@ -131,6 +132,31 @@ TEST_F(KHeadUpDisplayTest, AWorldMarkerSitsAboveItsTargetAndTurnsToTheCamera) {
         const Engine::Quaternion q = hud->GetNode()->Rotation();
         EXPECT_NEAR(std::abs(glm::dot(q, c.expected)), 1.0f, 1e-4f) << int(c.type);
     }
+}
+
+TEST_F(KHeadUpDisplayTest, AWorldMarkerIsAPanelInTheSceneNotPartOfTheScreen) {
+    KHeadUpDisplay* hud = Make(eHudType::World3D, "Hud_X");
+    ASSERT_NE(hud, nullptr);
+    target->SetPosition({0, 1, 0});
+    engine.Step();
+    auto* panel = hud->GetComponent<Engine::UI::Canvas>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->RenderMode(), Engine::UI::eRenderMode::WorldSpace);
+    EXPECT_EQ(panel->WorldSize(), hud->GetComponent<Engine::UI::RectTransform>()->SizeDelta()) << "the template's size";
+    auto* renderer = hud->GetComponent<Engine::UI::WorldCanvasRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    const Engine::Mesh* mesh = renderer->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_FALSE(mesh->indices.empty()) << "the marker's picture, drawn with the 3D view";
+    for (const auto& e : canvas->Elements())
+        EXPECT_FALSE(e.rect && (e.rect->GetNode() == hud->GetNode() || e.rect->GetNode()->IsChildOf(hud->GetNode())))
+            << "the screen's canvas does not lay it out or draw it";
+    EXPECT_NEAR(hud->GetNode()->Position().y, 1 + hud->OffsetYPos(), 1e-4f) << "placed in the world, not by the layout";
+
+    // An overlay marker stays on the screen's canvas.
+    KHeadUpDisplay* overlay = Make(eHudType::Overlay2D, "Hud_O");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->GetComponent<Engine::UI::Canvas>(), nullptr);
 }
 
 TEST_F(KHeadUpDisplayTest, TheTimerHidesTheMarkerAtThePlacementItRunsOut) {

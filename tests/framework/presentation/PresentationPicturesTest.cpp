@@ -98,6 +98,21 @@ TEST_F(PresentationPictures, MarkersOverObjectsAndTheMessageBox) {
     EXPECT_EQ(Match(h.Renderer().ReadFrame(), "MessageBox"), "");
 }
 
+// World3D markers are panels in the scene: turned to the camera above their targets, drawn
+// with the 3D view and hidden where a cube stands in front of them.
+TEST_F(PresentationPictures, WorldMarkersStandInTheScene) {
+    AddManagers();
+    Engine::Node::Create("Over Clay")->SetPosition({-1.6f, 1.45f, 0.5f});
+    Engine::Node::Create("Behind Violet")->SetPosition({1.9f, 1.2f, 2.6f});
+    for (const auto& [name, target] : {std::pair{"Hud_O", "Over Clay"}, std::pair{"Hud_X", "Behind Violet"}}) {
+        auto task = huds->MakeHud(eHudType::World3D, name, h.engine->GetWorld().Find(target));
+        ASSERT_TRUE(StepUntilDone(*h.engine, task));
+        ASSERT_NE(task.Result(), nullptr) << name;
+    }
+    StepPastTheMotion();
+    EXPECT_EQ(Match(h.Renderer().ReadFrame(), "WorldMarkers"), "");
+}
+
 TEST_F(PresentationPictures, TheShowcaseCornerWithItsMarkers) {
     Engine::Node::Create("Apple")->SetPosition({-1.6f, 1.3f, 0.5f});
     Engine::Node::Create("Grapes")->SetPosition({1.6f, 1.8f, 1.2f});
