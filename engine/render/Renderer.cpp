@@ -20,8 +20,6 @@ namespace Engine {
 
 namespace {
 
-Renderer* g_current = nullptr;
-
 // The six planes of the view volume from the clip matrix, pointing inwards.
 std::array<Vector4, 6> FrustumPlanes(const Matrix4x4& m) {
     const Matrix4x4 t = glm::transpose(m);
@@ -49,14 +47,11 @@ std::uint64_t Hash(const void* p) { return static_cast<std::uint64_t>(reinterpre
 
 }  // namespace
 
-Renderer::Renderer(Platform& platform) : _platform(platform), _previous(g_current) { g_current = this; }
+Renderer::Renderer(Platform& platform) : _platform(platform) {}
 
 Renderer::~Renderer() {
     _device.reset();
-    if (g_current == this) g_current = _previous;
 }
-
-Renderer* Renderer::Current() { return g_current; }
 
 void Renderer::UseDevice(std::unique_ptr<GpuDevice> device) {
     _device = std::move(device);

@@ -5,6 +5,7 @@
 // surface (NullPlatform) it does nothing.
 #pragma once
 
+#include "engine/base/CurrentChain.h"
 #include "engine/math/Math.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/GpuDevice.h"
@@ -31,15 +32,14 @@ struct RenderStats {
     GpuStats gpu;
 };
 
-class Renderer {
+class Renderer : public CurrentChain<Renderer> {
 public:
     explicit Renderer(Platform& platform);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // The engine's renderer, or nullptr.
-    static Renderer* Current();
+    // Current(): the engine's renderer, or nullptr.
 
     // Draws the frame (the engine calls this after the Render hooks, before presenting).
     void Render();
@@ -85,7 +85,6 @@ private:
         std::uint32_t index;
     };
     std::vector<SortKey> _keys;
-    Renderer* _previous = nullptr;
 };
 
 }  // namespace Engine

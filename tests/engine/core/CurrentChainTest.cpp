@@ -1,12 +1,13 @@
 // The current one of several live objects (worlds, dispatchers, resources, web requests,
-// audio, tweens, log captures), whatever order they go in, and the one answer to "is this
-// the main thread".
+// audio, tweens, the renderer, log captures), whatever order they go in, and the one answer
+// to "is this the main thread".
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Log.h"
 #include "engine/base/CurrentChain.h"
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/net/WebRequests.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/TweenRunner.h"
 
@@ -76,11 +77,13 @@ TEST(CurrentChainTest, AnEngineGoingFirstLeavesTheOthersSystemsCurrent) {
     EXPECT_EQ(Engine::WebRequests::Current(), &second->Web());
     EXPECT_EQ(Engine::AudioSystem::Current(), &second->GetAudio());
     EXPECT_EQ(Engine::TweenRunner::Current(), &second->Tweens());
+    EXPECT_EQ(Engine::Renderer::Current(), &second->GetRenderer());
     second.reset();
     EXPECT_EQ(Engine::Resources::Current(), nullptr);
     EXPECT_EQ(Engine::WebRequests::Current(), nullptr);
     EXPECT_EQ(Engine::AudioSystem::Current(), nullptr);
     EXPECT_EQ(Engine::TweenRunner::Current(), nullptr);
+    EXPECT_EQ(Engine::Renderer::Current(), nullptr);
 }
 
 TEST(CurrentChainTest, LogCapturesEndingOutOfOrderLeaveTheInnermostAliveCollecting) {

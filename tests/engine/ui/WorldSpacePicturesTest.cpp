@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Prefab.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CoverageTextures.h"
 #include "engine/ui/Image.h"
@@ -165,6 +166,27 @@ TEST(WorldSpaceCanvas, IsNoPartOfTheScreensInterfaceAndItsMeshFollowsItsList) {
     EXPECT_TRUE(renderer->GetMesh()->indices.empty()) << "nothing left to draw";
     world->SetRenderMode(eRenderMode::ScreenSpaceOverlay);
     EXPECT_EQ(renderer->GetMesh(), nullptr);
+}
+
+TEST(WorldSpaceCanvas, DocumentsMakeWorldPanelsAndSprites) {
+    Engine::Engine engine{EngineSettings{.contentRoot = TAMARISK_CONTENT "/Resources"}};
+    auto prefab = Prefab::Parse(R"({"root": {"name": "Sign", "children": [
+      {"name": "Panel", "components": [{"type": "Engine.UI.Canvas", "fields": {"renderMode": "WorldSpace", "worldSize": [300, 120]}},
+                                       {"type": "Engine.UI.WorldCanvasRenderer", "fields": {"pixelsPerUnit": 50}}]},
+      {"name": "Chip", "components": [{"type": "Engine.SpriteRenderer", "fields": {
+          "Picture": {"$asset": "01. Gui/Sprites/Chip"}, "Facing": "Billboard", "PixelsPerUnit": 200}}]}]}})",
+                                "Tests/Sign", &engine.GetResources());
+    Node* root = Instantiate(*prefab);
+    ASSERT_NE(root, nullptr);
+    Node* panel = root->Find("Panel");
+    auto* canvas = panel->GetComponent<Canvas>();
+    EXPECT_EQ(canvas->WorldSize(), Vector2(300, 120));
+    EXPECT_EQ(panel->GetComponents<WorldCanvasRenderer>().size(), 1u) << "the document's own renderer, no second one";
+    EXPECT_EQ(panel->GetComponent<WorldCanvasRenderer>()->PixelsPerUnit, 50);
+    auto* chip = root->Find("Chip")->GetComponent<SpriteRenderer>();
+    ASSERT_NE(chip->Picture, nullptr);
+    EXPECT_EQ(chip->Facing, eSpriteFacing::Billboard);
+    EXPECT_EQ(chip->QuadSize(), Vector2(chip->Picture->Width(), chip->Picture->Height()) / 200.0f);
 }
 
 TEST(TextMeshTest, GlyphQuadsInTheNodesPlaneWithOneColourMaterialPerPage) {
