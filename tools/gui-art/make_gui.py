@@ -172,7 +172,7 @@ def showcase():
             side_button("OpenLoading", "불러오기", -40, SELECTED, "OnClickOpenLoading"),
             side_button("Ask", "물어보기", -224, JUNGLE, "OnClickAsk"),
             side_button("Fade", "화면 전환", -408, RUST, "OnClickFade"),
-            answer]),
+            answer], id="corner"),
         node("Popups", canvas(20), [fade], id="popups"),
     ], id="windows")
 
