@@ -24,7 +24,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <set>
 
 namespace Tamarisk::App {
 
@@ -161,22 +160,8 @@ public:
         }
     }
 
-    // A graphic that takes taps, drawn after `order`, outside `node`'s line (neither above nor
-    // below it), whose rectangle holds `area`: what lies there cannot be seen or pressed.
-    bool HiddenUnder(const Node* node, int order, const Rect& area) const {
-        for (const Drawn& d : drawn) {
-            if (d.order <= order) continue;
-            Engine::UI::Graphic* g = d.element.graphic.Get();
-            if (!g || !g->RaycastTarget() || !d.element.blocksRaycasts) continue;
-            const Node* blocker = g->GetNode();
-            if (blocker == node || blocker->IsChildOf(node) || node->IsChildOf(blocker)) continue;
-            if (Covers(d.bounds, area)) return true;
-        }
-        return false;
-    }
-
-    // The rectangles of what draws after `order` over `area` and takes taps there (popups
-    // and their panels), outside `node`'s line.
+    // The rectangles of what draws after `order` over `area` and takes taps there (popups and
+    // their panels), outside `node`'s line (neither above nor below it).
     std::vector<Rect> CoversOver(const Node* node, int order, const Rect& area) const {
         std::vector<Rect> covers;
         for (const Drawn& d : drawn) {
@@ -188,6 +173,12 @@ public:
             if (Overlaps(d.bounds, area)) covers.push_back(d.bounds);
         }
         return covers;
+    }
+
+    // Whether one of those holds all of `area`: what lies there cannot be seen or pressed.
+    bool HiddenUnder(const Node* node, int order, const Rect& area) const {
+        const std::vector<Rect> covers = CoversOver(node, order, area);
+        return std::any_of(covers.begin(), covers.end(), [&](const Rect& c) { return Covers(c, area); });
     }
 
     // `upper` belongs to a popup that draws above `lower` and takes the taps where they meet.
@@ -207,12 +198,6 @@ public:
 
     std::vector<Drawn> drawn;
     std::vector<Control> controls;
-};
-
-struct StateContext {
-    std::string prefix;  // "PREFAB at WxH" and the popups shown
-    float px = 1;        // screen pixels per px
-    Engine::Vector2Int screen;
 };
 
 }  // namespace
@@ -306,9 +291,8 @@ std::vector<std::string> InterfaceCheck::CheckStates(const std::string& prefab, 
     };
     settle();
 
-    StateContext context;
-    context.screen = screen;
-    context.px = std::min(screen.x / 1920.0f, screen.y / 1080.0f);
+    // Screen pixels per px of the reference.
+    const float px = std::min(screen.x / 1920.0f, screen.y / 1080.0f);
     const float bottom = screen.y * _rules.bottomShare;
     const InterfaceRules& rules = _rules;
 
@@ -333,22 +317,22 @@ std::vector<std::string> InterfaceCheck::CheckStates(const std::string& prefab, 
         }
         for (const Control* c : live) {
             const std::string path = c->node->Path();
-            const float w = c->tap.width / context.px, h = c->tap.height / context.px;
+            const float w = c->tap.width / px, h = c->tap.height / px;
             if (std::min(w, h) < rules.minTarget - kSlack)
                 faults.push_back(prefix + ": " + path + ": tap area " + Px(w) + "x" + Px(h) + " px is under the " + Px(rules.minTarget) +
                                  " px touch minimum");
             if (c->tap.y < bottom - kSlack)
                 faults.push_back(prefix + ": " + path + ": reaches into the bottom tenth of the screen (its lower edge is " +
-                                 Px(c->tap.y / context.px) + " px from the bottom, under " + Px(bottom / context.px) + ")");
+                                 Px(c->tap.y / px) + " px from the bottom, under " + Px(bottom / px) + ")");
         }
         for (std::size_t i = 0; i < live.size(); ++i)
             for (std::size_t j = i + 1; j < live.size(); ++j) {
                 const Control& a = *live[i];
                 const Control& b = *live[j];
                 if (a.node->IsChildOf(b.node) || b.node->IsChildOf(a.node)) continue;
-                const float gap = Distance(a.tap, b.tap) / context.px;
+                const float gap = Distance(a.tap, b.tap) / px;
                 if (gap >= rules.minGap - kSlack) continue;
-                const float popupGap = rules.minGap * context.px;
+                const float popupGap = rules.minGap * px;
                 if (scene.InPopupAbove(a, b, popupGap) || scene.InPopupAbove(b, a, popupGap)) continue;
                 const std::string what = Overlaps(a.tap, b.tap) ? "overlaps " + b.node->Path()
                                                                  : "is " + Px(gap) + " px from " + b.node->Path() + ", under the " +
@@ -359,8 +343,7 @@ std::vector<std::string> InterfaceCheck::CheckStates(const std::string& prefab, 
         // Texts: cut off, and their contrast with what is drawn under them.
         struct Sample {
             Engine::UI::Text* text;
-            std::vector<Rect> glyphs;  // screen pixels
-            Engine::Color colour;
+            std::vector<std::pair<Rect, Engine::Color>> glyphs;  // screen pixels, and the colour drawn
             float size;
             std::string path;
             std::vector<Rect> covers;  // popups over part of the text: what lies there is not seen
@@ -385,7 +368,7 @@ std::vector<std::string> InterfaceCheck::CheckStates(const std::string& prefab, 
             else if (layout.size.x > box.width + 1 || layout.size.y > box.height + 1)
                 faults.push_back(prefix + ": " + path + ": text " + quoted + " runs out of its box (" + Px(layout.size.x) + "x" +
                                  Px(layout.size.y) + " in " + Px(box.width) + "x" + Px(box.height) + ")");
-            Sample s{text, {}, colour, layout.fontSize, path, scene.CoversOver(node, d.order, d.bounds)};
+            Sample s{text, {}, layout.fontSize, path, scene.CoversOver(node, d.order, d.bounds)};
             const auto& m = d.element.rect->LocalToScreen();
             for (const Engine::UI::PlacedGlyph& g : layout.glyphs) {
                 if (g.charIndex + 1 >= layout.caretPositions.size()) continue;
@@ -396,7 +379,7 @@ std::vector<std::string> InterfaceCheck::CheckStates(const std::string& prefab, 
                 Rect r = Rect::MinMax(glm::min(a, b), glm::max(a, b));
                 if (d.element.clipped) r = r.Intersect(d.element.clip);
                 // A glyph under a popup is not seen; the rest of the text still is.
-                if (!r.Empty() && !scene.HiddenUnder(node, d.order, r)) s.glyphs.push_back(r);
+                if (!r.Empty() && !scene.HiddenUnder(node, d.order, r)) s.glyphs.emplace_back(r, g.color * colour);
             }
             if (!s.glyphs.empty()) samples.push_back(std::move(s));
         }
@@ -417,7 +400,7 @@ std::vector<std::string> InterfaceCheck::CheckStates(const std::string& prefab, 
         if (under.width == 0) return;
         for (const Sample& s : samples) {
             std::vector<float> ratios;
-            for (const Rect& r : s.glyphs) {
+            for (const auto& [r, colour] : s.glyphs) {
                 const int x0 = std::max(0, static_cast<int>(r.x)), x1 = std::min(under.width, static_cast<int>(std::ceil(r.Max().x)));
                 const int y0 = std::max(0, static_cast<int>(r.y)), y1 = std::min(under.height, static_cast<int>(std::ceil(r.Max().y)));
                 const int step = std::max(1, static_cast<int>((x1 - x0) / 8));
@@ -427,8 +410,8 @@ std::vector<std::string> InterfaceCheck::CheckStates(const std::string& prefab, 
                         if (std::any_of(s.covers.begin(), s.covers.end(), [&](const Rect& c) { return c.Contains(at); })) continue;
                         const Engine::Color32 p = under.At(x, under.height - 1 - y);
                         const float br = p.r / 255.0f, bg = p.g / 255.0f, bb = p.b / 255.0f;
-                        const float a = std::min(1.0f, s.colour.a);
-                        const float tr = s.colour.r * a + br * (1 - a), tg = s.colour.g * a + bg * (1 - a), tb = s.colour.b * a + bb * (1 - a);
+                        const float a = std::min(1.0f, colour.a);
+                        const float tr = colour.r * a + br * (1 - a), tg = colour.g * a + bg * (1 - a), tb = colour.b * a + bb * (1 - a);
                         ratios.push_back(Contrast(Luminance(tr, tg, tb), Luminance(br, bg, bb)));
                     }
             }
