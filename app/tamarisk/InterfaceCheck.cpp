@@ -161,13 +161,17 @@ public:
     }
 
     // The rectangles of what draws after `order` over `area` and takes taps there (popups and
-    // their panels), outside `node`'s line (neither above nor below it).
-    std::vector<Rect> CoversOver(const Node* node, int order, const Rect& area) const {
+    // their panels), outside `node`'s line (neither above nor below it). With `screen`, a
+    // graphic over the whole screen (a fade) covers too, tap or not.
+    std::vector<Rect> CoversOver(const Node* node, int order, const Rect& area, Vector2 screen = {-1, -1}) const {
         std::vector<Rect> covers;
         for (const Drawn& d : drawn) {
             if (d.order <= order) continue;
             Engine::UI::Graphic* g = d.element.graphic.Get();
-            if (!g || !g->RaycastTarget() || !d.element.blocksRaycasts) continue;
+            if (!g) continue;
+            const bool fullScreen = screen.x > 0 && d.bounds.width >= screen.x - 1 && d.bounds.height >= screen.y - 1 &&
+                                    g->GetColor().a * g->Tint().a * d.element.alpha >= 0.5f;
+            if (!fullScreen && (!g->RaycastTarget() || !d.element.blocksRaycasts)) continue;
             const Node* blocker = g->GetNode();
             if (blocker->IsChildOf(node) || node->IsChildOf(blocker)) continue;
             if (Overlaps(d.bounds, area)) covers.push_back(d.bounds);
@@ -176,8 +180,8 @@ public:
     }
 
     // Whether one of those holds all of `area`: what lies there cannot be seen or pressed.
-    bool HiddenUnder(const Node* node, int order, const Rect& area) const {
-        const std::vector<Rect> covers = CoversOver(node, order, area);
+    bool HiddenUnder(const Node* node, int order, const Rect& area, Vector2 screen = {-1, -1}) const {
+        const std::vector<Rect> covers = CoversOver(node, order, area, screen);
         return std::any_of(covers.begin(), covers.end(), [&](const Rect& c) { return Covers(c, area); });
     }
 
@@ -265,8 +269,12 @@ std::vector<std::string> InterfaceCheck::CheckStates(const std::string& prefab, 
     const std::string where = prefab + " at " + sizeName;
 
     Engine::Engine engine(Engine::EngineSettings{.contentRoot = _root.string()}, std::make_unique<Tamarisk::Gl::HeadlessPlatform>(screen));
-    std::shared_ptr<Engine::Prefab> document = engine.GetResources().Load<Engine::Prefab>(prefab);
-    if (!document) return {where + ": the prefab cannot be loaded"};
+    std::shared_ptr<Engine::Prefab> document;
+    try {
+        document = engine.GetResources().LoadOrThrow<Engine::Prefab>(prefab);
+    } catch (const std::exception& e) {
+        return {where + ": the prefab cannot be loaded (" + e.what() + ")"};
+    }
     if (document->IsScene()) {
         if (!Engine::LoadScene(prefab)) return {where + ": the scene cannot be loaded"};
     } else {
@@ -284,6 +292,14 @@ std::vector<std::string> InterfaceCheck::CheckStates(const std::string& prefab, 
         }
     }
     if (!Engine::UI::EventSystem::Current()) Node::Create("EventSystem")->AddComponent<Engine::UI::EventSystem>();
+    // The parts the document hides are its popups and windows, even those its code shows at
+    // the start (a first window): a game shows them one at a time.
+    std::vector<Engine::Ref<Node>> popups;
+    for (Node* top : engine.GetWorld().RootNodes())
+        top->Walk(true, [&](const Node& n) {
+            if (!n.ActiveSelf() && n.GetComponentInChildren<Engine::UI::RectTransform>(true)) popups.emplace_back(const_cast<Node*>(&n));
+            return true;
+        });
 
     // Long enough for the motions that bring a window or a popup in (300 ms at most).
     auto settle = [&] {
@@ -291,6 +307,7 @@ std::vector<std::string> InterfaceCheck::CheckStates(const std::string& prefab, 
     };
     settle();
 
+    const Vector2 screenSize(static_cast<float>(screen.x), static_cast<float>(screen.y));
     // Screen pixels per px of the reference.
     const float px = std::min(screen.x / 1920.0f, screen.y / 1080.0f);
     const float bottom = screen.y * _rules.bottomShare;
@@ -356,7 +373,7 @@ std::vector<std::string> InterfaceCheck::CheckStates(const std::string& prefab, 
             colour.a *= d.element.alpha;
             if (colour.a < 0.05f || d.bounds.Empty()) continue;
             Node* node = text->GetNode();
-            if (scene.HiddenUnder(node, d.order, d.bounds)) continue;
+            if (scene.HiddenUnder(node, d.order, d.bounds, screenSize)) continue;
             const Engine::UI::TextLayoutResult& layout = text->LayoutNow();
             if (layout.glyphs.empty()) continue;
             const Rect box = d.element.rect->GetRect();
@@ -368,7 +385,7 @@ std::vector<std::string> InterfaceCheck::CheckStates(const std::string& prefab, 
             else if (layout.size.x > box.width + 1 || layout.size.y > box.height + 1)
                 faults.push_back(prefix + ": " + path + ": text " + quoted + " runs out of its box (" + Px(layout.size.x) + "x" +
                                  Px(layout.size.y) + " in " + Px(box.width) + "x" + Px(box.height) + ")");
-            Sample s{text, {}, layout.fontSize, path, scene.CoversOver(node, d.order, d.bounds)};
+            Sample s{text, {}, layout.fontSize, path, scene.CoversOver(node, d.order, d.bounds, screenSize)};
             const auto& m = d.element.rect->LocalToScreen();
             for (const Engine::UI::PlacedGlyph& g : layout.glyphs) {
                 if (g.charIndex + 1 >= layout.caretPositions.size()) continue;
@@ -379,7 +396,7 @@ std::vector<std::string> InterfaceCheck::CheckStates(const std::string& prefab, 
                 Rect r = Rect::MinMax(glm::min(a, b), glm::max(a, b));
                 if (d.element.clipped) r = r.Intersect(d.element.clip);
                 // A glyph under a popup is not seen; the rest of the text still is.
-                if (!r.Empty() && !scene.HiddenUnder(node, d.order, r)) s.glyphs.emplace_back(r, g.color * colour);
+                if (!r.Empty() && !scene.HiddenUnder(node, d.order, r, screenSize)) s.glyphs.emplace_back(r, g.color * colour);
             }
             if (!s.glyphs.empty()) samples.push_back(std::move(s));
         }
@@ -445,33 +462,49 @@ std::vector<std::string> InterfaceCheck::CheckStates(const std::string& prefab, 
         return roots;
     };
     checkState("");
+    // Showing one popup puts away the others the document hides that are up at the time,
+    // apart from those it lies in or holds.
+    auto showAlone = [&](Node* popup) {
+        std::vector<Engine::Ref<Node>> putAway;
+        for (const auto& other : popups) {
+            Node* n = other.Get();
+            if (!n || n == popup || !n->ActiveSelf() || popup->IsChildOf(n) || n->IsChildOf(popup)) continue;
+            n->SetActive(false);
+            putAway.push_back(other);
+        }
+        popup->SetActive(true);
+        settle();
+        return putAway;
+    };
+    auto restore = [&](const Engine::Ref<Node>& popup, const std::vector<Engine::Ref<Node>>& putAway) {
+        if (popup) popup->SetActive(false);
+        for (const auto& n : putAway)
+            if (n) n->SetActive(true);
+        settle();
+    };
     auto explore = [&](auto&& self, Node* scope, const std::string& shown, int depth) -> void {
         if (depth >= kMaxPopupDepth) return;
         for (Node* popup : hiddenRoots(scope)) {
             if (_states >= kMaxStates) return;
             const Engine::Ref<Node> held(popup);
-            popup->SetActive(true);
-            settle();
+            const auto putAway = showAlone(popup);
             if (!held) continue;
             const std::string label = (shown.empty() ? "" : shown + ", ") + popup->Path() + " shown";
             checkState(label);
             self(self, popup, label, depth + 1);
-            if (held) popup->SetActive(false);
-            settle();
+            restore(held, putAway);
         }
     };
     for (Node* top : engine.GetWorld().RootNodes()) {
         if (!top->ActiveSelf()) {
             // A top-level node hidden in the scene is a popup like any other.
             const Engine::Ref<Node> held(top);
-            top->SetActive(true);
-            settle();
+            const auto putAway = showAlone(top);
             if (held) {
                 checkState(top->Path() + " shown");
                 explore(explore, top, top->Path() + " shown", 1);
-                top->SetActive(false);
             }
-            settle();
+            restore(held, putAway);
         } else {
             explore(explore, top, "", 0);
         }
