@@ -27,6 +27,8 @@ JUNGLE, CLAY = "#2F7A4D", "#C9713F"
 # Text needs 4.5:1 against what is under it: paper on clay gives 3.5:1 and stone on paper 2.8:1,
 # so captions sit on a darker clay (5.8:1) and placeholders are a darker grey (5.1:1).
 RUST, HINT_GREY = "#A34A1F", "#696C78"
+# Errors in a vermilion darkened from the wrong mark's (3.3:1 on bone) to 5.5:1.
+ERROR_TEXT = "#A33C00"
 # Touch targets: 160 px at least, the primary actions 200 px tall, 24 px or more apart.
 TARGET, PRIMARY = 160, 200
 
@@ -99,7 +101,7 @@ def login_panel():
                                  {"type": "Engine.UI.Button"}],
                 [node("Eye", [rect(size=(120, 120)), image("Eye", raycast=False, preserveAspect=True)])], id="viewPassword")
     error = node("Error", [rect((0, 1), (1, 1), (0.5, 1), (0, -585), (-120, 100))],
-                 [node("Text", [stretch(), text("", 46, WRONG, "MiddleCenter", bold=True)], id="errorText")],
+                 [node("Text", [stretch(), text("", 46, ERROR_TEXT, "MiddleCenter", bold=True)], id="errorText")],
                  id="errorObject", active=False)
     actions = [
         button("GuestButton", "손님으로 시작", rect((0.5, 0), None, (1, 0), (-30, 70), (460, PRIMARY)), RUST, id="guestButton"),
