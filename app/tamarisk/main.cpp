@@ -6,12 +6,17 @@
 //
 //   tamarisk [CONTENT_ROOT] [--scene NAME] [--level S-L] [--frames N] [--screenshot FILE.png]
 //            [--size WxH] [--headless] [tamarisk://launch?uuid=ID | --uuid=ID]
+//   tamarisk check-ui [CONTENT_ROOT] [PREFAB...] [--pictures DIR]
+//
+// check-ui checks the interface prefabs against the art direction's touch and reading rules
+// at three screen sizes (app/tamarisk/InterfaceCheck.h).
 //
 // --level S-L opens the game straight into stage S, level L (the game's scene document).
 //
 // A launch link (an argument with "://", --uuid=ID, or TAMARISK_LAUNCH_LINK) hands the game
 // the session the school's portal has opened.
 #include "app/ContentRoot.h"
+#include "app/tamarisk/InterfaceCheck.h"
 
 #include "backends/curl/CurlWebTransport.h"
 #include "backends/gl/HeadlessPlatform.h"
@@ -143,6 +148,8 @@ std::unique_ptr<Engine::Platform> MakePlatform(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "check-ui")
+        return Tamarisk::App::RunInterfaceCheck(std::vector<std::string>(argv + 2, argv + argc), App::ContentRoot());
     Options options;
     if (!Parse(argc, argv, options)) return 2;
     // The content root: the argument, else content/Resources here, else the source tree's.

@@ -75,12 +75,17 @@ void KoreanKeyboard::PressEnter() {
     if (InputField* field = _target.Get()) field->ProcessKey(KeyCode::Return, false, false);
 }
 
+Vector2 KoreanKeyboard::BuiltSize() {
+    // The widest row: ten keys and the nine gaps between them.
+    return {10 * KeySize + 9 * KeyGap + 2 * KeyGap, 4 * KeySize + 3 * KeyGap + 2 * KeyGap};
+}
+
 void KoreanKeyboard::Build() {
     struct Key {
         const char* label;
         char key;  // 0: a special key
         int special = 0;  // 1 shift, 2 backspace, 3 space, 4 enter
-        float width = 150;
+        float width = KeySize;
     };
     const std::vector<std::vector<Key>> rows = {
         {{"ㅂ", 'q'}, {"ㅈ", 'w'}, {"ㄷ", 'e'}, {"ㄱ", 'r'}, {"ㅅ", 't'}, {"ㅛ", 'y'}, {"ㅕ", 'u'}, {"ㅑ", 'i'}, {"ㅐ", 'o'}, {"ㅔ", 'p'}},
@@ -89,20 +94,22 @@ void KoreanKeyboard::Build() {
         {{"띄어쓰기", 0, 3, 900}, {"입력", 0, 4, 300}}};
     auto* column = GetNode()->GetComponent<VerticalLayoutGroup>();
     if (!column) column = GetNode()->AddComponent<VerticalLayoutGroup>();
-    column->spacing = 12;
+    column->spacing = KeyGap;
     column->childAlignment = eTextAnchor::UpperCenter;
-    column->padding = {12, 12, 12, 12};
+    const int pad = static_cast<int>(KeyGap);
+    column->padding = {pad, pad, pad, pad};
+    const float rowWidth = BuiltSize().x - 2 * KeyGap;
     int index = 0;
     for (const auto& row : rows) {
         Node* rowNode = Node::Create("Row" + std::to_string(index++), GetNode());
         auto* rowRect = rowNode->AddComponent<RectTransform>();
-        rowRect->SetSizeDelta({1800, 150});
+        rowRect->SetSizeDelta({rowWidth, KeySize});
         auto* line = rowNode->AddComponent<HorizontalLayoutGroup>();
-        line->spacing = 12;
+        line->spacing = KeyGap;
         line->childAlignment = eTextAnchor::MiddleCenter;
         for (const Key& k : row) {
             Node* keyNode = Node::Create(std::string("Key ") + k.label, rowNode);
-            keyNode->AddComponent<RectTransform>()->SetSizeDelta({k.width, 150});
+            keyNode->AddComponent<RectTransform>()->SetSizeDelta({k.width, KeySize});
             auto* face = keyNode->AddComponent<Image>();
             face->SetColor({1.0f, 0.992f, 0.973f, 1});  // paper
             if (_keySprite) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Math.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/ui/HangulComposer.h"
 
@@ -37,6 +38,13 @@ public:
     // Builds the keys as buttons under this node (rows of jamo, shift, backspace, space and
     // enter), sized for small fingers; labelled with Text in the interface font.
     void Build();
+
+    // Keys are the house's touch minimum and as far apart as two targets must be (canvas
+    // units of the 1920x1080 reference), so the widest row still fits a 16:9 screen.
+    static constexpr float KeySize = 160;
+    static constexpr float KeyGap = 24;
+    // The rectangle the built keys need, their padding included (1864x760).
+    static Vector2 BuiltSize();
 
 protected:
     void Awake() override;

@@ -25,6 +25,8 @@ def render(name, svg_text):
 INK, PAPER, BONE = "#26242E", "#FFFDF8", "#F5EBD7"
 FOUND, WRONG, HINT, SELECTED = "#009E73", "#D55E00", "#E69F00", "#0072B2"
 JUNGLE, CLAY = "#2F7A4D", "#C9713F"
+# Clay darkened until paper-coloured text on it reads at 5.8:1 (clay itself gives 3.5:1).
+RUST = "#A34A1F"
 
 
 # ---- sprites -----------------------------------------------------------------------------
@@ -88,8 +90,9 @@ def marker_succeed(size=400):
 
 
 def button(name, caption, pos, colour, target, method, id):
-    # Primary buttons 360x160: above the 160 px touch minimum, 60 px apart.
-    return node(name, [rect((0.5, 0), None, (0.5, 0), pos, (360, 160)), image("Button", colour, sliced=True),
+    # Primary buttons 340x160: above the 160 px touch minimum, 60 px apart, so that OK (shown
+    # alone) never lies under Yes or No.
+    return node(name, [rect((0.5, 0), None, (0.5, 0), pos, (340, 160)), image("Button", colour, sliced=True),
                        {"type": "Engine.UI.Button", "fields": {"onClick": [{"target": {"$ref": target}, "method": method}]}}],
                 [node("Label", [stretch(), text(caption, 60, PAPER, bold=True)])], id=id)
 
@@ -102,10 +105,10 @@ def appear(seconds, start, hold=-1.0, fade=0.2):
 
 def message_box():
     # The panel opens from 90 % over 300 ms; the backdrop is simply there.
-    panel = node("Panel", [rect(size=(1100, 640)), image("Panel", BONE, sliced=True), appear(0.3, 0.9)], [
+    panel = node("Panel", [rect(size=(1240, 640)), image("Panel", BONE, sliced=True), appear(0.3, 0.9)], [
         node("Message", [rect((0, 1), (1, 1), (0.5, 1), (0, -70), (-140, 330)), text("", 54, INK, spacing=1.5)], id="message"),
-        button("Yes", "예", (-210, 70), JUNGLE, "box", "OnClick_Yes", "yes"),
-        button("No", "아니요", (210, 70), CLAY, "box", "OnClick_No", "no"),
+        button("Yes", "예", (-400, 70), JUNGLE, "box", "OnClick_Yes", "yes"),
+        button("No", "아니요", (400, 70), RUST, "box", "OnClick_No", "no"),
         button("OK", "확인", (0, 70), SELECTED, "box", "OnClick_OK", "ok"),
     ])
     # The dimmed backdrop takes every tap, so nothing behind the box can be pressed.
@@ -139,32 +142,38 @@ def hud(name, sprite, size, offset, motion):
                        motion])
 
 
+def canvas(order):
+    return [{"type": "Engine.UI.RectTransform"}, {"type": "Engine.UI.Canvas", "fields": {"sortingOrder": order}},
+            {"type": "Engine.UI.CanvasScaler", "fields": {"referenceResolution": [1920, 1080], "screenMatchMode": "Expand"}}]
+
+
 def showcase():
     def side_button(name, caption, y, colour, method):
-        # A column at the right edge, away from the bottom where wrists rest; 24 px apart.
-        return node(name, [rect((1, 1), None, (1, 1), (-40, y), (400, 160)), image("Button", colour, sliced=True),
+        # A column at the right edge, clear of the interface panels and away from the bottom
+        # where wrists rest; 24 px apart.
+        return node(name, [rect((1, 1), None, (1, 1), (-40, y), (380, 160)), image("Button", colour, sliced=True),
                            {"type": "Engine.UI.Button", "fields": {"onClick": [{"target": {"$ref": "showcase"}, "method": method}]}}],
                     [node("Label", [stretch(), text(caption, 54, PAPER, bold=True)])])
-    answer = node("Answer", [rect((1, 1), None, (1, 1), (-40, -592), (400, 110)), image("Card", PAPER, sliced=True, raycast=False)],
+    answer = node("Answer", [rect((1, 1), None, (1, 1), (-40, -592), (380, 110)), image("Card", PAPER, sliced=True, raycast=False)],
                   [node("Text", [stretch(20), text("대답을 기다려요", 43, INK)], id="answer")])
-    tap = node("Tap", [rect((1, 1), None, (1, 1), (-40, -726), (400, 110)), image("Card", PAPER, sliced=True, raycast=False)],
-               [node("Text", [stretch(20), text("땅을 톡 눌러 보세요", 43, INK)], id="tap")])
     fade = node("Fade", [stretch(), image(colour="#000000FF")], id="fade", active=False)
+    # Three layers in the order the house draws them: the markers over the room (under the
+    # interface panels), the corner's buttons, then the windows and the fade over everything.
     return node("Windows", [
-        {"type": "Engine.UI.RectTransform"},
-        {"type": "Engine.UI.Canvas", "fields": {"sortingOrder": 5}},
-        {"type": "Engine.UI.CanvasScaler", "fields": {"referenceResolution": [1920, 1080], "screenMatchMode": "Expand"}},
-        {"type": "Kvo.KWindowManager", "fields": {"BaseCanvas": {"$ref": "windows"}, "_fade_image": {"$ref": "fade"}}},
-        {"type": "Kvo.KHeadUpDisplayManager", "fields": {"_defaultCanvas": {"$ref": "windows"},
+        {"type": "Kvo.KWindowManager", "fields": {"BaseCanvas": {"$ref": "popups"}, "_fade_image": {"$ref": "fade"}}},
+        {"type": "Kvo.KHeadUpDisplayManager", "fields": {"_defaultCanvas": {"$ref": "markers"},
                                                          "_templatePrefix": GUI + "03. HeadUpDisplay/"}},
         {"type": "Kvo.KPresentationShowcase", "id": "showcase",
-         "fields": {"FoundTarget": "Apple", "WrongTarget": "Grapes", "AnswerText": {"$ref": "answer"}, "TapText": {"$ref": "tap"}}},
+         "fields": {"FoundTarget": "Apple", "WrongTarget": "Grapes", "AnswerText": {"$ref": "answer"}}},
     ], [
         node("Input", [{"type": "Kvo.KInputSystem"}]),
-        side_button("OpenLoading", "불러오기", -40, SELECTED, "OnClickOpenLoading"),
-        side_button("Ask", "물어보기", -224, JUNGLE, "OnClickAsk"),
-        side_button("Fade", "화면 전환", -408, CLAY, "OnClickFade"),
-        answer, tap, fade,
+        node("Markers", canvas(-1), id="markers"),
+        node("Corner", canvas(5), [
+            side_button("OpenLoading", "불러오기", -40, SELECTED, "OnClickOpenLoading"),
+            side_button("Ask", "물어보기", -224, JUNGLE, "OnClickAsk"),
+            side_button("Fade", "화면 전환", -408, RUST, "OnClickFade"),
+            answer], id="corner"),
+        node("Popups", canvas(20), [fade], id="popups"),
     ], id="windows")
 
 

@@ -24,6 +24,11 @@ def render(name, svg_text):
 INK, PAPER, BONE, STONE = "#26242E", "#FFFDF8", "#F5EBD7", "#8E9AA6"
 WRONG, SELECTED = "#D55E00", "#0072B2"
 JUNGLE, CLAY = "#2F7A4D", "#C9713F"
+# Text needs 4.5:1 against what is under it: paper on clay gives 3.5:1 and stone on paper 2.8:1,
+# so captions sit on a darker clay (5.8:1) and placeholders are a darker grey (5.1:1).
+RUST, HINT_GREY = "#A34A1F", "#696C78"
+# Errors in a vermilion darkened from the wrong mark's (3.3:1 on bone) to 5.5:1.
+ERROR_TEXT = "#A33C00"
 # Touch targets: 160 px at least, the primary actions 200 px tall, 24 px or more apart.
 TARGET, PRIMARY = 160, 200
 
@@ -73,7 +78,7 @@ def field(name, placeholder, width, password, id):
                        {"type": "Engine.UI.InputField",
                         "fields": {"characterLimit": 20, "lineType": "SingleLine", "contentType": kind,
                                    "textComponent": {"$ref": id + "Text"}, "placeholder": {"$ref": id + "Placeholder"}}}],
-                [node("Placeholder", [stretch(36), text(placeholder, 54, STONE, "MiddleLeft")], id=id + "Placeholder"),
+                [node("Placeholder", [stretch(36), text(placeholder, 54, HINT_GREY, "MiddleLeft")], id=id + "Placeholder"),
                  node("Text", [stretch(36), text("", 54, INK, "MiddleLeft")], id=id + "Text")], id=id)
 
 
@@ -96,10 +101,10 @@ def login_panel():
                                  {"type": "Engine.UI.Button"}],
                 [node("Eye", [rect(size=(120, 120)), image("Eye", raycast=False, preserveAspect=True)])], id="viewPassword")
     error = node("Error", [rect((0, 1), (1, 1), (0.5, 1), (0, -585), (-120, 100))],
-                 [node("Text", [stretch(), text("", 46, WRONG, "MiddleCenter", bold=True)], id="errorText")],
+                 [node("Text", [stretch(), text("", 46, ERROR_TEXT, "MiddleCenter", bold=True)], id="errorText")],
                  id="errorObject", active=False)
     actions = [
-        button("GuestButton", "손님으로 시작", rect((0.5, 0), None, (1, 0), (-30, 70), (460, PRIMARY)), CLAY, id="guestButton"),
+        button("GuestButton", "손님으로 시작", rect((0.5, 0), None, (1, 0), (-30, 70), (460, PRIMARY)), RUST, id="guestButton"),
         button("LoginButton", "로그인", rect((0.5, 0), None, (0, 0), (30, 70), (460, PRIMARY)), JUNGLE, id="loginButton",
                size=66),
     ]
@@ -129,7 +134,7 @@ def popup():
                                        "childControlHeight": False, "childForceExpandWidth": False,
                                        "childForceExpandHeight": False}}], [
         button("ConfirmButton", "확인", rect(size=(380, PRIMARY)), SELECTED, calls("ConfirmButton"), id="confirm", size=66),
-        button("CancelButton", "취소", rect(size=(380, PRIMARY)), CLAY, calls("CancelButton"), id="cancel", size=66),
+        button("CancelButton", "취소", rect(size=(380, PRIMARY)), RUST, calls("CancelButton"), id="cancel", size=66),
     ])
     box = node("Box", [stretch(), image(colour="#26242E8C")], [
         node("Panel", [rect(size=(1160, 680)), image("Panel", BONE, sliced=True)], [

@@ -54,34 +54,34 @@ protected:
 
 TEST_F(InterfacePictures, TheShowcaseLoadsDrawsAndAnswersTaps) {
     h.engine->Step();
-    EXPECT_EQ(root->Find("ListPanel/Viewport/Content")->ChildCount(), 50u);
+    EXPECT_EQ(root->Find("Panels/ListPanel/Viewport/Content")->ChildCount(), 50u);
     EXPECT_EQ(Match(h.Renderer().ReadFrame(), "Showcase"), "");
 
-    Tap(Centre("MainPanel/OpenButton"));
-    EXPECT_TRUE(root->Find("EggPanel")->ActiveSelf());
+    Tap(Centre("Panels/MainPanel/OpenButton"));
+    EXPECT_TRUE(root->Find("Panels/EggPanel")->ActiveSelf());
     h.engine->Step();
     EXPECT_EQ(Match(h.Renderer().ReadFrame(), "ShowcaseEggPanel"), "");
-    Tap(Centre("EggPanel/CloseButton"));
-    EXPECT_FALSE(root->Find("EggPanel")->ActiveSelf());
+    Tap(Centre("Panels/EggPanel/CloseButton"));
+    EXPECT_FALSE(root->Find("Panels/EggPanel")->ActiveSelf());
 }
 
 TEST_F(InterfacePictures, TheListScrollsAndTheKeyboardTypesKorean) {
     h.engine->Step();
-    auto* scroll = root->Find("ListPanel/Viewport")->GetComponent<ScrollRect>();
-    const Vector2 list = Centre("ListPanel/Viewport");
+    auto* scroll = root->Find("Panels/ListPanel/Viewport")->GetComponent<ScrollRect>();
+    const Vector2 list = Centre("Panels/ListPanel/Viewport");
     Input::QueueScroll({0, -20});
     Input::QueuePointerMove(list);
     h.engine->Step();
     EXPECT_LT(scroll->VerticalNormalizedPosition(), 1.0f);
 
-    Tap(Centre("MainPanel/NameField"));
-    Tap(Centre("MainPanel/KeyboardButton"));
-    ASSERT_TRUE(root->Find("Keyboard")->ActiveSelf());
+    Tap(Centre("Panels/MainPanel/NameField"));
+    Tap(Centre("Panels/MainPanel/KeyboardButton"));
+    ASSERT_TRUE(root->Find("KeyboardLayer/Keyboard")->ActiveSelf());
     h.engine->Step();
-    for (const char* key : {"Row1/Key ㅎ", "Row1/Key ㅏ", "Row1/Key ㄴ"}) Tap(Centre((std::string("Keyboard/") + key).c_str()));
+    for (const char* key : {"Row1/Key ㅎ", "Row1/Key ㅏ", "Row1/Key ㄴ"}) Tap(Centre((std::string("KeyboardLayer/Keyboard/") + key).c_str()));
     h.engine->Step();
     EXPECT_EQ(Match(h.Renderer().ReadFrame(), "ShowcaseKeyboard"), "");
-    auto* field = root->Find("MainPanel/NameField")->GetComponent<InputField>();
+    auto* field = root->Find("Panels/MainPanel/NameField")->GetComponent<InputField>();
     EXPECT_EQ(field->CompositionString(), "한");
 }
 

@@ -5,11 +5,15 @@
 
 #include "engine/base/Utf8.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/KoreanKeyboard.h"
 #include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace Engine;
 using namespace Engine::UI;
@@ -203,6 +207,43 @@ TEST(KoreanKeyboardTest, KeysAreButtonsThatLeaveTheFieldFocused) {
     scene.engine.Step();
     EXPECT_TRUE(scene.field->IsFocused());
     EXPECT_EQ(scene.field->CompositionString(), "ㅎ");
+}
+
+}  // namespace
+
+namespace {
+
+// Keys a child can hit: every key at least the 160 px touch minimum on both sides, every two
+// at least 24 px apart, and all of them inside the rectangle the keyboard says it needs.
+TEST(KoreanKeyboardTest, KeysAreTouchTargetsApartInsideTheirRectangle) {
+    FieldScene scene;
+    Node* node = Node::Create("Keyboard", scene.canvasNode);
+    auto* rt = node->AddComponent<RectTransform>();
+    rt->SetSizeDelta(KoreanKeyboard::BuiltSize());
+    node->AddComponent<KoreanKeyboard>()->Build();
+    scene.canvas->UpdateLayout();
+    std::vector<Rect> keys;
+    for (Button* key : node->GetComponentsInChildren<Button>()) {
+        const auto c = key->GetComponent<RectTransform>()->ScreenCorners();
+        keys.push_back(Rect::MinMax(glm::min(c[0], c[2]), glm::max(c[0], c[2])));
+    }
+    ASSERT_EQ(keys.size(), 30u);  // ten, nine, nine and the two long ones
+    const auto outer = rt->ScreenCorners();
+    const Rect box = Rect::MinMax(glm::min(outer[0], outer[2]), glm::max(outer[0], outer[2]));
+    const float px = scene.canvas->ScaleFactor();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_GE(std::min(keys[i].width, keys[i].height), 160 * px - 0.01f) << i;
+        EXPECT_GE(keys[i].x, box.x - 0.01f) << i;
+        EXPECT_LE(keys[i].Max().x, box.Max().x + 0.01f) << i;
+        EXPECT_GE(keys[i].y, box.y - 0.01f) << i;
+        for (std::size_t j = i + 1; j < keys.size(); ++j) {
+            const float dx = std::max({0.0f, keys[i].x - keys[j].Max().x, keys[j].x - keys[i].Max().x});
+            const float dy = std::max({0.0f, keys[i].y - keys[j].Max().y, keys[j].y - keys[i].Max().y});
+            EXPECT_GE(std::max(dx, dy), 24 * px - 0.01f) << i << " and " << j;
+        }
+    }
+    // Ten keys and their gaps fill the widest row, so the keyboard fits a 16:9 screen.
+    EXPECT_LE(KoreanKeyboard::BuiltSize().x, 1920.0f);
 }
 
 }  // namespace

@@ -90,24 +90,31 @@ TEST_F(KPresentationShowcaseTest, MarkersQuestionsLoadingFadeAndTaps) {
 
     KWindowManager* windows = KWindowManager::Instance();
     EXPECT_EQ(windows->GetNode(), root) << "the prefab's manager is the one in use";
-    Tap(root->Find("Ask"));
+    Tap(root->Find("Corner/Ask"));
     ASSERT_TRUE(TestSupport::StepUntil(engine, [&] { return windows->MessageBox() != nullptr; }));
     engine.Step();
     Tap(windows->MessageBox()->_button_yes.Get());
-    EXPECT_EQ(TextOf("Answer/Text"), "대답: 예");
+    EXPECT_EQ(TextOf("Corner/Answer/Text"), "대답: 예");
 
-    Tap(root->Find("OpenLoading"));
+    Tap(root->Find("Corner/OpenLoading"));
     ASSERT_TRUE(TestSupport::StepUntil(engine, [&] { return KWindow_Loading::Instance() != nullptr; }));
     KWindow_Loading* loading = KWindow_Loading::Instance();
     for (int i = 0; i < 240 && loading->GetNode()->ActiveSelf(); ++i) engine.Step();
     EXPECT_FALSE(loading->GetNode()->ActiveSelf()) << "closed once full";
     EXPECT_EQ(loading->LoadingPercent->GetText(), "100 %");
 
-    Tap(root->Find("Fade"));
-    for (int i = 0; i < 240 && TextOf("Answer/Text") != "화면이 바뀌었어요"; ++i) engine.Step();
-    EXPECT_EQ(TextOf("Answer/Text"), "화면이 바뀌었어요");
-    for (int i = 0; i < 240 && root->Find("Fade") && root->FindChild("Fade")->ActiveSelf(); ++i) engine.Step();
+    Tap(root->Find("Corner/Fade"));
+    for (int i = 0; i < 240 && TextOf("Corner/Answer/Text") != "화면이 바뀌었어요"; ++i) engine.Step();
+    EXPECT_EQ(TextOf("Corner/Answer/Text"), "화면이 바뀌었어요");
+    for (int i = 0; i < 240 && root->Find("Popups/Fade") && root->Find("Popups/Fade")->ActiveSelf(); ++i) engine.Step();
 
+    // The corner shows no tap readout; a scene that gives the showcase a text sees its taps there.
+    EXPECT_EQ(root->Find("Corner/Tap"), nullptr);
+    auto* showcase = root->GetComponent<KPresentationShowcase>();
+    ASSERT_NE(showcase, nullptr);
+    Engine::Node* readout = Engine::Node::Create("Readout", root->Find("Corner"));
+    readout->AddComponent<Engine::UI::RectTransform>();
+    showcase->TapText = readout->AddComponent<Engine::UI::Text>();
     Tap(Vector2{300, 200});
-    EXPECT_EQ(TextOf("Tap/Text"), "톡! (300, 200)");
+    EXPECT_EQ(showcase->TapText->GetText(), "톡! (300, 200)");
 }
