@@ -12,10 +12,13 @@
 // at three screen sizes (app/tamarisk/InterfaceCheck.h).
 //
 // --level S-L opens the game straight into stage S, level L (the game's scene document).
+// --autoplay plays it through the input queue as a pupil would and exits 0 at the result
+// popup, 1 naming the target it could not find (app/tamarisk/AutoplayBot.h).
 //
 // A launch link (an argument with "://", --uuid=ID, or TAMARISK_LAUNCH_LINK) hands the game
 // the session the school's portal has opened.
 #include "app/ContentRoot.h"
+#include "app/tamarisk/AutoplayBot.h"
 #include "app/tamarisk/InterfaceCheck.h"
 
 #include "backends/curl/CurlWebTransport.h"
@@ -25,6 +28,8 @@
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Prefab.h"
 #include "game/flow/TamNetDataCenter.h"
@@ -50,6 +55,7 @@ struct Options {
     std::string screenshot;
     // Stage and level for --level; 0 when not asked for.
     int stage = 0, level = 0;
+    bool autoplay = false;
     Engine::Vector2Int size{1280, 720};
     bool headless = false;
     // Arguments that may carry a launch link, for DeepLinkManager.
@@ -112,6 +118,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.stage = s;
             o.level = l;
             o.scene = GameScene;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a.rfind("--uuid=", 0) == 0 || a.find("://") != std::string::npos) {
@@ -175,7 +183,24 @@ int main(int argc, char** argv) {
         Kvo::Tamarisk::TamNetDataCenter::GameLevel = options.level;
         root->GameSetting.StartScene = "TamScene_MainGame";
     }
-    if (options.frames > 0) {
+    if (options.autoplay && options.stage == 0) {
+        std::fprintf(stderr, "tamarisk: --autoplay needs --level S-L\n");
+        return 2;
+    }
+    Tamarisk::App::AutoplayBot* bot = nullptr;
+    if (options.autoplay) {
+        Engine::Node* node = Engine::Node::Create("Autoplay");
+        engine.GetWorld().DontDestroyOnLoad(node);
+        bot = node->AddComponent<Tamarisk::App::AutoplayBot>();
+    }
+    if (bot && options.frames <= 0 && engine.GetPlatform().Name() != "sdl") {
+        // Headless play on a fixed 1/60 s clock, as fast as the machine goes, for at most
+        // ten minutes of game time.
+        for (int i = 0; i < 36000 && !engine.GetWorld().HasQuit() && bot->Outcome() == Tamarisk::App::AutoplayBot::eOutcome::Running; ++i) {
+            if (!options.screenshot.empty() && i == 45) engine.GetRenderer().RequestScreenshot(options.screenshot);
+            engine.Step();
+        }
+    } else if (options.frames > 0) {
         // A fixed frame time, so the picture depends on the frame count alone.
         for (int i = 0; i < options.frames && !engine.GetWorld().HasQuit(); ++i) {
             if (i + 1 == options.frames && !options.screenshot.empty()) engine.GetRenderer().RequestScreenshot(options.screenshot);
@@ -190,6 +215,12 @@ int main(int argc, char** argv) {
         engine.RunFrames(kHeadlessFrames);
         Engine::Log::Info("Tamarisk: ran " + std::to_string(kHeadlessFrames) +
                           " frames headless; --screenshot FILE.png writes a picture of them");
+    }
+    if (bot) {
+        if (bot->Outcome() == Tamarisk::App::AutoplayBot::eOutcome::Cleared) return 0;
+        if (bot->Outcome() == Tamarisk::App::AutoplayBot::eOutcome::Running)
+            Engine::Log::Error("Autoplay: the level did not end in ten minutes of game time");
+        return 1;
     }
     if (!options.screenshot.empty()) {
         if (!std::filesystem::exists(options.screenshot)) return 1;
