@@ -42,6 +42,8 @@ public:
     // Colours a prop's icon in the props popup the first time the prop opens.
     virtual void ChangeColorInteractiveUIOfTexture(const Engine::Node* obj) = 0;
     virtual Engine::UI::Slider* ZoomSliderControl() const = 0;
+    // The props popup's root (its first child's first child holds the icons).
+    virtual Engine::Node* PropsPopupRoot() const = 0;
 
 protected:
     // Called by the implementing window (a component) when it is created.

@@ -120,6 +120,7 @@ public:
     bool IsGuidePopupShowing() const override;
     void ChangeColorInteractiveUIOfTexture(const Engine::Node* obj) override;
     Engine::UI::Slider* ZoomSliderControl() const override { return ZoomSlider.Slider.Get(); }
+    Engine::Node* PropsPopupRoot() const override { return Popup_Interactives.Root.Get(); }
 
     // Bound to the template's controls.
     void OnClick_ToLobby();
