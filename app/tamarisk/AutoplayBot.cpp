@@ -17,18 +17,23 @@
 #include "framework/util/KUtilPhysics.h"
 #include "game/flow/TamNetDataCenter.h"
 #include "game/stage/TamStageGameLevel.h"
+#include "game/stage/TamStageGameMode_ColorPalette.h"
+#include "game/stage/TamStageGameMode_Patrol.h"
+#include "game/stage/TamStageInteractive.h"
 #include "game/stage/TamStageGameScreen.h"
 #include "game/stage/TamStageObject.h"
 #include "game/windows/TamWindow_MainGame.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace Tamarisk::App {
 
 using namespace Kvo::Tamarisk;
 using Engine::Vector2;
 using Engine::Vector3;
+using Engine::Vector4;
 
 namespace {
 
@@ -71,6 +76,20 @@ void AutoplayBot::QueueTap(Vector2 at) {
     _inputs.push_back([at] { Engine::Input::QueuePointerUp(at); });
 }
 
+void AutoplayBot::QueueControlTap(const Engine::Node* control) {
+    // A popup shown this frame is laid out later in the frame, and scales in over a few
+    // frames more: the tap waits for it and then aims at where the control is drawn.
+    const Engine::Ref<Engine::Node> held(const_cast<Engine::Node*>(control));
+    auto at = std::make_shared<Vector2>(0, 0);
+    for (int i = 0; i < ControlSettleFrames; ++i) _inputs.push_back([] {});
+    _inputs.push_back([held, at] {
+        if (held) *at = Centre(held.Get());
+        Engine::Input::QueuePointerMove(*at);
+    });
+    _inputs.push_back([at] { Engine::Input::QueuePointerDown(*at); });
+    _inputs.push_back([at] { Engine::Input::QueuePointerUp(*at); });
+}
+
 void AutoplayBot::QueueSwipe(Vector2 from, Vector2 by) {
     constexpr int kSteps = 12;
     _inputs.push_back([from] { Engine::Input::QueuePointerMove(from); });
@@ -92,21 +111,22 @@ void AutoplayBot::Fail(std::string why) {
 void AutoplayBot::Finish() {
     _outcome = eOutcome::Cleared;
     char line[160];
-    std::snprintf(line, sizeof line, "Autoplay: cleared %d-%d with %d finds in %.1f s of game time, %d stars",
-                  TamNetDataCenter::Stage, TamNetDataCenter::GameLevel, _finds, _clearedAt, _stars);
+    if (_leftByPause)
+        std::snprintf(line, sizeof line, "Autoplay: found every colour of %d-%d (%d finds) in %.1f s of game time and left through the pause popup",
+                      TamNetDataCenter::Stage, TamNetDataCenter::GameLevel, _finds, _clearedAt);
+    else
+        std::snprintf(line, sizeof line, "Autoplay: cleared %d-%d with %d finds in %.1f s of game time, %d stars",
+                      TamNetDataCenter::Stage, TamNetDataCenter::GameLevel, _finds, _clearedAt, _stars);
     Engine::Log::Info(line);
     if (Engine::Engine* engine = Engine::Engine::Current()) engine->Quit();
 }
 
-bool AutoplayBot::TapPoint(const TamStageObject* target, Vector2& point) const {
-    const TamStageGameLevel* level = TamStageGameLevel::Instance();
-    const TamStageGameScreen* screen = level ? level->Screen(0) : nullptr;
+bool AutoplayBot::TapPoint(const Engine::Node* node, int layer, const TamStageGameScreen* screen, Vector2& point) const {
     const Engine::Camera* camera = screen ? screen->ViewCamera() : nullptr;
-    if (!camera) return false;
-    const int layer = Engine::Layers::NameToLayer(TamStageGameScreen::FindObjectLayer);
-    std::vector<Vector3> samples{target->GetNode()->Position()};
-    for (const Engine::Collider* collider : target->GetNode()->GetComponentsInChildren<Engine::Collider>()) {
-        if (collider->GetNode()->Layer() != layer) continue;
+    if (!camera || !node) return false;
+    std::vector<Vector3> samples{node->Position()};
+    for (const Engine::Collider* collider : node->GetComponentsInChildren<Engine::Collider>()) {
+        if (layer >= 0 && collider->GetNode()->Layer() != layer) continue;
         const auto& bounds = collider->WorldBounds();
         const Vector3 c = bounds.Center(), e = bounds.Size() * 0.3f;
         samples.push_back(c);
@@ -114,16 +134,18 @@ bool AutoplayBot::TapPoint(const TamStageObject* target, Vector2& point) const {
             for (float y : {-1.0f, 1.0f})
                 for (float z : {-1.0f, 1.0f}) samples.push_back(c + Vector3(x * e.x, y * e.y, z * e.z));
     }
-    const Vector2 size = ScreenSize();
+    const Vector4 view = camera->PixelRect();
+    const char* layerName = layer >= 0 ? TamStageGameScreen::FindObjectLayer : "";
     for (const Vector3& world : samples) {
         const Vector3 s = camera->WorldToScreenPoint(world);
         const Vector2 p(s.x, s.y);
-        if (s.z <= 0 || p.x < 4 || p.y < 4 || p.x > size.x - 4 || p.y > size.y - 4) continue;
+        // Inside this camera's own part of the window, clear of its edges.
+        if (s.z <= 0 || p.x < view.x + 4 || p.y < view.y + 4 || p.x > view.x + view.z - 4 || p.y > view.y + view.w - 4) continue;
         if (Kvo::KInputSystem::IsPointerOverUIObject(p)) continue;
-        auto hits = Kvo::KUtil::RaycastAllScreen(camera, p, TamStageGameScreen::FindObjectLayer);
+        auto hits = Kvo::KUtil::RaycastAllScreen(camera, p, layerName);
         if (hits.empty()) continue;
         const auto nearest = std::min_element(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
-        if (nearest->node && nearest->node->GetComponentInParent<TamStageObject>() == target) {
+        if (nearest->node && (nearest->node == node || nearest->node->IsChildOf(node))) {
             point = p;
             return true;
         }
@@ -131,35 +153,99 @@ bool AutoplayBot::TapPoint(const TamStageObject* target, Vector2& point) const {
     return false;
 }
 
-void AutoplayBot::Hunt() {
-    TamWindow_MainGame* window = TamWindow_MainGame::Instance();
-    const TamStageGameScreen* counting = window ? window->CountingScreen() : nullptr;
-    if (!counting) return Fail("the level has no screen to play");
-    TamStageObject* next = _target.Get();
-    if (!next || next->UserFound()) {
-        next = nullptr;
-        _swipes = 0;
-        for (const auto& object : counting->ToFindObjects())
-            if (object && !object->UserFound()) {
-                next = object.Get();
-                break;
-            }
-    }
-    if (!next) return Enter(eStep::WaitForResult);
-    _target = next;
+bool AutoplayBot::TapOn(const Engine::Node* node, int layer, const TamStageGameScreen* screen) {
     Vector2 at;
-    if (TapPoint(next, at)) {
-        QueueTap(at);
-        return Enter(eStep::WaitForCard);
+    if (!TapPoint(node, layer, screen, at)) return false;
+    QueueTap(at);
+    return true;
+}
+
+TamStageObject* AutoplayBot::NextTarget() const {
+    const TamWindow_MainGame* window = TamWindow_MainGame::Instance();
+    const TamStageGameScreen* counting = window ? window->CountingScreen() : nullptr;
+    const TamStageGameLevel* level = TamStageGameLevel::Instance();
+    const TamStageGameMode* mode = level ? level->StageGameMode() : nullptr;
+    if (!counting || !mode) return nullptr;
+    if (mode->GameMode() == eGameMode::Patrol) {
+        // Only the object the bubble shows counts; wait for it while it is one already found.
+        auto* patrol = dynamic_cast<const TamStageGameMode_Patrol*>(mode);
+        TamStageObject* shown = patrol ? patrol->ShownObject() : nullptr;
+        return shown && !shown->UserFound() ? shown : nullptr;
     }
-    if (_swipes >= MaxSwipes)
-        return Fail("'" + next->GetNode()->Name() + "' (" + next->GetNode()->Path() + ") is not visible from any view the camera allows");
-    // Round the heading first, then lower and raise the view.
+    if (mode->GameMode() == eGameMode::Match) {
+        // The partner of a pick waiting for it, else the first object of a pair left.
+        if (const TamStageObject* first = _pairFirst.Get(); first && !first->UserFound())
+            for (const auto& object : counting->ToFindObjects())
+                if (object && object.Get() != first && object->ObjectId() == first->ObjectId() && !object->UserFound())
+                    return object.Get();
+        for (const auto& object : counting->ToFindObjects())
+            if (object && !object->UserFound() && counting->ToFindObjectsMaxCount().Get(object->GetNode()->Name()) == 2)
+                return object.Get();
+        return nullptr;
+    }
+    for (const auto& object : counting->ToFindObjects())
+        if (object && !object->UserFound()) return object.Get();
+    return nullptr;
+}
+
+void AutoplayBot::Swipe(const std::string& what) {
+    if (_swipes >= MaxSwipes) return Fail(what + " is not visible from any view the camera allows");
+    // Round the heading first, then lower and raise the view; on a two-screen level the swipe
+    // stays on the right half, the one the cameras follow.
+    const TamStageGameLevel* level = TamStageGameLevel::Instance();
+    const bool dual = level && level->StageGameMode() && level->StageGameMode()->GameMode() == eGameMode::DualScreen;
     const Vector2 size = ScreenSize();
-    const Vector2 from = size * 0.5f;
-    const Vector2 by = _swipes < 11 ? Vector2(size.x * 0.17f, 0) : Vector2(0, (_swipes % 2 ? 1.0f : -1.0f) * size.y * 0.15f);
+    const Vector2 from = dual ? Vector2(size.x * 0.7f, size.y * 0.5f) : size * 0.5f;
+    const float width = dual ? 0.08f : 0.17f;
+    const Vector2 by = _swipes < 11 ? Vector2(size.x * width, 0) : Vector2(0, (_swipes % 2 ? 1.0f : -1.0f) * size.y * 0.15f);
     ++_swipes;
     QueueSwipe(from, by);
+}
+
+void AutoplayBot::Hunt() {
+    TamWindow_MainGame* window = TamWindow_MainGame::Instance();
+    const TamStageGameLevel* level = TamStageGameLevel::Instance();
+    TamStageGameMode* mode = level ? level->StageGameMode() : nullptr;
+    const TamStageGameScreen* counting = window ? window->CountingScreen() : nullptr;
+    if (!counting || !mode) return Fail("the level has no screen or mode to play");
+    TamStageObject* next = NextTarget();
+    if (next != _target.Get()) _swipes = 0;
+    _target = next;
+    const eGameMode gameMode = mode->GameMode();
+    if (!next) {
+        if (gameMode == eGameMode::Patrol && !mode->CheckGameClear()) return;  // the bubble moves on by itself
+        if (gameMode == eGameMode::ColorPalette) return Enter(eStep::LeaveByPause);
+        return Enter(eStep::WaitForResult);
+    }
+    const std::string what = "'" + next->GetNode()->Name() + "' (" + next->GetNode()->Path() + ")";
+    if (gameMode == eGameMode::ColorPalette) {
+        const auto* palette = dynamic_cast<const TamStageGameMode_ColorPalette*>(mode);
+        if (palette && palette->CurrentColorType() != next->ColorType()) {
+            Engine::Node* pot = nullptr;
+            window->GetNode()->Walk(false, [&](const Engine::Node& n) {
+                if (const auto* button = n.GetComponent<Engine::UI::Button>())
+                    for (const auto& call : button->onClick.calls)
+                        if (call.method == "OnClick_ColorPalette" && call.intArgument == static_cast<int>(next->ColorType()))
+                            pot = const_cast<Engine::Node*>(&n);
+                return !pot;
+            });
+            if (!pot) return Fail("no palette button for the colour of " + what);
+            return QueueControlTap(pot);
+        }
+    }
+    if (TamStageInteractive* prop = next->InteractiveObject(); prop && prop->Setting.AniState != eAnimationState::Open) {
+        if (TapOn(prop->GetNode(), -1, level->Screen(0))) return Enter(eStep::WaitForProp);
+        return Swipe("the prop holding " + what);
+    }
+    const int layer = Engine::Layers::NameToLayer(TamStageGameScreen::FindObjectLayer);
+    // On a two-screen level the differences are tapped where the right screen shows them.
+    if (!TapOn(next->GetNode(), layer, counting)) return Swipe(what);
+    if (gameMode == eGameMode::Match && !_pairFirst) {
+        _pairFirst = next;
+        return;
+    }
+    _pairFirst.Reset();
+    Enter(gameMode == eGameMode::ColorPalette ? eStep::WaitForFind : eStep::WaitForCard);
 }
 
 void AutoplayBot::Update() {
@@ -192,10 +278,24 @@ void AutoplayBot::Update() {
             else if (Waited(PatienceSeconds)) Fail("the guide popup did not go");
             break;
         case eStep::Hunt: Hunt(); break;
+        case eStep::WaitForProp:
+            if (_target && _target->InteractiveObject() && _target->InteractiveObject()->Setting.AniState == eAnimationState::Open)
+                Enter(eStep::Hunt);
+            else if (Waited(PatienceSeconds)) Fail("the prop holding '" + _target->GetNode()->Name() + "' did not open");
+            break;
+        case eStep::WaitForFind:
+            if (_target && _target->UserFound()) {
+                ++_finds;
+                Engine::Log::Info("Autoplay: found '" + _target->GetNode()->Name() + "'");
+                Enter(eStep::Hunt);
+            } else if (Waited(PatienceSeconds)) {
+                Fail("tapping '" + (_target ? _target->GetNode()->Name() : std::string("?")) + "' found nothing");
+            }
+            break;
         case eStep::WaitForCard:
             if (Shown(window->Popup_DescriptionItem.Root.Get())) {
                 ++_finds;
-                Engine::Log::Info("Autoplay: found '" + _target->GetNode()->Name() + "'");
+                Engine::Log::Info("Autoplay: found '" + (_target ? _target->GetNode()->Name() : std::string("?")) + "'");
                 Enter(eStep::CloseCard);
             } else if (Waited(PatienceSeconds)) {
                 Fail("no card after tapping '" + (_target ? _target->GetNode()->Name() : std::string("?")) + "'");
@@ -203,8 +303,8 @@ void AutoplayBot::Update() {
             break;
         case eStep::CloseCard:
             if (Engine::Node* close = ButtonCalling(window, "OnClickDescriptionItem_Close")) {
-                _clearedAt = TamNetDataCenter::GameTimer > 0 ? _time : _clearedAt;
-                QueueTap(Centre(close));
+                _clearedAt = _time;
+                QueueControlTap(close);
                 Enter(eStep::Hunt);
             } else if (Waited(PatienceSeconds)) {
                 Fail("the card has no close button");
@@ -212,6 +312,29 @@ void AutoplayBot::Update() {
             break;
         case eStep::WaitForResult:
             if (Waited(PatienceSeconds)) Fail("every target found, but no result popup");
+            break;
+        case eStep::LeaveByPause:
+            // A palette level has no result: the pupil leaves it through the pause popup.
+            if (Shown(window->Popup_Pause.Root.Get())) {
+                if (Engine::Node* leave = ButtonCalling(window, "OnClickPause_SelectStage")) {
+                    _clearedAt = _time;
+                    QueueControlTap(leave);
+                    Enter(eStep::WaitForLobby);
+                } else if (Waited(PatienceSeconds)) {
+                    Fail("the pause popup has no way out");
+                }
+            } else if (Engine::Node* pause = ButtonCalling(window, "OnClickPause_Open")) {
+                QueueControlTap(pause);
+            } else if (Waited(PatienceSeconds)) {
+                Fail("no pause button");
+            }
+            break;
+        case eStep::WaitForLobby:
+            if (!windowShown) {
+                _leftByPause = true;
+                return Finish();
+            }
+            if (Waited(PatienceSeconds)) Fail("the pause popup's way out did not lead to the lobby");
             break;
     }
 }

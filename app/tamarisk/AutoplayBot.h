@@ -1,8 +1,10 @@
 // Plays the running level the way a pupil would, through the input queue only: it taps the
 // guide away, finds a spot on each unfound target that a tap would hit (turning the camera
 // with a swipe when none shows), taps it, closes each card with its button and ends at the
-// result popup. It fails naming the target and the reason. Modes other than the plain search
-// and the silhouette are not played yet.
+// result popup. It fails naming the target and the reason. It knows each mode: pairs one after
+// the other, the differences on the right screen, the palette colour before the pick (a
+// palette level, which has no result, is left through the pause popup), a prop opened before
+// the target inside it, and the object the patrolling dinosaur's bubble shows.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -14,6 +16,7 @@
 #include <string>
 
 namespace Kvo::Tamarisk {
+class TamStageGameScreen;
 class TamStageObject;
 }
 
@@ -27,23 +30,36 @@ public:
     static constexpr float PatienceSeconds = 4.0f;
     // Swipes tried around a target before it counts as not visible from any view.
     static constexpr int MaxSwipes = 16;
+    // Frames a control's popup gets to lay out and scale in before the bot taps it.
+    static constexpr int ControlSettleFrames = 20;
 
     eOutcome Outcome() const { return _outcome; }
     const std::string& Failure() const { return _failure; }
     int Stars() const { return _stars; }
     int Finds() const { return _finds; }
     float SecondsToClear() const { return _clearedAt; }
+    // A palette level has no result popup; the bot leaves it through the pause popup.
+    bool LeftByPause() const { return _leftByPause; }
 
 protected:
     void Update() override;
 
 private:
-    enum class eStep { WaitForLevel, DismissGuide, Hunt, WaitForCard, CloseCard, WaitForResult };
+    enum class eStep { WaitForLevel, DismissGuide, Hunt, WaitForCard, CloseCard, WaitForResult, WaitForProp,
+                       WaitForFind, LeaveByPause, WaitForLobby };
 
     void Hunt();
-    // A screen point where a tap lands on the target itself; false when none shows.
-    bool TapPoint(const Kvo::Tamarisk::TamStageObject* target, Engine::Vector2& point) const;
+    // The next object to tap in this mode, or null when none is left.
+    Kvo::Tamarisk::TamStageObject* NextTarget() const;
+    // A screen point where a tap lands on the node itself (its colliders on `layer`, or on
+    // every layer for -1) as the screen's camera sees it; false when none shows.
+    bool TapPoint(const Engine::Node* node, int layer, const Kvo::Tamarisk::TamStageGameScreen* screen,
+                  Engine::Vector2& point) const;
+    bool TapOn(const Engine::Node* node, int layer, const Kvo::Tamarisk::TamStageGameScreen* screen);
+    void Swipe(const std::string& what);
     void QueueTap(Engine::Vector2 at);
+    // A tap on an interface control, aimed once the control is laid out and settled.
+    void QueueControlTap(const Engine::Node* control);
     void QueueSwipe(Engine::Vector2 from, Engine::Vector2 by);
     void Fail(std::string why);
     void Finish();
@@ -55,11 +71,14 @@ private:
     float _time = 0.0f;
     std::deque<std::function<void()>> _inputs;
     Engine::Ref<Kvo::Tamarisk::TamStageObject> _target;
+    // The first of a pair, tapped and waiting for its partner.
+    Engine::Ref<Kvo::Tamarisk::TamStageObject> _pairFirst;
     int _swipes = 0;
     int _finds = 0;
     int _stars = 0;
     float _clearedAt = 0.0f;
     eOutcome _outcome = eOutcome::Running;
+    bool _leftByPause = false;
     std::string _failure;
 };
 
