@@ -15,6 +15,13 @@ StarDataManager* StarDataManager::Instance() { return _instance.Get(); }
 void StarDataManager::Awake() { _instance = this; }
 
 void StarDataManager::CheckNewRecord(int grade, int stage, int level, int curStar) {
+    // A level outside the record (a test level past the fifth, a stage past the sixth) has no
+    // slot to keep its stars in; it is said once and the game goes on.
+    if (grade < 0 || grade >= MAX_GRADE || stage < 0 || stage >= MAX_STAGE || level < 0 || level >= MAX_LEVEL) {
+        Engine::Log::Error("[StarDataManager] CheckNewRecord: grade " + std::to_string(grade) + ", stage " + std::to_string(stage) +
+                           ", level " + std::to_string(level) + " has no place in the star record; nothing is kept");
+        return;
+    }
     int& best = starDatas.at(static_cast<std::size_t>(grade)).at(static_cast<std::size_t>(stage)).at(static_cast<std::size_t>(level));
     if (best >= curStar) return;
     best = curStar;
