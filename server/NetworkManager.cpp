@@ -1,6 +1,7 @@
 #include "server/NetworkManager.h"
 
 #include "engine/Engine.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/base/Settings.h"
 #include "engine/core/Time.h"
@@ -185,7 +186,7 @@ Engine::Routine NetworkManager::Attempts(std::string url, Engine::WebForm data, 
                          (reply.error.empty() ? "HTTP " + std::to_string(reply.status) : reply.error));
     if (!errorAction) co_return;
     try {
-        const auto body = nlohmann::json::parse(reply.text);
+        const auto body = Engine::ParseJson(reply.text);
         errorAction(TextOf(body, "status"));
     } catch (const std::exception& e) {
         Engine::Log::Error(std::string(Tag) + "실패한 응답을 읽을 수 없습니다: " + e.what());
@@ -240,7 +241,7 @@ Engine::Routine NetworkManager::LoginRoutine(bool isGuest) {
     Engine::Routine call = GameConnect("game/login", std::move(form), [panel, isGuest, answered](const std::string& text) {
         *answered = true;
         try {
-            const auto reply = nlohmann::json::parse(text);
+            const auto reply = Engine::ParseJson(text);
             const int code = CodeOf(reply);
             if (code == -2) {
                 if (auto* popup = PopupManager::Instance()) popup->PopupOpen(false, TextOf(reply, "error"), &QuitApplication, {});
@@ -278,7 +279,7 @@ Engine::Routine NetworkManager::UserInfoRoutine() {
 
 void NetworkManager::HandleUserInfo(const std::string& text) {
     try {
-        const auto reply = nlohmann::json::parse(text);
+        const auto reply = Engine::ParseJson(text);
         const int code = CodeOf(reply);
         if (code == -1) {
             if (auto* popup = PopupManager::Instance()) popup->PopupOpen(false, TextOf(reply, "error"), &QuitApplication, {});
@@ -348,7 +349,7 @@ void NetworkManager::QuitGame(bool) {
     form.Add("userNo", *userNo).Add("gameNo", std::to_string(gameId)).Add("uuid", uuid);
     self->StartRoutine(GameConnect("game/over", std::move(form), [](const std::string& text) {
         try {
-            (void)CodeOf(nlohmann::json::parse(text));
+            (void)CodeOf(Engine::ParseJson(text));
         } catch (const std::exception& e) {
             Engine::Log::Error(std::string(Tag) + "game/over 응답을 읽을 수 없습니다: " + e.what());
         }
@@ -399,7 +400,7 @@ Engine::Routine NetworkManager::SendOutboxEntry(std::uint64_t id) {
     int code = 0;
     std::string error;
     try {
-        const auto body = nlohmann::json::parse(reply.text);
+        const auto body = Engine::ParseJson(reply.text);
         code = CodeOf(body);
         error = TextOf(body, "error");
     } catch (const std::exception&) {
