@@ -25,6 +25,9 @@ namespace {
 
 constexpr const char* Tag = "[NetworkManager] ";
 constexpr const char* ShutdownMessage = "종료시간이 되어 게임이 종료됩니다.";
+// Said once a run when the outbox cannot be written (a full disk): the saves are still sent
+// while the game runs, but what has not gone out when it quits is lost.
+constexpr const char* CannotKeepProgressMessage = "이 기기에 진행 상황을 저장할 수 없어요. 선생님께 알려 주세요.";
 // Outbox sends under way at once: enough to drain a backlog, few enough to be polite.
 constexpr int MaxOutboxInFlight = 4;
 
@@ -443,7 +446,17 @@ void NetworkManager::Awake() {
 void NetworkManager::Update() {
     if (!IsTheInstance()) return;
     if (isLogin) CheckShutdownWindow();
-    if (!Outbox().Entries().empty()) PumpOutbox();
+    ServerOutbox& outbox = Outbox();
+    outbox.RetrySaveIfDue(Engine::Time::UnscaledTime());
+    // The box shows one message at a time: the notice waits for it to be free.
+    if (outbox.WriteFailureUntold())
+        if (auto* popup = PopupManager::Instance(); popup && !popup->IsOpen()) {
+            popup->PopupOpen(false, CannotKeepProgressMessage, [] {
+                if (auto* box = PopupManager::Instance()) box->ClosePopup();
+            });
+            outbox.MarkWriteFailureTold();
+        }
+    if (!outbox.Entries().empty()) PumpOutbox();
 }
 
 void NetworkManager::CheckShutdownWindow() {
@@ -456,7 +469,10 @@ void NetworkManager::CheckShutdownWindow() {
 }
 
 void NetworkManager::OnApplicationQuit() {
-    if (IsTheInstance()) QuitGame(false);
+    if (!IsTheInstance()) return;
+    QuitGame(false);
+    // A last try for saves that could not be written: room may have been made meanwhile.
+    if (s_outbox && s_outbox->HasUnsavedChanges()) s_outbox->Save();
 }
 
 TAMARISK_REFLECT_CLASS(ErrorJson, "Kvo.Tamarisk.ErrorJson") {
