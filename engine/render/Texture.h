@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -56,7 +57,9 @@ public:
 
     // A picture file's pixels as RGBA8; ResourceError naming the path when it is not one
     // or is larger than MaxSide (checked from its header, before its pixels are decoded).
-    static std::shared_ptr<Texture> Decode(const std::vector<std::uint8_t>& bytes, const std::string& path);
+    // `kind` starts the messages ("Sprite" for the interface's pictures).
+    static std::shared_ptr<Texture> Decode(const std::vector<std::uint8_t>& bytes, const std::string& path,
+                                           std::string_view kind = "Texture");
 
 private:
     GpuResourceId _gpuId;

@@ -1,10 +1,11 @@
 // Picture files that declare more pixels than they hold, made for the occasion in a fresh
 // content root: the size in the header is refused before any pixel is decoded, by the
-// texture loader and by the PNG reader alike.
+// texture and sprite loaders and by the PNG reader alike.
 #include "engine/Engine.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Sprite.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,12 @@ TEST(PictureBudget, DeclaredSizesPastTheLimitAreRefusedFromTheHeader) {
         } catch (const ResourceError& e) {
             EXPECT_EQ(std::string(e.what()),
                       "Texture 'Huge" + size + "': " + size + " pixels is out of range (at most 8192x8192)");
+        }
+        try {
+            engine.GetResources().LoadOrThrow<UI::Sprite>("Huge" + size);
+            ADD_FAILURE() << size << " was decoded as a sprite";
+        } catch (const ResourceError& e) {
+            EXPECT_EQ(std::string(e.what()), "Sprite 'Huge" + size + "': " + size + " pixels is out of range (at most 8192x8192)");
         }
         std::string error;
         EXPECT_FALSE(Image::ReadPng(file, &error));
