@@ -4,6 +4,7 @@
 #include "engine/core/Layers.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/reflect/JsonBinding.h"
@@ -181,7 +182,7 @@ struct PrefabBuilder {
                 } else if (key == "layer") {
                     int layer = value.is_string() ? Layers::NameToLayer(value.get<std::string>())
                                 : value.is_number_integer() ? value.get<int>() : -1;
-                    if (layer < 0 || layer >= Layers::Count) throw JsonBindingError(at(), "unknown layer " + value.dump());
+                    if (layer < 0 || layer >= Layers::Count) throw JsonBindingError(at(), "unknown layer " + Utf8::Excerpt(value.dump(), 80));
                     node.SetLayer(layer);
                 } else if (key == "tag") {
                     if (!value.is_string()) throw JsonBindingError(at(), "expected a string");
@@ -380,7 +381,9 @@ std::shared_ptr<Prefab> Prefab::Parse(std::string_view text, const std::string& 
     } catch (const json::parse_error& e) {
         std::string message = e.what();
         if (auto colon = message.find("]: "); colon != std::string::npos) message = message.substr(colon + 3);
-        throw ResourceError("Prefab '" + path + "' at " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + message);
+        // The parser quotes the token it stopped in, which can be most of the file.
+        throw ResourceError("Prefab '" + path + "' at " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " +
+                            Utf8::Excerpt(message, 300));
     } catch (const json::exception& e) {
         // A number past the range of a double: the parser names the token but not where it
         // is, so the place is that of the token's first appearance.
@@ -391,7 +394,7 @@ std::shared_ptr<Prefab> Prefab::Parse(std::string_view text, const std::string& 
         if (open != std::string::npos && close > open)
             if (auto at = text.find(message.substr(open + 1, close - open - 1)); at != std::string_view::npos)
                 place = LineColumn(text, at);
-        throw ResourceError("Prefab '" + path + "' at " + place + ": " + message);
+        throw ResourceError("Prefab '" + path + "' at " + place + ": " + Utf8::Excerpt(message, 300));
     }
     const json& doc = prefab->_document;
     if (!doc.is_object() || (doc.contains("root") == doc.contains("nodes")))

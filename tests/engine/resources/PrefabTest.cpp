@@ -167,6 +167,15 @@ TEST_F(PrefabTest, BrokenDocumentsNameTheFileAndThePlaceAndLeaveNothingBehind) {
             EXPECT_EQ(std::string(e.what()), "Prefab 'deep' at " + place + ": arrays and objects are nested more than 64 levels deep");
         }
     }
+    // The parser's message quotes the token it stopped in; a string left open runs to the
+    // end of the file, and only an excerpt of it is quoted.
+    try {
+        Prefab::Parse(R"({"root": {"name": ")" + std::string(2'000'000, 'x'), "open", &resources);
+        ADD_FAILURE() << "no error for a string left open";
+    } catch (const ResourceError& e) {
+        EXPECT_LT(std::string(e.what()).size(), 500u);
+        EXPECT_NE(std::string(e.what()).find("bytes in all)"), std::string::npos) << e.what();
+    }
     EXPECT_TRUE(engine.GetWorld().RootNodes().empty());
     EXPECT_TRUE(g_log.empty()) << "nothing of a broken document ever woke";
 
