@@ -24,10 +24,16 @@ namespace {
 
 constexpr const char* Tag = "[NetworkManager] ";
 
-std::string Stamp() {
+// "<file>.damaged-<seconds>", with a count after it when that is taken: a set-aside file
+// is never written over (a rename would replace it without a word).
+std::string AsideName(const fs::path& file) {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return std::to_string(seconds);
+    const std::string base = file.string() + ".damaged-" + std::to_string(seconds);
+    std::string name = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(name, ec); ++n) name = base + "-" + std::to_string(n);
+    return name;
 }
 
 // One entry of the file; std::exception naming what is wrong when it cannot be sent.
@@ -53,7 +59,7 @@ ServerOutbox::Entry ReadEntry(const nlohmann::json& e) {
 
 std::string ServerOutbox::SetAsideWhole(const std::string& why) {
     const fs::path file = FilePath();
-    const fs::path aside = file.string() + ".damaged-" + Stamp();
+    const fs::path aside = AsideName(file);
     std::error_code ec;
     fs::rename(file, aside, ec);
     if (ec) {
@@ -141,7 +147,7 @@ void ServerOutbox::Load() {
     // Some entries are good: they stay and go out. The damaged ones go to a file of their
     // own, written before the outbox drops them; where that cannot be done (or a value was
     // cut, which only the original holds whole) the original is set aside as it is.
-    const std::string aside = file.string() + ".damaged-" + Stamp();
+    const std::string aside = AsideName(file);
     bool ownFile = false;
     if (!cut) {
         const nlohmann::json kept{{"version", 1}, {"entries", damaged}};

@@ -25,7 +25,8 @@ void ReportFailure(const std::string& file, const std::exception& error) {
     if (dynamic_cast<const std::bad_alloc*>(&error)) {
         what = "there is not enough memory to read it";
     } else if (dynamic_cast<const std::logic_error*>(&error)) {
-        what = std::string("it could not be read (an internal fault of the reader: ") + error.what() + "); please report it with the file";
+        what = std::string("it could not be read (an internal fault of the reader: ") + error.what() +
+               "); please report it with the file";
     } else {
         what = error.what();
     }

@@ -263,7 +263,8 @@ std::shared_ptr<Mesh> Model::Flatten(std::string_view name) const {
         vertices += n.mesh->positions.size();
         indices += n.mesh->indices.size();
         if (vertices > MaxVertices || indices > MaxIndices)
-            throw ResourceError("Model '" + std::string(name.empty() ? std::string_view(Path()) : name) + "': its meshes, placed at every node that uses them, would make more than " +
+            throw ResourceError("Model '" + std::string(name.empty() ? std::string_view(Path()) : name) +
+                                "': its meshes, placed at every node that uses them, would make more than " +
                                 std::to_string(MaxVertices) + " vertices or " + std::to_string(MaxIndices) + " indices");
     }
     auto out = std::make_shared<Mesh>();
@@ -336,9 +337,11 @@ std::shared_ptr<Model> Model::Parse(const std::vector<std::uint8_t>& bytes, cons
                                         static_cast<unsigned>(bytes.size()), baseFolder);
     }
     // The library's messages can quote the file (a whole data URI, megabytes of it).
-    if (!ok) throw ResourceError("Model '" + path + "': not a glTF 2.0 file (" + Utf8::Excerpt(err.empty() ? warn : err, 300) + ")");
+    if (!ok)
+        throw ResourceError("Model '" + path + "': not a glTF 2.0 file (" + Utf8::Excerpt(err.empty() ? warn : err, 300) + ")");
     if (gltf.asset.version.rfind("2.", 0) != 0)
-        throw ResourceError("Model '" + path + "': not a glTF 2.0 file (asset version '" + Utf8::Excerpt(gltf.asset.version, 40) + "')");
+        throw ResourceError("Model '" + path + "': not a glTF 2.0 file (asset version '" +
+                            Utf8::Excerpt(gltf.asset.version, 40) + "')");
 
     GltfReader reader{gltf, path};
     auto model = std::make_shared<Model>();

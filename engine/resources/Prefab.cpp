@@ -182,7 +182,8 @@ struct PrefabBuilder {
                 } else if (key == "layer") {
                     int layer = value.is_string() ? Layers::NameToLayer(value.get<std::string>())
                                 : value.is_number_integer() ? value.get<int>() : -1;
-                    if (layer < 0 || layer >= Layers::Count) throw JsonBindingError(at(), "unknown layer " + Utf8::Excerpt(value.dump(), 80));
+                    if (layer < 0 || layer >= Layers::Count)
+                        throw JsonBindingError(at(), "unknown layer " + Utf8::Excerpt(value.dump(), 80));
                     node.SetLayer(layer);
                 } else if (key == "tag") {
                     if (!value.is_string()) throw JsonBindingError(at(), "expected a string");

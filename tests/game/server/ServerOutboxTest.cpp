@@ -98,7 +98,9 @@ TEST_F(ServerOutboxTest, WaitingStarRecordsMergeLevelByLevelWithTheBest) {
 TEST_F(ServerOutboxTest, ADamagedOutboxIsSetAsideAndTheGameStarts) {
     std::filesystem::create_directories(outboxFolder.Path());
     const auto file = outboxFolder.Path() / ServerOutbox::FileName;
+    std::size_t round = 0;
     for (const char* damage : {"{\"version\":1,\"entries\":[{\"id\":", "[1,2,3]", "{\"version\":1,\"entries\":[{\"id\":1}]}"}) {
+        ++round;
         std::ofstream(file) << damage;
         Engine::LogCapture log;
         ServerOutbox outbox(outboxFolder.Path().string());
@@ -109,7 +111,8 @@ TEST_F(ServerOutboxTest, ADamagedOutboxIsSetAsideAndTheGameStarts) {
         std::size_t aside = 0;
         for (const auto& entry : std::filesystem::directory_iterator(outboxFolder.Path()))
             aside += entry.path().filename().string().rfind("outbox.json.damaged-", 0) == 0 ? 1 : 0;
-        EXPECT_GE(aside, 1u) << "the damaged file is kept for a person to look at";
+        // Within one second too: no set-aside file is written over by the next.
+        EXPECT_EQ(aside, round) << "each damaged file is kept for a person to look at";
     }
 }
 
