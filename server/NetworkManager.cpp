@@ -1,6 +1,7 @@
 #include "server/NetworkManager.h"
 
 #include "engine/Engine.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/base/Settings.h"
 #include "engine/core/Time.h"
@@ -24,6 +25,9 @@ namespace {
 
 constexpr const char* Tag = "[NetworkManager] ";
 constexpr const char* ShutdownMessage = "종료시간이 되어 게임이 종료됩니다.";
+// Said once a run when the outbox cannot be written (a full disk): the saves are still sent
+// while the game runs, but what has not gone out when it quits is lost.
+constexpr const char* CannotKeepProgressMessage = "이 기기에 진행 상황을 저장할 수 없어요. 선생님께 알려 주세요.";
 // Outbox sends under way at once: enough to drain a backlog, few enough to be polite.
 constexpr int MaxOutboxInFlight = 4;
 
@@ -185,7 +189,7 @@ Engine::Routine NetworkManager::Attempts(std::string url, Engine::WebForm data, 
                          (reply.error.empty() ? "HTTP " + std::to_string(reply.status) : reply.error));
     if (!errorAction) co_return;
     try {
-        const auto body = nlohmann::json::parse(reply.text);
+        const auto body = Engine::ParseJson(reply.text);
         errorAction(TextOf(body, "status"));
     } catch (const std::exception& e) {
         Engine::Log::Error(std::string(Tag) + "실패한 응답을 읽을 수 없습니다: " + e.what());
@@ -240,7 +244,7 @@ Engine::Routine NetworkManager::LoginRoutine(bool isGuest) {
     Engine::Routine call = GameConnect("game/login", std::move(form), [panel, isGuest, answered](const std::string& text) {
         *answered = true;
         try {
-            const auto reply = nlohmann::json::parse(text);
+            const auto reply = Engine::ParseJson(text);
             const int code = CodeOf(reply);
             if (code == -2) {
                 if (auto* popup = PopupManager::Instance()) popup->PopupOpen(false, TextOf(reply, "error"), &QuitApplication, {});
@@ -278,7 +282,7 @@ Engine::Routine NetworkManager::UserInfoRoutine() {
 
 void NetworkManager::HandleUserInfo(const std::string& text) {
     try {
-        const auto reply = nlohmann::json::parse(text);
+        const auto reply = Engine::ParseJson(text);
         const int code = CodeOf(reply);
         if (code == -1) {
             if (auto* popup = PopupManager::Instance()) popup->PopupOpen(false, TextOf(reply, "error"), &QuitApplication, {});
@@ -348,7 +352,7 @@ void NetworkManager::QuitGame(bool) {
     form.Add("userNo", *userNo).Add("gameNo", std::to_string(gameId)).Add("uuid", uuid);
     self->StartRoutine(GameConnect("game/over", std::move(form), [](const std::string& text) {
         try {
-            (void)CodeOf(nlohmann::json::parse(text));
+            (void)CodeOf(Engine::ParseJson(text));
         } catch (const std::exception& e) {
             Engine::Log::Error(std::string(Tag) + "game/over 응답을 읽을 수 없습니다: " + e.what());
         }
@@ -399,7 +403,7 @@ Engine::Routine NetworkManager::SendOutboxEntry(std::uint64_t id) {
     int code = 0;
     std::string error;
     try {
-        const auto body = nlohmann::json::parse(reply.text);
+        const auto body = Engine::ParseJson(reply.text);
         code = CodeOf(body);
         error = TextOf(body, "error");
     } catch (const std::exception&) {
@@ -442,7 +446,17 @@ void NetworkManager::Awake() {
 void NetworkManager::Update() {
     if (!IsTheInstance()) return;
     if (isLogin) CheckShutdownWindow();
-    if (!Outbox().Entries().empty()) PumpOutbox();
+    ServerOutbox& outbox = Outbox();
+    outbox.RetrySaveIfDue(Engine::Time::UnscaledTime());
+    // The box shows one message at a time: the notice waits for it to be free.
+    if (outbox.WriteFailureUntold())
+        if (auto* popup = PopupManager::Instance(); popup && !popup->IsOpen()) {
+            popup->PopupOpen(false, CannotKeepProgressMessage, [] {
+                if (auto* box = PopupManager::Instance()) box->ClosePopup();
+            });
+            outbox.MarkWriteFailureTold();
+        }
+    if (!outbox.Entries().empty()) PumpOutbox();
 }
 
 void NetworkManager::CheckShutdownWindow() {
@@ -455,7 +469,10 @@ void NetworkManager::CheckShutdownWindow() {
 }
 
 void NetworkManager::OnApplicationQuit() {
-    if (IsTheInstance()) QuitGame(false);
+    if (!IsTheInstance()) return;
+    QuitGame(false);
+    // A last try for saves that could not be written: room may have been made meanwhile.
+    if (s_outbox && s_outbox->HasUnsavedChanges()) s_outbox->Save();
 }
 
 TAMARISK_REFLECT_CLASS(ErrorJson, "Kvo.Tamarisk.ErrorJson") {

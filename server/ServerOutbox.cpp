@@ -1,5 +1,6 @@
 #include "server/ServerOutbox.h"
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "framework/data/KFile.h"
 
@@ -7,7 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 
 namespace Kvo::Tamarisk {
 
@@ -17,51 +20,164 @@ ServerOutbox::ServerOutbox(std::string folder) : _folder(std::move(folder)) {}
 
 std::string ServerOutbox::FilePath() const { return (fs::path(_folder) / FileName).string(); }
 
+namespace {
+
+constexpr const char* Tag = "[NetworkManager] ";
+
+// "<file>.damaged-<seconds>", with a count after it when that is taken: a set-aside file
+// is never written over (a rename would replace it without a word).
+std::string AsideName(const fs::path& file) {
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::string base = file.string() + ".damaged-" + std::to_string(seconds);
+    std::string name = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(name, ec); ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+// One entry of the file; std::exception naming what is wrong when it cannot be sent.
+ServerOutbox::Entry ReadEntry(const nlohmann::json& e) {
+    if (!e.is_object()) throw std::runtime_error("an entry that is not an object");
+    ServerOutbox::Entry entry;
+    entry.id = e.at("id").get<std::uint64_t>();
+    entry.path = e.at("path").get<std::string>();
+    entry.uuid = e.value("uuid", std::string());
+    entry.userNo = e.value("userNo", std::string());
+    if (e.contains("starRecord")) {
+        entry.starRecord = e["starRecord"];
+        if (!entry.starRecord.is_object()) throw std::runtime_error("a star record that is not an object");
+    }
+    for (const auto& f : e.value("fields", nlohmann::json::array()))
+        entry.fields.emplace_back(f.at(0).get<std::string>(), f.at(1).get<std::string>());
+    if (entry.path.empty() || (entry.fields.empty() && !entry.IsStars()))
+        throw std::runtime_error("an entry with nothing to send");
+    return entry;
+}
+
+}  // namespace
+
+std::string ServerOutbox::SetAsideWhole(const std::string& why) {
+    const fs::path file = FilePath();
+    const fs::path aside = AsideName(file);
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec) {
+        Engine::Log::Error(std::string(Tag) + "The outbox " + file.string() + " could not be read (" + why +
+                           ") nor set aside (" + ec.message() + "); it is left as it is and the game starts with none");
+        return {};
+    }
+    Engine::Log::Warning(std::string(Tag) + "The outbox " + file.string() + " could not be read (" + why +
+                         "); it was set aside as " + aside.filename().string() + " and the game starts with none");
+    return aside.string();
+}
+
 void ServerOutbox::Load() {
     _entries.clear();
     const fs::path file = FilePath();
     std::error_code ec;
     if (!fs::exists(file, ec)) return;
+    if (const auto size = fs::file_size(file, ec); !ec && size > MaxFileBytes) {
+        SetAsideWhole("it is " + std::to_string(size) + " bytes, more than the " + std::to_string(MaxFileBytes) +
+                      " an outbox may hold");
+        return;
+    }
+    nlohmann::json doc;
+    // Values nested past the depth limit are left out while parsing, so nothing recurses
+    // through them later; the entries that held one are damaged, and the file, which alone
+    // holds such a value whole, is what gets set aside.
+    bool cut = false;
+    std::set<std::size_t> cutEntries;
+    bool inEntries = false;
+    std::size_t element = 0;  // the entries met so far
+    const auto limitDepth = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (depth == 1 && event == Event::key) inEntries = parsed == "entries";
+        const bool opens = event == Event::object_start || event == Event::array_start;
+        if (depth == 2 && inEntries && (opens || event == Event::value)) ++element;
+        if (opens && depth >= Engine::MaxJsonDepth) {
+            cut = true;
+            if (inEntries && element > 0) cutEntries.insert(element - 1);
+            return false;
+        }
+        return true;
+    };
     try {
         std::ifstream in(file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        const auto doc = nlohmann::json::parse(text.str());
+        doc = nlohmann::json::parse(text.str(), limitDepth);
         if (!doc.is_object() || doc.value("version", 0) != 1 || !doc.contains("entries") || !doc["entries"].is_array())
             throw std::runtime_error("not an outbox of version 1");
-        std::vector<Entry> entries;
-        std::uint64_t nextId = 1;
-        for (const auto& e : doc["entries"]) {
-            Entry entry;
-            entry.id = e.at("id").get<std::uint64_t>();
-            entry.path = e.at("path").get<std::string>();
-            entry.uuid = e.value("uuid", std::string());
-            entry.userNo = e.value("userNo", std::string());
-            if (e.contains("starRecord")) {
-                entry.starRecord = e["starRecord"];
-                if (!entry.starRecord.is_object()) throw std::runtime_error("a star record that is not an object");
-            }
-            for (const auto& f : e.value("fields", nlohmann::json::array()))
-                entry.fields.emplace_back(f.at(0).get<std::string>(), f.at(1).get<std::string>());
-            if (entry.path.empty() || (entry.fields.empty() && !entry.IsStars()))
-                throw std::runtime_error("an entry with nothing to send");
+    } catch (const std::exception& e) {
+        SetAsideWhole(e.what());
+        return;
+    }
+
+    std::vector<Entry> entries;
+    nlohmann::json damaged = nlohmann::json::array();
+    std::string reason = cut ? Engine::JsonTooDeepMessage() : std::string();
+    std::uint64_t nextId = 1;
+    const nlohmann::json& list = doc["entries"];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const nlohmann::json& e = list[i];
+        try {
+            if (cutEntries.count(i)) throw std::runtime_error(Engine::JsonTooDeepMessage());
+            Entry entry = ReadEntry(e);
             nextId = std::max(nextId, entry.id + 1);
             entries.push_back(std::move(entry));
+        } catch (const std::exception& fault) {
+            if (reason.empty()) reason = fault.what();
+            damaged.push_back(e);
         }
-        _entries = std::move(entries);
-        _nextId = std::max(nextId, doc.value("nextId", std::uint64_t{1}));
-    } catch (const std::exception& e) {
-        const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                               std::chrono::system_clock::now().time_since_epoch()).count();
-        const fs::path aside = file.string() + ".damaged-" + std::to_string(stamp);
-        fs::rename(file, aside, ec);
-        Engine::Log::Warning("[NetworkManager] The outbox " + file.string() + " could not be read (" + e.what() +
-                             "); it was set aside as " + aside.filename().string() + " and the game starts with none");
-        _entries.clear();
     }
+    if (doc.contains("nextId") && doc["nextId"].is_number_unsigned())
+        nextId = std::max(nextId, doc["nextId"].get<std::uint64_t>());
+    if (damaged.empty() && !cut) {
+        _entries = std::move(entries);
+        _nextId = nextId;
+        return;
+    }
+    // Nothing good in it: the file is what was damaged, kept as it is.
+    if (entries.empty()) {
+        SetAsideWhole(reason);
+        return;
+    }
+
+    // Some entries are good: they stay and go out. The damaged ones go to a file of their
+    // own, written before the outbox drops them; where that cannot be done (or a value was
+    // cut, which only the original holds whole) the original is set aside as it is.
+    const std::string aside = AsideName(file);
+    bool ownFile = false;
+    if (!cut) {
+        const nlohmann::json kept{{"version", 1}, {"entries", damaged}};
+        const std::string text = kept.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        try {
+            KFile::WriteAllBytesAtomically(aside, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+            ownFile = true;
+        } catch (const std::exception&) {
+            // A full disk: the rename below needs no room.
+        }
+    }
+    if (!ownFile) {
+        fs::rename(file, aside, ec);
+        if (ec) {
+            Engine::Log::Error(std::string(Tag) + "Entries of the outbox " + file.string() + " could not be read (" + reason +
+                               ") nor set aside (" + ec.message() + "); the file is left as it is and the game starts with none");
+            return;
+        }
+    }
+    _entries = std::move(entries);
+    _nextId = nextId;
+    const std::size_t bad = std::max<std::size_t>(damaged.size(), 1);
+    Engine::Log::Warning(std::string(Tag) + std::to_string(bad) + (bad == 1 ? " entry" : " entries") + " of the outbox " +
+                         file.string() + " could not be read (" + reason + "); " +
+                         (ownFile ? "set aside as " : "the file was set aside whole as ") + fs::path(aside).filename().string() +
+                         "; the rest (" + std::to_string(_entries.size()) + ") is kept and sent");
+    Save();
 }
 
-bool ServerOutbox::Save() const {
+bool ServerOutbox::Save() {
     nlohmann::json entries = nlohmann::json::array();
     for (const auto& e : _entries) {
         nlohmann::json j{{"id", e.id}, {"path", e.path}, {"uuid", e.uuid}, {"userNo", e.userNo}};
@@ -78,11 +194,25 @@ bool ServerOutbox::Save() const {
         std::error_code ec;
         fs::create_directories(_folder, ec);
         KFile::WriteAllBytesAtomically(FilePath(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-        return true;
     } catch (const std::exception& e) {
-        Engine::Log::Error("[NetworkManager] The outbox could not be written to " + FilePath() + ": " + e.what());
+        // Once for a run of failures: a full disk fails every write until room is made.
+        if (!_unsaved)
+            Engine::Log::Error(std::string(Tag) + "The outbox could not be written to " + FilePath() + ": " + e.what() +
+                               "; its saves are kept in memory and the write is tried again");
+        _unsaved = true;
+        _writeFailed = true;
         return false;
     }
+    if (_unsaved) Engine::Log::Info(std::string(Tag) + "The outbox was written to " + FilePath() + " after all");
+    _unsaved = false;
+    return true;
+}
+
+bool ServerOutbox::RetrySaveIfDue(double now) {
+    if (!_unsaved) return false;
+    if (_lastTry > 0 && now - _lastTry < RetryWriteSeconds) return false;
+    _lastTry = now;
+    return Save();
 }
 
 void ServerOutbox::AddProgress(const std::string& userNo, const std::string& uuid, int grade, int stage, int level) {

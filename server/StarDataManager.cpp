@@ -1,5 +1,6 @@
 #include "server/StarDataManager.h"
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
@@ -55,7 +56,7 @@ void StarDataManager::SendToServer() {
 
 void StarDataManager::HandleSendReply(const std::string& text) {
     try {
-        const auto reply = nlohmann::json::parse(text);
+        const auto reply = Engine::ParseJson(text);
         if (reply.value("code", 0) == 1) Engine::Log::Info("[송신 성공]");
         else Engine::Log::Warning("[송신 실패] " + reply.value("error", std::string()));
     } catch (const std::exception& e) {
@@ -84,13 +85,13 @@ Engine::Routine StarDataManager::GetFromServer() {
 
 void StarDataManager::HandleFetchReply(const std::string& text) {
     try {
-        const auto reply = nlohmann::json::parse(text);
+        const auto reply = Engine::ParseJson(text);
         if (reply.value("code", 0) != 1) {
             Engine::Log::Warning("[수신 실패] " + reply.value("error", std::string()));
             return;
         }
         const auto content = reply.at("data").at("progDetailContent");
-        const auto record = nlohmann::json::parse(content.is_string() ? content.get<std::string>() : content.dump());
+        const auto record = Engine::ParseJson(content.is_string() ? content.get<std::string>() : content.dump());
         // A pupil with no record yet gets an empty one, so later saves have an object to
         // fill (a record that is not an object would leave nothing to save into).
         jsonData = record.is_object() ? record : nlohmann::json::object();

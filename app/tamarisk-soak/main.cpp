@@ -5,10 +5,12 @@
 // before ("I") and after ("D") handing it to the server link, and on restart goes on after
 // the last one done, leaving the outbox to send what waits there.
 //
-//   tamarisk-soak --journal FILE --pupils FILE --saves N [--drain SECONDS]
+//   tamarisk-soak --journal FILE --pupils FILE [--saves N] [--drain SECONDS]
 //
-// The pupils file holds "login-id password" lines. With --drain it makes no saves and waits,
-// up to SECONDS, for the outbox to empty; it exits 0 when it did, 3 when it did not. The
+// The pupils file holds "login-id password" lines. With --drain it then waits, up to
+// SECONDS, for the outbox to empty (in memory: it may not be written when the disk is
+// full); it exits 0 when it did, 3 when it did not. The popup box the link talks to is
+// there too, and what it told the pupil is logged ("the pupil was told: ..."). The
 // server link's settings come from the environment (TAMARISK_SERVER_URL and the rest).
 #include "backends/curl/CurlWebTransport.h"
 #include "engine/Engine.h"
@@ -19,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "server/LogInPanel.h"
 #include "server/NetworkManager.h"
+#include "server/PopupManager.h"
 #include "server/StarDataManager.h"
 
 #include <chrono>
@@ -97,6 +100,14 @@ public:
         panel->passwordInput = _password;
         panel->errorText = errorText;
         panel->errorObject = error;
+        Engine::Node* popupNode = Engine::Node::Create("PopupManager");
+        Engine::Node* box = Engine::Node::Create("Box", popupNode);
+        _popupText = Engine::Node::Create("Message", box)->AddComponent<Engine::UI::Text>();
+        auto* popup = popupNode->AddComponent<PopupManager>();
+        popup->popupBox = box;
+        popup->cancelButton = Engine::Node::Create("Cancel", box);
+        popup->message = _popupText;
+        box->SetActive(false);
         _last = std::chrono::steady_clock::now();
     }
 
@@ -107,6 +118,11 @@ public:
         _last = now;
         _engine.Step(std::min(dt, 0.1f));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Nobody presses the box: each message is logged once and the box closed.
+        if (auto* popup = PopupManager::Instance(); popup && popup->IsOpen()) {
+            Engine::Log::Info("tamarisk-soak: the pupil was told: " + _popupText->GetText());
+            popup->ClosePopup();
+        }
     }
     bool RunUntil(const std::function<bool()>& done, double seconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -161,6 +177,7 @@ private:
     Engine::Engine _engine;
     Engine::Node* _panelNode = nullptr;
     Engine::Node* _starsNode = nullptr;
+    Engine::UI::Text* _popupText = nullptr;
     Engine::UI::InputField* _id = nullptr;
     Engine::UI::InputField* _password = nullptr;
     int _signedIn = -1;
@@ -169,7 +186,7 @@ private:
 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: tamarisk-soak --journal FILE --pupils FILE --saves N [--drain SECONDS]\n");
+    std::fprintf(stderr, "usage: tamarisk-soak --journal FILE --pupils FILE [--saves N] [--drain SECONDS]\n");
     return 2;
 }
 
@@ -214,11 +231,12 @@ int main(int argc, char** argv) {
 
     Engine::Log::Info("tamarisk-soak: starting at save " + std::to_string(next));
     Client client(pupils);
-    if (drain >= 0) {
+    const auto drainNow = [&] {
         const bool empty = client.Drain(drain);
         std::printf("drained %s\n", empty ? "yes" : "no");
         return empty ? 0 : 3;
-    }
+    };
+    if (saves < 0) return drainNow();
     std::FILE* journal = std::fopen(journalPath.c_str(), "a");
     if (!journal) {
         std::fprintf(stderr, "tamarisk-soak: cannot append to %s\n", journalPath.c_str());
@@ -238,5 +256,5 @@ int main(int argc, char** argv) {
     }
     std::fclose(journal);
     std::printf("made saves up to %d\n", saves);
-    return 0;
+    return drain >= 0 ? drainNow() : 0;
 }

@@ -36,7 +36,7 @@ int Bake(const std::vector<std::string>& args) {
         manager.ImportExcelDatas(workbook);
         block = manager.ToBinaryDataInfos();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "tamarisk-tables: %s: %s\n", workbookPath.c_str(), e.what());
+        Tables::ReportFailure(workbookPath, e);
         return 1;
     }
     // Several build trees bake the same block in the source tree, and a reader must never
@@ -44,7 +44,7 @@ int Bake(const std::vector<std::string>& args) {
     try {
         Kvo::KFile::WriteAllBytesAtomically(blockPath, block);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "tamarisk-tables: %s: %s\n", blockPath.c_str(), e.what());
+        Tables::ReportFailure(blockPath, e);
         return 1;
     }
     return 0;

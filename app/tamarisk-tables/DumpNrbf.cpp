@@ -57,8 +57,8 @@ int DumpNrbf(const std::vector<std::string>& args) {
         });
         Kvo::Nrbf::WriteJson(stream, std::cout);
         std::cout << '\n';
-    } catch (const Kvo::SerializationError& e) {
-        std::fprintf(stderr, "tamarisk-tables: %s: %s\n", path.c_str(), e.what());
+    } catch (const std::exception& e) {
+        Tables::ReportFailure(path, e);
         return 1;
     }
     return std::cout.good() ? 0 : 1;

@@ -31,8 +31,8 @@ int DumpSheet(const std::vector<std::string>& args) {
             first = false;
         }
         out += first ? "]\n" : "\n]\n";
-    } catch (const Kvo::WorkbookError& e) {
-        std::fprintf(stderr, "tamarisk-tables: %s: %s\n", file.c_str(), e.what());
+    } catch (const std::exception& e) {
+        Tables::ReportFailure(file, e);
         return 1;
     }
     std::fwrite(out.data(), 1, out.size(), stdout);

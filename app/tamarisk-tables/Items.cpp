@@ -48,7 +48,7 @@ int Items(const std::vector<std::string>& args) {
         for (const auto& item : items) rows.push_back(Tables::RowJson(*item));
     } catch (const std::exception& e) {
         for (const Engine::LogEntry& entry : logged) std::fprintf(stderr, "%s\n", entry.text.c_str());
-        std::fprintf(stderr, "tamarisk-tables: %s: %s\n", path.c_str(), e.what());
+        Tables::ReportFailure(path, e);
         return 1;
     }
     const std::string out = rows.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";

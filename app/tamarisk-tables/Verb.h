@@ -2,6 +2,7 @@
 // itself with a static TablesVerb object.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,5 +24,10 @@ struct VerbEntry {
 };
 
 const std::vector<VerbEntry>& AllVerbs();
+
+// The one line for a failure on a file, in our words: the typed errors of the readers say
+// what and where themselves; a failed allocation or a fault of the standard library (whose
+// text names only its own function) says that the file could not be read and why.
+void ReportFailure(const std::string& file, const std::exception& error);
 
 }  // namespace Tables

@@ -2,6 +2,9 @@
 #include "Verb.h"
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace Tables {
@@ -16,6 +19,19 @@ TablesVerb::TablesVerb(std::string name, std::string usage, VerbFunction run) {
 }
 
 const std::vector<VerbEntry>& AllVerbs() { return Registry(); }
+
+void ReportFailure(const std::string& file, const std::exception& error) {
+    std::string what;
+    if (dynamic_cast<const std::bad_alloc*>(&error)) {
+        what = "there is not enough memory to read it";
+    } else if (dynamic_cast<const std::logic_error*>(&error)) {
+        what = std::string("it could not be read (an internal fault of the reader: ") + error.what() +
+               "); please report it with the file";
+    } else {
+        what = error.what();
+    }
+    std::fprintf(stderr, "tamarisk-tables: %s: %s\n", file.c_str(), what.c_str());
+}
 
 }  // namespace Tables
 

@@ -2,6 +2,7 @@
 
 #include "backends/gl/HeadlessPlatform.h"
 #include "engine/Engine.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -216,9 +218,11 @@ const std::vector<Engine::Vector2Int>& InterfaceCheck::ScreenSizes() {
 
 bool InterfaceCheck::HoldsInterface(const std::string& prefab, int depth) const {
     if (depth > 8) return false;
-    std::ifstream in(_root / (prefab + ".prefab"));
+    std::ifstream in(_root / (prefab + ".prefab"), std::ios::binary);
     if (!in) return false;
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The walk below recurses: a document nested without end is no interface.
+    const nlohmann::json doc = Engine::TryParseJson(text);
     if (doc.is_discarded()) return false;
     bool found = false;
     auto walk = [&](auto&& self, const nlohmann::json& j) -> void {

@@ -1,6 +1,7 @@
 // Clip documents and curve evaluation.
 #include "engine/anim/AnimationClip.h"
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Model.h"
@@ -161,7 +162,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromModel(const Model& model, std:
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, std::string_view source) {
-    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+    Json doc = TryParseJson<Json>(text);
     if (doc.is_discarded()) Fail(source, "/", "the document is not valid JSON");
     if (!doc.is_object()) Fail(source, "/", "an object was expected");
     auto clip = std::make_shared<AnimationClip>();

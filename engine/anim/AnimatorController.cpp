@@ -1,6 +1,7 @@
 // Controller documents.
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Model.h"
@@ -46,7 +47,7 @@ void OnlyKeys(const Json& object, std::initializer_list<const char*> known, std:
 }  // namespace
 
 std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view text, std::string_view source) {
-    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+    Json doc = TryParseJson<Json>(text);
     if (doc.is_discarded()) Fail(source, "/", "the document is not valid JSON");
     if (!doc.is_object()) Fail(source, "/", "an object was expected");
     OnlyKeys(doc, {"default", "states", "transitions"}, source, "");

@@ -88,6 +88,14 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::vector<std::uint8_t> bytes, co
         throw ResourceError("Audio clip '" + path + "': " + std::to_string(decoder->Channels()) +
                             " channels; only mono and stereo are played");
     if (decoder->Frames() == 0) throw ResourceError("Audio clip '" + path + "': the file holds no samples");
+    if (decoder->Frequency() < MinFrequency || decoder->Frequency() > MaxFrequency)
+        throw ResourceError("Audio clip '" + path + "': a sample rate of " + std::to_string(decoder->Frequency()) +
+                            " Hz is out of range (" + std::to_string(MinFrequency) + " to " + std::to_string(MaxFrequency) +
+                            " Hz are played)");
+    if (static_cast<double>(decoder->Frames()) > MaxLengthSeconds * decoder->Frequency())
+        throw ResourceError("Audio clip '" + path + "': " + std::to_string(decoder->Frames()) + " frames at " +
+                            std::to_string(decoder->Frequency()) + " Hz is longer than the " +
+                            std::to_string(static_cast<int>(MaxLengthSeconds)) + " seconds a clip may last");
 
     auto clip = std::make_shared<AudioClip>();
     clip->_channels = decoder->Channels();

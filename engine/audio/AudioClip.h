@@ -41,11 +41,19 @@ class AudioClip : public Asset {
 public:
     // Clips longer than this many seconds are streamed instead of decoded whole.
     static constexpr float StreamThresholdSeconds = 10.0f;
+    // Sample rates a file may declare: what audio hardware plays. With the threshold above
+    // this bounds a decoded clip to a few megabytes, whatever its header says.
+    static constexpr int MinFrequency = 1000;
+    static constexpr int MaxFrequency = 384000;
+    // The longest clip, streamed or not: far past any music we ship, well short of the
+    // billions of frames a damaged length field reads as.
+    static constexpr double MaxLengthSeconds = 3600.0;
 
     // A decoded clip made in code (interleaved samples, one or two channels).
     static std::shared_ptr<AudioClip> FromSamples(std::vector<std::int16_t> interleaved, int channels, int frequency);
     // Decodes a file's bytes with the decoder its first four bytes select; ResourceError
-    // naming the path when no decoder knows them or the file is damaged.
+    // naming the path when no decoder knows them, the file is damaged, or its rate or
+    // length is outside the limits above (checked before anything is decoded).
     static std::shared_ptr<AudioClip> Decode(std::vector<std::uint8_t> bytes, const std::string& path);
 
     // Registers the decoder of files that begin with magic (four bytes: "RIFF", "OggS").

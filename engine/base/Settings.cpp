@@ -1,5 +1,6 @@
 #include "engine/base/Settings.h"
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -22,6 +24,10 @@ namespace {
 // nested without end would take the recursion off the end of the stack, so past this depth
 // the file is refused.
 constexpr int kMaxNesting = 32;
+
+// A settings file holds a few dozen short values; anything past this is not one, and
+// reading it whole would only cost memory.
+constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
 
 bool Flatten(const nlohmann::json& value, const std::string& prefix, std::map<std::string, std::string, std::less<>>& out,
              int depth = 0) {
@@ -87,8 +93,13 @@ Settings::Settings() : _environment(SystemEnvironment()) {}
 Settings Settings::FromJson(std::string_view jsonText, EnvironmentLookup environment, std::string_view origin) {
     Settings settings;
     settings._environment = std::move(environment);
+    if (auto at = FindJsonTooDeep(jsonText)) {
+        Log::Warning("Settings: " + std::string(origin) + " is refused: " + JsonTooDeepMessage() + " (at byte " +
+                     std::to_string(*at) + "); its values are ignored");
+        return settings;
+    }
     try {
-        nlohmann::json document = nlohmann::json::parse(jsonText);
+        nlohmann::json document = ParseJson(jsonText);
         if (!document.is_object()) {
             Log::Warning("Settings: " + std::string(origin) + " holds no JSON object; its values are ignored");
             return settings;
@@ -111,7 +122,12 @@ Settings Settings::FromJson(std::string_view jsonText, EnvironmentLookup environ
 
 Settings Settings::FromFile(const std::string& path, EnvironmentLookup environment) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    const std::uintmax_t size = in ? std::filesystem::file_size(path, ec) : 0;
+    if (!in || (!ec && size > kMaxFileBytes)) {
+        if (in)
+            Log::Warning("Settings: '" + path + "' is " + std::to_string(size) + " bytes, more than the " +
+                         std::to_string(kMaxFileBytes) + " a settings file may hold; its values are ignored");
         Settings settings;
         settings._environment = std::move(environment);
         return settings;

@@ -1,5 +1,7 @@
 #include "engine/base/Utf8.h"
 
+#include <algorithm>
+
 namespace Engine::Utf8 {
 
 void Append(std::string& out, char32_t c) {
@@ -88,6 +90,28 @@ std::size_t Utf16Length(std::string_view text) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < text.size();) units += Next(text, i) >= 0x10000 ? 2 : 1;
     return units;
+}
+
+std::string Excerpt(std::string_view text, std::size_t maxBytes) {
+    std::size_t end = std::min(text.size(), maxBytes);
+    // Back to the start of a code point: continuation bytes are 10xxxxxx.
+    if (end < text.size())
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    std::string out;
+    out.reserve(end + 32);
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            static constexpr char digits[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (end < text.size()) out += "... (" + std::to_string(text.size()) + " bytes in all)";
+    return out;
 }
 
 }  // namespace Engine::Utf8

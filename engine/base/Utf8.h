@@ -23,4 +23,10 @@ std::string FromUtf16(std::u16string_view text);
 // The number of UTF-16 code units the text takes.
 std::size_t Utf16Length(std::string_view text);
 
+// Text from outside (a parser's message quoting its input, a name read from a file) as it
+// may go into a log line: at most maxBytes of it, cut at a whole code point, followed by
+// "... (N bytes in all)" when it was longer; control characters are written as \xNN so
+// that a NUL cannot cut the line and a newline cannot forge another.
+std::string Excerpt(std::string_view text, std::size_t maxBytes = 200);
+
 }  // namespace Engine::Utf8

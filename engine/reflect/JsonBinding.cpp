@@ -1,5 +1,6 @@
 #include "engine/reflect/JsonBinding.h"
 
+#include "engine/base/JsonText.h"
 #include "engine/reflect/MemberInfo.h"
 #include "engine/reflect/TypeDescriber.h"
 
@@ -109,7 +110,7 @@ void ReadKey(const std::string& text, const TypeInfo& keyType, void* key, const 
         case eTypeKind::Enum: ReadAt(json(text), keyType, key, hooks, place); return;
         default:
             if (keyType.IsArithmetic()) {
-                json parsed = json::parse(text, nullptr, false);
+                json parsed = TryParseJson(text);
                 if (parsed.is_discarded() || !parsed.is_number()) Fail(place, "the key '" + text + "' is not a number");
                 ReadAt(parsed, keyType, key, hooks, place);
                 return;

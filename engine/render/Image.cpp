@@ -46,7 +46,7 @@ std::optional<Image> Image::DecodePng(const std::uint8_t* data, std::size_t size
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
     // Refuse pictures too large to be content before allocating for them.
-    if (image.width <= 0 || image.height <= 0 || image.width > 16384 || image.height > 16384) {
+    if (image.width <= 0 || image.height <= 0 || image.width > MaxSide || image.height > MaxSide) {
         png_image_free(&png);
         SetError(error, "a PNG of " + std::to_string(png.width) + "x" + std::to_string(png.height) + " pixels is out of range");
         return std::nullopt;

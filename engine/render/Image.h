@@ -13,6 +13,9 @@
 namespace Engine {
 
 struct Image {
+    // The largest PNG read, on either side (its header is checked before its pixels).
+    static constexpr int MaxSide = 8192;
+
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;  // width * height * 4

@@ -1,6 +1,7 @@
 // Materials: the shared defaults and the document loader.
 #include "engine/render/Material.h"
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/reflect/JsonBinding.h"
 #include "engine/reflect/Reflect.h"
@@ -25,7 +26,7 @@ const std::shared_ptr<Material>& Material::Default() {
 }
 
 std::shared_ptr<Material> Material::Parse(std::string_view text, const std::string& path) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json doc = TryParseJson(text);
     if (doc.is_discarded() || !doc.is_object())
         throw ResourceError("Material '" + path + "': not a JSON object");
     auto material = std::make_shared<Material>();

@@ -3,7 +3,9 @@
 // and no node twice in the tree.
 #include "engine/render/Model.h"
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/core/Node.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/MeshFilter.h"
@@ -16,6 +18,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -28,6 +31,16 @@ namespace {
 struct GltfReader {
     const tinygltf::Model& gltf;
     const std::string& path;
+    // What the meshes read so far hold, against the model's budget.
+    mutable std::size_t vertices = 0;
+    mutable std::size_t indices = 0;
+
+    void Charge(std::size_t& total, std::size_t count, std::size_t budget, const char* what, const std::string& at) const {
+        if (count > budget - total)
+            Fail(at, "the model would hold more than " + std::to_string(budget) + " " + what + " (" +
+                         std::to_string(total) + " so far and " + std::to_string(count) + " more)");
+        total += count;
+    }
 
     [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
         throw ResourceError("Model '" + path + "' at " + where + ": " + what);
@@ -135,6 +148,14 @@ struct GltfReader {
             }
             auto pos = prim.attributes.find("POSITION");
             if (pos == prim.attributes.end()) Fail(where, "no POSITION attribute");
+            // Counted before anything is read: accessors can be shared by any number of
+            // primitives, so a small file can ask for any number of vertices.
+            if (pos->second >= 0 && pos->second < static_cast<int>(gltf.accessors.size()))
+                Charge(vertices, gltf.accessors[static_cast<std::size_t>(pos->second)].count, Model::MaxVertices,
+                       "vertices", where + " POSITION");
+            if (prim.indices >= 0 && prim.indices < static_cast<int>(gltf.accessors.size()))
+                Charge(indices, gltf.accessors[static_cast<std::size_t>(prim.indices)].count, Model::MaxIndices,
+                       "indices", where + " indices");
             const std::vector<float> positions = ReadFloats(pos->second, 3, where + " POSITION");
             const std::size_t count = positions.size() / 3;
             std::vector<float> normals, uvs, colours;
@@ -197,6 +218,13 @@ struct ModelFolder {
             if (err) *err += "the file '" + file + "' lies outside the model's folder; ";
             return false;
         }
+        std::error_code ec;
+        if (const auto size = std::filesystem::file_size(file, ec); !ec && size > Resources::MaxFileBytes) {
+            if (err)
+                *err += "the buffer file '" + file + "' is " + std::to_string(size) + " bytes, more than the " +
+                        std::to_string(Resources::MaxFileBytes) + " a file may hold; ";
+            return false;
+        }
         return tinygltf::ReadWholeFile(out, err, file, nullptr);
     }
     static bool Write(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
@@ -204,6 +232,17 @@ struct ModelFolder {
         return false;
     }
 };
+
+// The glTF's JSON: the whole text of a .gltf, or the first chunk of a .glb when it is
+// one. Anything else is left for the loader to refuse.
+std::string_view GltfJson(const std::vector<std::uint8_t>& bytes) {
+    const auto* text = reinterpret_cast<const char*>(bytes.data());
+    if (bytes.size() < 4 || std::memcmp(text, "glTF", 4) != 0) return {text, bytes.size()};
+    if (bytes.size() < 20 || std::memcmp(text + 16, "JSON", 4) != 0) return {};
+    std::uint32_t length = 0;
+    std::memcpy(&length, text + 12, 4);
+    return {text + 20, std::min<std::size_t>(length, bytes.size() - 20)};
+}
 
 Matrix4x4 LocalMatrix(const ModelNode& n) {
     return glm::translate(Matrix4x4(1.0f), n.position) * glm::mat4_cast(n.rotation) * glm::scale(Matrix4x4(1.0f), n.scale);
@@ -217,7 +256,17 @@ const ModelClip* Model::FindClip(std::string_view name) const {
     return nullptr;
 }
 
-std::shared_ptr<Mesh> Model::Flatten() const {
+std::shared_ptr<Mesh> Model::Flatten(std::string_view name) const {
+    std::size_t vertices = 0, indices = 0;
+    for (const ModelNode& n : nodes) {
+        if (!n.mesh) continue;
+        vertices += n.mesh->positions.size();
+        indices += n.mesh->indices.size();
+        if (vertices > MaxVertices || indices > MaxIndices)
+            throw ResourceError("Model '" + std::string(name.empty() ? std::string_view(Path()) : name) +
+                                "': its meshes, placed at every node that uses them, would make more than " +
+                                std::to_string(MaxVertices) + " vertices or " + std::to_string(MaxIndices) + " indices");
+    }
     auto out = std::make_shared<Mesh>();
     std::vector<Matrix4x4> world(nodes.size(), Matrix4x4(1.0f));
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -259,6 +308,13 @@ Node* Model::Instantiate(Node* parent, const std::shared_ptr<Material>& material
 }
 
 std::shared_ptr<Model> Model::Parse(const std::vector<std::uint8_t>& bytes, const std::string& path, const std::string& baseFolder) {
+    // The glTF library reads the JSON's extras into a value tree by recursion; a document
+    // nested without end must not reach it.
+    const std::string_view json = GltfJson(bytes);
+    if (auto at = FindJsonTooDeep(json)) {
+        const auto start = static_cast<std::size_t>(json.data() - reinterpret_cast<const char*>(bytes.data()));
+        throw ResourceError("Model '" + path + "' at byte " + std::to_string(start + *at) + ": " + JsonTooDeepMessage());
+    }
     tinygltf::TinyGLTF loader;
     // Textures are not used (the palette comes from material colours): skip decoding them.
     loader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
@@ -280,9 +336,12 @@ std::shared_ptr<Model> Model::Parse(const std::vector<std::uint8_t>& bytes, cons
         ok = loader.LoadASCIIFromString(&gltf, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
                                         static_cast<unsigned>(bytes.size()), baseFolder);
     }
-    if (!ok) throw ResourceError("Model '" + path + "': not a glTF 2.0 file (" + (err.empty() ? warn : err) + ")");
+    // The library's messages can quote the file (a whole data URI, megabytes of it).
+    if (!ok)
+        throw ResourceError("Model '" + path + "': not a glTF 2.0 file (" + Utf8::Excerpt(err.empty() ? warn : err, 300) + ")");
     if (gltf.asset.version.rfind("2.", 0) != 0)
-        throw ResourceError("Model '" + path + "': not a glTF 2.0 file (asset version '" + gltf.asset.version + "')");
+        throw ResourceError("Model '" + path + "': not a glTF 2.0 file (asset version '" +
+                            Utf8::Excerpt(gltf.asset.version, 40) + "')");
 
     GltfReader reader{gltf, path};
     auto model = std::make_shared<Model>();
@@ -400,7 +459,7 @@ const bool s_modelLoaders = [] {
         {".glb", ".gltf"},
         [](std::vector<std::uint8_t> bytes, const std::string& path) -> std::shared_ptr<Asset> {
             try {
-                return Model::Parse(bytes, path, BaseFolder(path, typeid(Mesh)))->Flatten();
+                return Model::Parse(bytes, path, BaseFolder(path, typeid(Mesh)))->Flatten(path);
             } catch (const ResourceError& e) {
                 Log::Error(std::string(e.what()) + "; drawn as the placeholder");
                 auto cube = Mesh::MakeCube(1.0f);

@@ -48,12 +48,20 @@ struct ModelClip {
 
 class Model : public Asset {
 public:
+    // Vertices a model may make, over all its meshes, and as one flattened mesh (a mesh
+    // used by many nodes counts once per node there). Our largest has about 3,000; a
+    // file of a few hundred kilobytes can name one accessor for millions.
+    static constexpr std::size_t MaxVertices = std::size_t(1) << 18;
+    // Triangle corners, in the same way.
+    static constexpr std::size_t MaxIndices = 3 * MaxVertices;
+
     std::vector<ModelNode> nodes;  // parents before children
     std::vector<ModelClip> clips;
 
     const ModelClip* FindClip(std::string_view name) const;
-    // Every node's mesh in its rest pose, in the model's space, as one mesh.
-    std::shared_ptr<Mesh> Flatten() const;
+    // Every node's mesh in its rest pose, in the model's space, as one mesh; ResourceError
+    // naming the model (`name`, else its path) when it would pass MaxVertices or MaxIndices.
+    std::shared_ptr<Mesh> Flatten(std::string_view name = {}) const;
     // Builds the node tree under `parent` (MeshFilter and MeshRenderer on the nodes with
     // geometry, drawn with `material`); returns the root made for the model.
     Node* Instantiate(Node* parent, const std::shared_ptr<Material>& material, std::string rootName = "Model") const;

@@ -36,15 +36,23 @@ RectInt Texture::TakeDirtyRegion() {
     return r;
 }
 
-std::shared_ptr<Texture> Texture::Decode(const std::vector<std::uint8_t>& bytes, const std::string& path) {
+std::shared_ptr<Texture> Texture::Decode(const std::vector<std::uint8_t>& bytes, const std::string& path,
+                                         std::string_view kind) {
+    const std::string what = std::string(kind) + " '" + path + "': ";
+    // stb_image leaves no reason after some failures (an allocation it could not make).
+    auto reason = [] {
+        const char* text = stbi_failure_reason();
+        return std::string(text && *text ? text : "no reason given");
+    };
     int w = 0, h = 0, channels = 0;
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX) ||
         !stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels))
-        throw ResourceError("Texture '" + path + "': not a picture stb_image can read (" + stbi_failure_reason() + ")");
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384)
-        throw ResourceError("Texture '" + path + "': " + std::to_string(w) + "x" + std::to_string(h) + " pixels is out of range");
+        throw ResourceError(what + "not a picture stb_image can read (" + reason() + ")");
+    if (w <= 0 || h <= 0 || w > MaxSide || h > MaxSide)
+        throw ResourceError(what + std::to_string(w) + "x" + std::to_string(h) +
+                            " pixels is out of range (at most " + std::to_string(MaxSide) + "x" + std::to_string(MaxSide) + ")");
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    if (!data) throw ResourceError("Texture '" + path + "': damaged picture (" + stbi_failure_reason() + ")");
+    if (!data) throw ResourceError(what + "damaged picture (" + reason() + ")");
     auto texture = std::make_shared<Texture>(w, h, TextureFormat::RGBA8);
     std::memcpy(texture->Pixels().data(), data, texture->Pixels().size());
     stbi_image_free(data);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -27,6 +28,10 @@ struct RectInt {
 
 class Texture : public Asset {
 public:
+    // The largest picture file read as a texture, on either side: 256 MiB of pixels, and
+    // what every GL ES 3.0 device takes. A few bytes of PNG can declare far more.
+    static constexpr int MaxSide = 8192;
+
     Texture() = default;
     Texture(int width, int height, TextureFormat format);
 
@@ -50,8 +55,11 @@ public:
     // Identity of this texture's GPU copy.
     std::uint64_t GpuId() const { return _gpuId.Value(); }
 
-    // A picture file's pixels as RGBA8; ResourceError naming the path when it is not one.
-    static std::shared_ptr<Texture> Decode(const std::vector<std::uint8_t>& bytes, const std::string& path);
+    // A picture file's pixels as RGBA8; ResourceError naming the path when it is not one
+    // or is larger than MaxSide (checked from its header, before its pixels are decoded).
+    // `kind` starts the messages ("Sprite" for the interface's pictures).
+    static std::shared_ptr<Texture> Decode(const std::vector<std::uint8_t>& bytes, const std::string& path,
+                                           std::string_view kind = "Texture");
 
 private:
     GpuResourceId _gpuId;

@@ -2,7 +2,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/reflect/JsonBinding.h"
@@ -10,6 +12,7 @@
 #include "engine/resources/Resources.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Engine {
 
@@ -19,6 +22,18 @@ namespace {
 
 // Prefabs being parsed on this thread, outermost first: a document that nests itself is refused.
 thread_local std::vector<std::string> t_parsing;
+
+// Each nested prefab is parsed (and trial-built) inside the parse of the one that names
+// it, so a chain of files nested without end would overflow the stack before any build
+// could see its depth. The chain stops at the builder's own depth limit: every file in it
+// adds at least one level of nodes.
+constexpr std::size_t kMaxNestingDepth = 256;
+// Nodes of a prefab with all its instances, counted before the trial build: ten
+// instances of ten instances of ... grow a 2 KB chain of files past any memory. The
+// largest scene we ship has a few thousand.
+constexpr std::size_t kMaxNodes = 65536;
+
+std::size_t SaturatingAdd(std::size_t a, std::size_t b) { return b > SIZE_MAX - a ? SIZE_MAX : a + b; }
 
 std::string Child(const std::string& place, std::string_view key) { return place + "/" + std::string(key); }
 std::string Child(const std::string& place, std::size_t index) { return place + "/" + std::to_string(index); }
@@ -167,7 +182,8 @@ struct PrefabBuilder {
                 } else if (key == "layer") {
                     int layer = value.is_string() ? Layers::NameToLayer(value.get<std::string>())
                                 : value.is_number_integer() ? value.get<int>() : -1;
-                    if (layer < 0 || layer >= Layers::Count) throw JsonBindingError(at(), "unknown layer " + value.dump());
+                    if (layer < 0 || layer >= Layers::Count)
+                        throw JsonBindingError(at(), "unknown layer " + Utf8::Excerpt(value.dump(), 80));
                     node.SetLayer(layer);
                 } else if (key == "tag") {
                     if (!value.is_string()) throw JsonBindingError(at(), "expected a string");
@@ -217,6 +233,14 @@ struct PrefabBuilder {
 
     std::unique_ptr<Node> BuildNode(const Prefab& prefab, const json& j, const std::string& place, const std::string& prefix) {
         if (!j.is_object()) Fail(prefab, place, "a node is an object");
+        std::string id;
+        if (j.contains("id")) {
+            if (!j["id"].is_string() || j["id"].get<std::string>().empty()) Fail(prefab, Child(place, "id"), "expected a non-empty string");
+            id = j["id"].get<std::string>();
+        }
+        // An instance is one node, the nested root: that counts its level. Chains of
+        // instances are as long as the chain of files, which loading bounds.
+        if (j.contains("prefab")) return BuildInstance(prefab, j, place, prefix, id);
         if (depth >= kMaxDepth)
             Fail(prefab, place, "nodes are nested more than " + std::to_string(kMaxDepth) + " deep");
         ++depth;
@@ -224,12 +248,6 @@ struct PrefabBuilder {
             std::size_t& depth;
             ~Leave() { --depth; }
         } leave{depth};
-        std::string id;
-        if (j.contains("id")) {
-            if (!j["id"].is_string() || j["id"].get<std::string>().empty()) Fail(prefab, Child(place, "id"), "expected a non-empty string");
-            id = j["id"].get<std::string>();
-        }
-        if (j.contains("prefab")) return BuildInstance(prefab, j, place, prefix, id);
 
         std::unique_ptr<Node> node = Node::CreateDetached("Node");
         ApplyNodeProperties(prefab, *node, j, place, {"id", "components", "children"});
@@ -357,12 +375,16 @@ std::shared_ptr<Prefab> Prefab::Parse(std::string_view text, const std::string& 
     std::shared_ptr<Prefab> prefab(new Prefab());
     prefab->_sourcePath = path;
     prefab->_resources = resources;
+    if (auto at = FindJsonTooDeep(text))
+        throw ResourceError("Prefab '" + path + "' at " + LineColumn(text, *at) + ": " + JsonTooDeepMessage());
     try {
-        prefab->_document = json::parse(text);
+        prefab->_document = ParseJson(text);
     } catch (const json::parse_error& e) {
         std::string message = e.what();
         if (auto colon = message.find("]: "); colon != std::string::npos) message = message.substr(colon + 3);
-        throw ResourceError("Prefab '" + path + "' at " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + message);
+        // The parser quotes the token it stopped in, which can be most of the file.
+        throw ResourceError("Prefab '" + path + "' at " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " +
+                            Utf8::Excerpt(message, 300));
     } catch (const json::exception& e) {
         // A number past the range of a double: the parser names the token but not where it
         // is, so the place is that of the token's first appearance.
@@ -373,7 +395,7 @@ std::shared_ptr<Prefab> Prefab::Parse(std::string_view text, const std::string& 
         if (open != std::string::npos && close > open)
             if (auto at = text.find(message.substr(open + 1, close - open - 1)); at != std::string_view::npos)
                 place = LineColumn(text, at);
-        throw ResourceError("Prefab '" + path + "' at " + place + ": " + message);
+        throw ResourceError("Prefab '" + path + "' at " + place + ": " + Utf8::Excerpt(message, 300));
     }
     const json& doc = prefab->_document;
     if (!doc.is_object() || (doc.contains("root") == doc.contains("nodes")))
@@ -389,6 +411,9 @@ std::shared_ptr<Prefab> Prefab::Parse(std::string_view text, const std::string& 
     // Nested prefabs load first (and are checked by their own load).
     if (std::find(t_parsing.begin(), t_parsing.end(), path) != t_parsing.end())
         throw ResourceError("Prefab '" + path + "' nests itself (through '" + t_parsing.back() + "')");
+    if (t_parsing.size() >= kMaxNestingDepth)
+        throw ResourceError("Prefab '" + path + "' is nested more than " + std::to_string(kMaxNestingDepth) +
+                            " prefabs deep (inside '" + t_parsing.front() + "')");
     t_parsing.push_back(path);
     struct Pop {
         ~Pop() { t_parsing.pop_back(); }
@@ -410,7 +435,17 @@ std::shared_ptr<Prefab> Prefab::Parse(std::string_view text, const std::string& 
         }
     }
 
+    prefab->MeasureTree();
+    if (prefab->_depth > PrefabBuilder::kMaxDepth)
+        throw ResourceError("Prefab '" + path + "': nodes are nested more than " + std::to_string(PrefabBuilder::kMaxDepth) +
+                            " deep, nested prefabs included");
+    if (prefab->_nodeCount > kMaxNodes)
+        throw ResourceError("Prefab '" + path + "' would make " +
+                            (prefab->_nodeCount == SIZE_MAX ? std::string("too many") : std::to_string(prefab->_nodeCount)) +
+                            " nodes with its nested prefabs; at most " + std::to_string(kMaxNodes) + " are built");
+
     // A trial build checks every type, field, value and reference now, at load time.
+    prefab->_nodeCount = 0;
     auto built = prefab->Build();
     for (const auto& n : built)
         n->Walk(true, [&](const Node&) {
@@ -418,6 +453,39 @@ std::shared_ptr<Prefab> Prefab::Parse(std::string_view text, const std::string& 
             return true;
         });
     return prefab;
+}
+
+void Prefab::MeasureTree() {
+    struct Pending {
+        const json* node;
+        std::size_t depth;
+    };
+    std::vector<Pending> stack;
+    if (_isScene) {
+        for (const json& n : _document["nodes"]) stack.push_back({&n, 1});
+    } else {
+        stack.push_back({&_document["root"], 1});
+    }
+    std::size_t count = 0, deepest = 0;
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        if (node->is_object()) {
+            if (auto it = node->find("prefab"); it != node->end() && it->is_string()) {
+                if (auto nested = _nested.find(it->get<std::string>()); nested != _nested.end()) {
+                    count = SaturatingAdd(count, nested->second->_nodeCount);
+                    deepest = std::max(deepest, SaturatingAdd(depth - 1, nested->second->_depth));
+                    continue;
+                }
+            }
+            if (auto it = node->find("children"); it != node->end() && it->is_array())
+                for (const json& child : *it) stack.push_back({&child, depth + 1});
+        }
+        count = SaturatingAdd(count, 1);
+        deepest = std::max(deepest, depth);
+    }
+    _nodeCount = count;
+    _depth = deepest;
 }
 
 std::vector<std::unique_ptr<Node>> Prefab::Build() const {

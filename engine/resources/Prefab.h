@@ -37,11 +37,16 @@ public:
 private:
     friend struct PrefabBuilder;
     Prefab() = default;
+    // Counts the nodes and the depth of the tree, nested prefabs included, from the
+    // document and the measures of the prefabs it nests, before anything is built.
+    void MeasureTree();
 
     nlohmann::json _document;
     std::string _sourcePath;
     bool _isScene = false;
     std::size_t _nodeCount = 0;
+    // Levels of nodes, nested prefabs included (a lone root is 1).
+    std::size_t _depth = 0;
     // Prefabs this one nests, kept loaded for as long as this one is.
     std::unordered_map<std::string, std::shared_ptr<Prefab>> _nested;
     Resources* _resources = nullptr;

@@ -35,6 +35,11 @@ std::vector<std::type_index>& LoaderOrder() {
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& file, const std::string& path) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ResourceError("Resource '" + path + "': cannot open " + file.string());
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > Resources::MaxFileBytes)
+        throw ResourceError("Resource '" + path + "': " + file.string() + " is " + std::to_string(size) +
+                            " bytes, more than the " + std::to_string(Resources::MaxFileBytes) + " an asset may hold");
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) throw ResourceError("Resource '" + path + "': read error in " + file.string());
     return bytes;

@@ -7,6 +7,7 @@
 #include "engine/core/Task.h"
 #include "engine/resources/Asset.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,6 +33,10 @@ struct AssetLoader {
 
 class Resources : public CurrentChain<Resources> {
 public:
+    // No asset file is read past this size (the largest we ship is well under a megabyte;
+    // music is streamed from its bytes in memory, so this is also what a clip may take).
+    static constexpr std::uintmax_t MaxFileBytes = std::uintmax_t(64) << 20;
+
     Resources(std::filesystem::path contentRoot, ThreadPool* workers);
     ~Resources();
 

@@ -3,8 +3,6 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/resources/Resources.h"
 
-#include <stb_image.h>
-
 #include <cstring>
 #include <sstream>
 
@@ -61,12 +59,8 @@ bool ReadNineSlice(const std::vector<std::uint8_t>& bytes, Vector4& border) {
 }  // namespace
 
 std::shared_ptr<Sprite> Sprite::FromPng(const std::vector<std::uint8_t>& bytes, const std::string& path) {
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    if (!pixels) throw ResourceError("Sprite '" + path + "': not a picture stb_image can read (" + stbi_failure_reason() + ")");
-    auto texture = std::make_shared<Texture>(w, h, TextureFormat::RGBA8);
-    std::memcpy(texture->Pixels().data(), pixels, static_cast<std::size_t>(w) * h * 4);
-    stbi_image_free(pixels);
+    // The texture loader's checks: the size from the header before any pixel is decoded.
+    auto texture = Texture::Decode(bytes, path, "Sprite");
     Vector4 border{0, 0, 0, 0};
     ReadNineSlice(bytes, border);
     return std::make_shared<Sprite>(std::move(texture), Rect{}, border);

@@ -5,20 +5,49 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace Kvo {
 
 // A damaged, hostile or unsupported serialized stream. When the failure has a
 // place in the input, the message ends with "at byte offset N" and Offset() gives N.
+// Control characters in the message (names and texts quoted from the stream) are
+// written as \xNN, so that what() holds the whole message: a NUL would end it early.
 class SerializationError : public std::runtime_error {
 public:
-    explicit SerializationError(const std::string& message) : std::runtime_error(message) {}
+    explicit SerializationError(const std::string& message) : SerializationError(Made{}, Printable(message), std::nullopt) {}
     SerializationError(const std::string& message, std::size_t offset)
-        : std::runtime_error(message + " at byte offset " + std::to_string(offset)), _offset(offset) {}
+        : SerializationError(Made{}, Printable(message), offset) {}
 
     std::optional<std::size_t> Offset() const { return _offset; }
+    // The message without its place.
+    const std::string& Message() const { return _message; }
 
 private:
+    struct Made {};
+    SerializationError(Made, std::string printable, std::optional<std::size_t> offset)
+        : std::runtime_error(offset ? printable + " at byte offset " + std::to_string(*offset) : printable),
+          _message(std::move(printable)),
+          _offset(offset) {}
+
+    static std::string Printable(const std::string& text) {
+        std::string out;
+        out.reserve(text.size());
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte != 0x7F) {
+                out += c;
+                continue;
+            }
+            static constexpr char digits[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += digits[byte >> 4];
+            out += digits[byte & 15];
+        }
+        return out;
+    }
+
+    std::string _message;
     std::optional<std::size_t> _offset;
 };
 

@@ -1,5 +1,6 @@
 #include "framework/data/KUtilSerialization.h"
 
+#include "engine/base/JsonText.h"
 #include "engine/reflect/JsonBinding.h"
 #include "framework/data/KFile.h"
 
@@ -401,7 +402,7 @@ std::string ToJson(const TypeInfo& type, const void* obj) {
 
 KSerializedObject FromJson(std::string_view json, const TypeInfo& type) {
     if (!type.CanCreate()) throw SerializationError("Type '" + std::string(type.FullName()) + "' cannot be made");
-    const nlohmann::json parsed = nlohmann::json::parse(json);
+    const nlohmann::json parsed = Engine::ParseJson(json);
     KSerializedObject result{&type, std::shared_ptr<void>(type.New(), [&type](void* o) { type.Delete(o); })};
     Engine::JsonBindingHooks hooks;
     hooks.ignoreUnknownFields = true;

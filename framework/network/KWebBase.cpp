@@ -26,7 +26,7 @@ std::string KWebBase::MakeUrl(const std::string& base_url, const std::string& me
 }
 
 nlohmann::json KWebBase::ArrayOf(const std::string& text) {
-    nlohmann::json reply = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json reply = Engine::TryParseJson(text);
     if (reply.is_discarded())
         throw KWebResponseError("The reply is no JSON text: \"" + text.substr(0, 64) + "\"");
     if (!reply.is_array() || reply.empty())

@@ -3,6 +3,8 @@
 // present, the payload.
 #pragma once
 
+#include "engine/base/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -48,7 +50,7 @@ public:
             std::optional<std::string> result;
             if (reply[0].is_string()) result = reply[0].get<std::string>();
             T data{};
-            if (reply.size() >= 2) data = nlohmann::json::parse(reply[1].dump()).get<T>();
+            if (reply.size() >= 2) data = Engine::ParseJson(reply[1].dump()).get<T>();
             return {std::move(result), std::move(data)};
         } catch (const std::exception& e) {
             return {std::string(e.what()), T{}};

@@ -8,7 +8,14 @@ drains its outbox and the service's database is checked: every progress save arr
 pupil's cleared levels and furthest level) and every level holds the best star count sent,
 none lost, none lowered, none raised beyond what was sent.
 
+Then a run with a full disk: the client's outbox folder is a full tmpfs of its own (in a
+private user and mount namespace, so nothing outside sees it), every write of the outbox
+fails with "no space left", and the client makes more saves through the failing proxy,
+unkilled, and waits for them to go out from memory. It must tell the pupil (the popup's
+Korean notice), and the database is checked again with those saves included.
+
     python3 tools/soak/soak.py BUILD_DIR [--saves 10000] [--pupils 5] [--fail 0.3] [--seed 1]
+                                         [--full-disk-saves 200]
 """
 import argparse
 import os
@@ -231,6 +238,63 @@ def check(db_path, pupils, intents, done):
     return problems
 
 
+# Run as `sh -c FULL_DISK_SCRIPT OUTBOX_FOLDER CLIENT ARGS...` inside `unshare -rm`: a tmpfs
+# over the outbox folder, filled to the last byte, then the client.
+FULL_DISK_SCRIPT = ('mount -t tmpfs -o size=64k tamarisk-full-disk "$0" || exit 97; '
+                    '(cat /dev/zero > "$0/filler") 2>/dev/null; exec "$@"')
+FULL_DISK_NOTICE = "the pupil was told: 이 기기에 진행 상황을 저장할 수 없어요. 선생님께 알려 주세요."
+
+
+def full_disk_supported(folder):
+    probe = os.path.join(folder, "probe")
+    os.makedirs(probe, exist_ok=True)
+    try:
+        ok = subprocess.run(["unshare", "-rm", "sh", "-c", 'mount -t tmpfs -o size=64k probe "$0"', probe],
+                            capture_output=True).returncode == 0
+    except OSError:
+        ok = False
+    os.rmdir(probe)
+    return ok
+
+
+def run_full_disk(args, folder, client, journal, pupils_file, env, proxy):
+    """The client with its outbox on a full disk: saves through the failing proxy, then a
+    wait for them to go out from memory. Problems found, and a line for the summary."""
+    if args.full_disk_saves <= 0:
+        return {"problems": [], "summary": "not run"}
+    if not full_disk_supported(folder):
+        return {"problems": [], "summary": "skipped (no user and mount namespaces for a tmpfs here)"}
+    outbox = os.path.join(folder, "outbox-full-disk")
+    os.makedirs(outbox)
+    log_path = os.path.join(folder, "client-full-disk.log")
+    with proxy.lock:
+        proxy.failing = True
+    full_env = dict(env, TAMARISK_SERVER_OUTBOX_FOLDER=outbox)
+    command = [client, "--journal", journal, "--pupils", pupils_file,
+               "--saves", str(args.saves + args.full_disk_saves), "--drain", "300"]
+    with open(log_path, "w") as log:
+        run = subprocess.run(["unshare", "-rm", "sh", "-c", FULL_DISK_SCRIPT, outbox] + command,
+                             env=full_env, stdout=log, stderr=log)
+    with proxy.lock:
+        proxy.failing = False
+    with open(log_path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    problems = []
+    if run.returncode == 97:
+        problems.append("full disk: the tmpfs could not be mounted")
+    elif run.returncode != 0:
+        problems.append(f"full disk: the client stopped with {run.returncode} (3: its saves did not all go out); "
+                        f"see {log_path}")
+    if "could not be written" not in text:
+        problems.append("full disk: no write of the outbox failed, so the disk was not full")
+    if text.count(FULL_DISK_NOTICE) != 1:
+        problems.append(f"full disk: the pupil was told {text.count(FULL_DISK_NOTICE)} times, once was expected")
+    return {"problems": problems,
+            "summary": f"{args.full_disk_saves} saves with every outbox write failing, "
+                       f"{'all sent from memory' if run.returncode == 0 else 'NOT all sent'}, "
+                       f"the pupil told {text.count(FULL_DISK_NOTICE)} time(s)"}
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
@@ -241,6 +305,8 @@ def main():
     ap.add_argument("--kill-every", type=float, default=6.0, help="mean seconds between kills")
     ap.add_argument("--timeout", type=float, default=0.5, help="the client's request time-out")
     ap.add_argument("--keep", action="store_true", help="keep the run's folder (database, journal, log)")
+    ap.add_argument("--full-disk-saves", type=int, default=200,
+                    help="saves made with the outbox's disk full after the main run (0: none)")
     args = ap.parse_args()
     school = os.path.join(args.build, "tamarisk-school")
     client = os.path.join(args.build, "tamarisk-soak")
@@ -301,9 +367,10 @@ def main():
             proxy.failing = False
         drain = subprocess.run([client, "--journal", journal, "--pupils", pupils_file, "--drain", "300"],
                                env=env, stdout=log, stderr=log)
+        full_disk = run_full_disk(args, folder, client, journal, pupils_file, env, proxy)
         elapsed = time.time() - started
         intents, done = read_journal(journal)
-        problems = check(db_path, pupils, intents, done)
+        problems = check(db_path, pupils, intents, done) + full_disk["problems"]
     finally:
         service.send_signal(signal.SIGTERM)
         try:
@@ -319,6 +386,7 @@ def main():
     print(f"soak: {proxy.requests} requests through the proxy, {injected} failed on purpose: " +
           ", ".join(f"{name} {count}" for name, count in proxy.counts.items()))
     print(f"soak: outbox drained: {'yes' if drain.returncode == 0 else 'no'}")
+    print(f"soak: full disk: {full_disk['summary']}")
     if problems or drain.returncode != 0:
         for p in problems[:50]:
             print("soak: LOST " + p)

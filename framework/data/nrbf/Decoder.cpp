@@ -5,6 +5,7 @@
 #include "framework/data/KSerializationError.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -77,6 +78,14 @@ public:
                 ResolveReferences();
             } catch (const EndOfStreamError& e) {
                 throw SerializationError("Stream is truncated: " + RecordContext(), *e.Offset());
+            } catch (const SerializationError&) {
+                throw;
+            } catch (const std::bad_alloc&) {
+                throw SerializationError("Decoding ran out of memory " + RecordContext(), _reader.Position());
+            } catch (const std::exception& e) {
+                // A fault of ours, not of the stream; callers are promised one error type.
+                throw SerializationError("The decoder failed " + RecordContext() + " (an internal fault: " + e.what() + ")",
+                                         _reader.Position());
             }
         } catch (const SerializationError& e) {
             if (_untypedClass.empty()) throw;
@@ -90,9 +99,7 @@ public:
                     break;
                 }
             }
-            std::string message = e.what();
-            const std::string where = e.Offset() ? " at byte offset " + std::to_string(*e.Offset()) : "";
-            message.resize(message.size() - where.size());
+            std::string message = e.Message();
             message += " (the stream writes class '" + untyped +
                        "' without member types, as the formatter's TypesWhenNeeded form does, and this reader does "
                        "not know that class's members; write the stream with member types)";

@@ -3,12 +3,15 @@
 // the dump must not hold them all as JSON values at once.
 #include "framework/data/nrbf/JsonDump.h"
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Utf8.h"
 
 #include "framework/data/KSerializationError.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -212,7 +215,9 @@ void WriteJson(const Stream& stream, std::ostream& out, std::size_t maxDepth) {
 nlohmann::ordered_json ToJson(const Stream& stream, std::size_t maxDepth) {
     std::ostringstream text;
     WriteJson(stream, text, maxDepth);
-    return nlohmann::ordered_json::parse(text.str());
+    // Each level of the graph is at most an object and its items array.
+    const std::size_t jsonDepth = std::min<std::size_t>(2 * maxDepth + 2, INT32_MAX);
+    return Engine::ParseJson<nlohmann::ordered_json>(text.str(), static_cast<int>(jsonDepth));
 }
 
 }  // namespace Kvo::Nrbf

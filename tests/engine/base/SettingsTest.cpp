@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -92,14 +93,40 @@ TEST(Settings, SecretValuesNeverReachTheLog) {
 
 TEST(Settings, ObjectsNestedWithoutEndAreRefusedWhole) {
     LogCapture capture;
+    // Deeper than settings nest, shallower than the parser's own limit for any JSON.
     std::string deep = R"({"Volume": 1, "A": )";
-    for (int i = 0; i < 100000; ++i) deep += R"({"a": )";
-    deep += "1" + std::string(100001, '}');
+    for (int i = 0; i < 40; ++i) deep += R"({"a": )";
+    deep += "1" + std::string(41, '}');
     EXPECT_FALSE(Settings::FromJson(deep, FakeEnvironment({})).Has("Volume"));
     EXPECT_TRUE(capture.Contains(LogLevel::Warning,
                                  "Settings: settings nests objects more than 32 deep; its values are ignored"))
         << ::testing::PrintToString(capture.AllLines());
     EXPECT_TRUE(Settings::FromJson(R"({"Server": {"Content": {"Url": "u"}}})", FakeEnvironment({})).Has("Server.Content.Url"));
+}
+
+// A million nested arrays would take the stack with them when the value is written out
+// again; such a text is refused before it is parsed, naming where it goes too deep.
+TEST(Settings, ArraysNestedWithoutEndAreRefusedBeforeParsing) {
+    LogCapture capture;
+    const std::string deep = R"({"Volume": 1, "A": )" + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}";
+    EXPECT_FALSE(Settings::FromJson(deep, FakeEnvironment({})).Has("Volume"));
+    EXPECT_EQ(capture.Lines(LogLevel::Warning),
+              std::vector<std::string>{"Settings: settings is refused: arrays and objects are nested more than 64 levels "
+                                       "deep (at byte 82); its values are ignored"});
+}
+
+TEST(Settings, FileTooLargeIsRefusedUnread) {
+    const std::string path = ::testing::TempDir() + "tamarisk-settings-large-test.json";
+    {
+        std::ofstream out(path);
+        out << R"({"Sound": true, "Padding": ")" << std::string(2 << 20, 'x') << R"("})";
+    }
+    LogCapture capture;
+    EXPECT_FALSE(Settings::FromFile(path, FakeEnvironment({})).Has("Sound"));
+    ASSERT_EQ(capture.Lines(LogLevel::Warning).size(), 1u);
+    EXPECT_EQ(capture.Lines(LogLevel::Warning)[0],
+              "Settings: '" + path + "' is " + std::to_string(std::filesystem::file_size(path)) + " bytes, more than the 1048576 a settings file may hold; its values are ignored");
+    std::remove(path.c_str());
 }
 
 TEST(Settings, FilesAndTheirFailures) {

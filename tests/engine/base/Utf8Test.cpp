@@ -29,3 +29,21 @@ TEST(Utf8Test, BrokenInputBecomesReplacementCharacters) {
     EXPECT_EQ(Utf8::FromUtf16(std::u16string(1, u'\xD800')), replacement);
     EXPECT_EQ(Utf8::FromCodePoint(0x110000), replacement);
 }
+
+TEST(Utf8Test, ExcerptsAreBoundedCutAtACodePointAndPrintable) {
+    struct Row {
+        std::string text;
+        std::size_t limit;
+        std::string excerpt;
+    };
+    const Row rows[] = {
+        {"short", 10, "short"},
+        {"exactly10!", 10, "exactly10!"},
+        {std::string(30, 'a'), 4, "aaaa... (30 bytes in all)"},
+        // "가" is three bytes: a cut inside it goes back to its start.
+        {"ab가나", 4, "ab... (8 bytes in all)"},
+        {"ab가나", 5, "ab가... (8 bytes in all)"},
+        {std::string("a\0b\nc\x7f", 6), 10, "a\\x00b\\x0Ac\\x7F"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(Engine::Utf8::Excerpt(row.text, row.limit), row.excerpt) << row.text;
+}

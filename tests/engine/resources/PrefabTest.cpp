@@ -142,18 +142,39 @@ TEST_F(PrefabTest, BrokenDocumentsNameTheFileAndThePlaceAndLeaveNothingBehind) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what() << "\n  wanted: " << c.message;
         }
     }
-    // A tree nested without end (here 20,000 levels in 300 KB) fails at a fixed depth
-    // instead of running the builder off the end of the stack.
+    // A tree nested without end (here 20,000 levels in 300 KB), or a value nested a million
+    // levels deep, fails at a fixed depth of JSON before it is parsed, instead of running
+    // the builder or the field readers off the end of the stack.
     std::string deep = R"({"root": )";
     for (int i = 0; i < 20000; ++i) deep += R"({"children": [)";
     deep += "{}";
     for (int i = 0; i < 20000; ++i) deep += "]}";
     deep += "}";
+    const std::string layer = R"({"root": {"layer": )";
+    const std::string field = R"({"root": {"components": [{"type": "Tests.Prefab.Probe", "fields": {"weights": )";
+    const std::string million(1'000'000, '[');
+    // The bracket that goes past 64 levels, counted from its column (one-based).
+    const std::pair<std::string, std::string> deepCases[] = {
+        {deep, "line 1, column 457"},
+        {layer + million, "line 1, column " + std::to_string(layer.size() + 62 + 1)},
+        {field + million, "line 1, column " + std::to_string(field.size() + 59 + 1)},
+    };
+    for (const auto& [text, place] : deepCases) {
+        try {
+            Prefab::Parse(text, "deep", &resources);
+            ADD_FAILURE() << "no error for a document nested without end";
+        } catch (const ResourceError& e) {
+            EXPECT_EQ(std::string(e.what()), "Prefab 'deep' at " + place + ": arrays and objects are nested more than 64 levels deep");
+        }
+    }
+    // The parser's message quotes the token it stopped in; a string left open runs to the
+    // end of the file, and only an excerpt of it is quoted.
     try {
-        Prefab::Parse(deep, "deep", &resources);
-        ADD_FAILURE() << "no error for a tree 20,000 deep";
+        Prefab::Parse(R"({"root": {"name": ")" + std::string(2'000'000, 'x'), "open", &resources);
+        ADD_FAILURE() << "no error for a string left open";
     } catch (const ResourceError& e) {
-        EXPECT_NE(std::string(e.what()).find("nodes are nested more than 256 deep"), std::string::npos) << e.what();
+        EXPECT_LT(std::string(e.what()).size(), 500u);
+        EXPECT_NE(std::string(e.what()).find("bytes in all)"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(engine.GetWorld().RootNodes().empty());
     EXPECT_TRUE(g_log.empty()) << "nothing of a broken document ever woke";

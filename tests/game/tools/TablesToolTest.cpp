@@ -94,6 +94,23 @@ TEST(TablesToolTest, BadInputGivesOneLineNamingTheFileAndExitCodeOne) {
     }
 }
 
+// A stream whose quoted text holds a NUL, inside a class written without member types: the
+// one line is the decoder's own, whole, with the file and the byte offset.
+TEST(TablesToolTest, DumpNrbfSaysWhatAndWhereForTextWithControlCharacters) {
+    const TestSupport::TempFolder folder("tamarisk-dump-nrbf");
+    const std::string file = folder / "nul.bin";
+    const std::string bytes("\x00\x01\x00\x00\x00\xFF\xFF\xFF\xFF\x01\x00\x00\x00\x00\x00\x00\x00"  // header, root 1
+                            "\x02\x01\x00\x00\x00\x01" "C" "\x01\x00\x00\x00\x01" "a"            // class C { a }
+                            "\x08\x05\x03" "1\x00x" "\x0B",                                        // a = decimal "1\0x"
+                            37);
+    Kvo::KFile::WriteAllBytes(file, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    ToolRun run = RunTool({"dump-nrbf", file});
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_EQ(run.out.rfind("tamarisk-tables: " + file + ": '1\\x00x' is not a decimal number (the stream writes class 'C'", 0), 0u)
+        << run.out;
+    EXPECT_NE(run.out.find("at byte offset 32\n"), std::string::npos) << run.out;
+}
+
 TEST(TablesToolTest, ItemsPrintsNumbersThatJsonCannotSpellAsTheStreamDumpDoes) {
     const TestSupport::TempFolder folder("tamarisk-items");
     const std::string block = folder / "Odd.bytes";

@@ -97,6 +97,11 @@ std::vector<HostileCase> Cases() {
                      "Unexpected SerializedStreamHeader"});
     cases.push_back({"SevenBitLengthTooLong", Bytes().Header().U8(6).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F),
                      h + 5, "does not fit 32 bits"});
+    // A class written without member types, whose member reads as a decimal holding a NUL:
+    // the message quoting it keeps its whole length (the fuzzer found a cut that underflowed).
+    cases.push_back({"NulInTextQuotedForAnUntypedClass",
+                     Bytes().Header().U8(2).I32(1).Str("C").I32(1).Str("a").U8(8).U8(5).Str(std::string("1\0x", 3)).End(),
+                     h + 15, "'1\\x00x' is not a decimal number (the stream writes class 'C' without member types"});
     return cases;
 }
 
