@@ -7,6 +7,8 @@ fit (the Expand match of the scene's scaler), so a screen's tenth is a tenth of 
 The rectangles follow docs/prefab-format.md: anchors, pivot, anchored position and size."""
 
 TARGET, GAP, MIN_TEXT, CONTRAST = 160, 24, 43, 4.5
+# Captions of buttons and titles of popups must not wrap.
+SINGLE_LINE = ("Label", "Title")
 LINE = 1.15  # a line's height for its font size (NanumSquareRound: 1.135 em)
 INTERACTIVE = ("Engine.UI.Button", "Engine.UI.Slider")
 
@@ -155,6 +157,8 @@ class Checker:
             if f.get("verticalOverflow") != "Overflow" and h < size * LINE - 0.01:
                 self.problems.append(f"{where}: text '{name}' is {h:.0f} px tall, under one line of {size} px")
             lines = max(1, int(h // (size * max(1.0, f.get("lineSpacing", 1.0)) * LINE)))
+            if name in SINGLE_LINE:
+                lines = 1
             if text_width(sample, size, f.get("fontStyle") == "Bold") > w * lines + 0.01:
                 self.problems.append(f"{where}: text '{name}' ({sample!r}) does not fit {w:.0f}x{h:.0f}")
         for c in n.get("children", []):

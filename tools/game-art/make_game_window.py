@@ -207,7 +207,7 @@ def mode_root(index, mode):
                                  image(S + "Panel32", BONE, sliced=True, raycast=False)], [
         node("Count", [rect((1, 0.5), None, (1, 0.5), (-SHADOW - 16, 0), (100, 84)), text("0", 72, INK, bold=True)],
              id=p + "Count"),
-        node("Label", [rect((0, 0.5), None, (0, 0.5), (SHADOW + 16, 0), (104, 104)), text("남은 물건", 43, INK, bold=True)])])
+        node("Caption", [rect((0, 0.5), None, (0, 0.5), (SHADOW + 16, 0), (104, 104)), text("남은 물건", 43, INK, bold=True)])])
     panel_children = [counter]
     if mode == "Interactive":
         # The props: how many things hide something, and the button that lists them.
@@ -260,9 +260,11 @@ def close_x(method):
 
 
 def guide():
-    card = node("Card", [box((0.5, 0.5), (0.5, 0.5), (0, 110), (1440, 300)), image(S + "Panel43", PAPER, sliced=True, raycast=False)],
+    # The instruction's colour tags tint relative to the text's own colour, so the text is
+    # white on an ink card: the marked words then show in their colour (red 4.6:1 on ink).
+    card = node("Card", [box((0.5, 0.5), (0.5, 0.5), (0, 110), (1440, 300)), image(S + "Panel43", INK, sliced=True, raycast=False)],
                 [node("Text", [inset(SHADOW + 48, SHADOW + 24, SHADOW + 48, SHADOW + 24),
-                               dict(text("", 66, INK, bold=True, spacing=1.3))], id="guideText")])
+                               dict(text("", 66, PAPER, bold=True, spacing=1.3))], id="guideText")])
     card["children"][0]["components"][1]["fields"]["richText"] = True
     tap = node("Tap", [box((0.5, 0.5), (0.5, 0.5), (0, -190), (800, 170)), image(S + "Panel43", PAPER, sliced=True, raycast=False)], [
         picture("Hand", "Tap", rect((0, 0.5), None, (0, 0.5), (SHADOW + 32, 0), (136, 136))),
@@ -313,7 +315,7 @@ def detail_panel(name, p, nutrition):
 def description():
     size = (1680, 920)
     frame = panel(size, [
-        wide_button("OkButton", "확인", "Play", JUNGLE, box((0, 1), (0, 1), (64, -640), (480, PRIMARY)),
+        wide_button("OkButton", "확인", "Tick", JUNGLE, box((0, 1), (0, 1), (64, -640), (480, PRIMARY)),
                     call("OnClickDescriptionItem_Close"), PRIMARY)], name="Frame")
     detail = node("Detail", [box((0.5, 0.5), (0.5, 0.5), (0, 0), size)],
                   [detail_panel("Nutrition", "nutrition", True), detail_panel("Normal", "normal", False)])
@@ -328,7 +330,7 @@ def interactives():
                            "fields": {"cellSize": [180, 180], "spacing": [24, 24], "childAlignment": "MiddleCenter"}}])
     body = panel((1300, 780), [
         grid, title("숨은 곳이 있는 물건"),
-        wide_button("OkButton", "확인", "Play", JUNGLE, box((0.5, 0), (0.5, 0), (0, 48), (440, PRIMARY)),
+        wide_button("OkButton", "확인", "Tick", JUNGLE, box((0.5, 0), (0.5, 0), (0, 48), (440, PRIMARY)),
                     call("OnClick_CloseInteractiveCountBtn"), PRIMARY)])
     return popup_root("PopUp_InteractivesUI", "interactives", body)
 
@@ -338,9 +340,9 @@ def pause_popup():
         title("잠깐 쉬어요"),
         wide_button("ContinueButton", "계속하기", "Play", JUNGLE, box((0.5, 1), (0.5, 1), (0, -188), (560, PRIMARY)),
                     call("OnClickPause_Close"), PRIMARY),
-        wide_button("RetryButton", "다시 하기", "Reset", SELECTED, box((0.5, 0), (1, 0), (-24, 56), (420, TARGET)),
+        wide_button("RetryButton", "다시 하기", "Reset", SELECTED, box((0.5, 0), (1, 0), (-24, 56), (440, TARGET)),
                     call("OnClickPause_Retry"), TARGET),
-        wide_button("SelectStageButton", "단계 고르기", "Stages", SELECTED, box((0.5, 0), (0, 0), (24, 56), (420, TARGET)),
+        wide_button("SelectStageButton", "단계 고르기", "Stages", SELECTED, box((0.5, 0), (0, 0), (24, 56), (460, TARGET)),
                     call("OnClickPause_SelectStage"), TARGET)])
     return popup_root("Popup_Pause", "pause", body)
 
@@ -351,7 +353,7 @@ def retry_popup():
         picture("Clock", "Clock", rect((0.5, 1), None, (0.5, 1), (0, -SHADOW - 176), (210, 210))),
         wide_button("RetryButton", "다시 하기", "Reset", JUNGLE, box((0.5, 0), (1, 0), (56, 48), (460, PRIMARY)),
                     call("OnClickRetry_Retry"), PRIMARY),
-        wide_button("ReturnButton", "다른 레벨", "Stages", SELECTED, box((0.5, 0), (0, 0), (104, 68), (380, TARGET)),
+        wide_button("ReturnButton", "다른 레벨", "Stages", SELECTED, box((0.5, 0), (0, 0), (104, 68), (400, TARGET)),
                     call("OnClickRetry_Return"), TARGET),
         close_x("OnClickRetry_Close")])
     return popup_root("Popup_Retry", "retry", body)
@@ -371,7 +373,7 @@ def result_popup():
         *stars, score,
         wide_button("NextLevelButton", "다음 레벨", "ArrowRight", JUNGLE, box((0.5, 0), (1, 0), (56, 48), (480, PRIMARY)),
                     call("OnClickResult_NextLevel"), PRIMARY, glyph_right=True),
-        wide_button("ReturnButton", "다른 레벨", "Stages", SELECTED, box((0.5, 0), (0, 0), (104, 68), (380, TARGET)),
+        wide_button("ReturnButton", "다른 레벨", "Stages", SELECTED, box((0.5, 0), (0, 0), (104, 68), (400, TARGET)),
                     call("OnClickResult_Return"), TARGET),
         close_x("OnClickResult_Close")])
     return popup_root("Popup_Result", "result", body)

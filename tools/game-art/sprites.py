@@ -166,6 +166,11 @@ def play():
     return icon(f'<path d="M 84 52 L 204 128 L 84 204 Z" fill="{PAPER}" stroke="{PAPER}" stroke-width="24" stroke-linejoin="round"/>')
 
 
+def tick():
+    return icon(f'<path d="M 52 134 L 106 188 L 206 74" fill="none" stroke="{PAPER}" stroke-width="40" '
+                'stroke-linecap="round" stroke-linejoin="round"/>')
+
+
 def grid():
     cells = "".join(f'<rect x="{x}" y="{y}" width="76" height="76" rx="18" fill="{PAPER}"/>'
                     for x in (42, 138) for y in (42, 138))
@@ -237,6 +242,7 @@ def draw(root):
     # Pictures.
     put("Pause", pause())
     put("Play", play())
+    put("Tick", tick())
     put("Bulb", bulb())
     put("Reset", circular_arrow())
     put("ZoomIn", magnifier("+"))
