@@ -140,7 +140,8 @@ def top_bar():
                  [node("Text", [inner(), text("1-1", 60, PAPER, bold=True)], id="levelText")])
     timer = node("Timer", [rect(size=(340, 120))], [
         picture("Clock", "Clock", rect((0, 0.5), None, (0, 0.5), (0, 2), (72, 72))),
-        node("Text", [rect((0, 0.5), None, (0, 0.5), (84, 0), (256, 110)), text("01:30", 84, INK, "MiddleLeft", bold=True)],
+        # Centred on its own middle: the last seconds pulse it in place.
+        node("Text", [rect((0, 0.5), None, (0.5, 0.5), (84 + 128, 0), (256, 110)), text("01:30", 84, INK, "MiddleCenter", bold=True)],
              id="timerText")])
     score = node("Score", [rect((1, 0.5), None, (1, 0.5), (-SHADOW - 20, 0), (190, 110))], [
         picture("Star", "Star", rect((0, 0.5), None, (0, 0.5), (0, 2), (64, 64))),
