@@ -128,7 +128,7 @@ def slot():
                 [node("Text", [stretch(), text("이름", 46, INK, bold=True)], id="name")])
     return node("ToFindSlot", [rect(size=(SLOT_W + 2 * SHADOW, SLOT_H + 2 * SHADOW)),
                                image(S + "Panel32", BONE, sliced=True, raycast=False)], [
-        node("Icon", [pic, image(colour="#FFFFFF", raycast=False, preserveAspect=True)], id="icon"),
+        node("Icon", [pic, image(S + "Unknown", raycast=False, preserveAspect=True)], id="icon"),
         count, done, name], id="slot")
 
 
@@ -165,7 +165,7 @@ def controls():
         node("Track", [rect((0.5, 0), (0.5, 1), (0.5, 0.5), (0, 0), (36, 0)), image(S + "Track", "#D9CCB3", sliced=True, raycast=False)]),
         node("FillArea", [rect((0.5, 0), (0.5, 1), (0.5, 0.5), (0, 0), (36, 0))], [
             node("Fill", [stretch(), image(S + "Track", INFO, sliced=True, raycast=False)], id="zoomFill")]),
-        node("HandleArea", [rect((0.5, 0), (0.5, 1), (0.5, 0.5), (0, 0), (96 + 2 * SHADOW, -96))], [
+        node("HandleArea", [rect((0.5, 0), (0.5, 1), (0.5, 0.5), (0, 0), (96 + 2 * SHADOW, -(96 + 2 * SHADOW)))], [
             node("Knob", [rect((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 96 + 2 * SHADOW)),
                           image(S + "Knob", preserveAspect=True)], id="zoomKnob")]),
     ], id="zoomSlider")
@@ -281,9 +281,9 @@ def icon_panel(p):
     photo = p + "Photo"
     frame = inset(SHADOW + 20, SHADOW + 20, SHADOW + 20, SHADOW + 20)
     return node("IconPanel", [box((0, 1), (0, 1), (64, -64), (480, 480)), image(S + "Panel43", PAPER, sliced=True, raycast=False)], [
-        node("Icon", [frame, image(colour="#FFFFFF", preserveAspect=True), button_component(
+        node("Icon", [frame, image(S + "Unknown", preserveAspect=True), button_component(
             call("OnClick_ChangeImage", "Node", nodeArgument={"$ref": photo}))]),
-        node("Photo", [frame, image(colour="#FFFFFF", preserveAspect=True), button_component(
+        node("Photo", [frame, image(S + "Unknown", preserveAspect=True), button_component(
             call("OnClick_ChangeImage", "Node", nodeArgument={"$ref": photo}))], id=photo, active=False),
         node("Caption", [rect((0, 0), (1, 0), (0.5, 1), (0, -4), (0, 56)), text("눌러서 사진 보기", 43, INK, bold=True)])])
 

@@ -171,6 +171,13 @@ def tick():
                 'stroke-linecap="round" stroke-linejoin="round"/>')
 
 
+def unknown():
+    # Shown until the item's own picture is set (and if it is missing): a soft question mark.
+    return icon(f'<circle cx="128" cy="128" r="100" fill="{RIM}" opacity="0.55"/>'
+                f'<text x="128" y="172" font-family="NanumSquareRound" font-weight="bold" font-size="130" fill="#FFFFFF" '
+                f'text-anchor="middle">?</text>')
+
+
 def grid():
     cells = "".join(f'<rect x="{x}" y="{y}" width="76" height="76" rx="18" fill="{PAPER}"/>'
                     for x in (42, 138) for y in (42, 138))
@@ -243,6 +250,7 @@ def draw(root):
     put("Pause", pause())
     put("Play", play())
     put("Tick", tick())
+    put("Unknown", unknown())
     put("Bulb", bulb())
     put("Reset", circular_arrow())
     put("ZoomIn", magnifier("+"))
