@@ -5,6 +5,7 @@
 // a 160 px target, clear of the bottom tenth.
 #include "engine/core/Node.h"
 #include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
@@ -72,14 +73,14 @@ protected:
         window = root ? root->GetComponent<TamWindow_MainGame>() : nullptr;
     }
 
-    Rect ScreenRect(Node* n) const {
+    UI::Rect ScreenRect(Node* n) const {
         const auto c = n->GetComponent<UI::RectTransform>()->ScreenCorners();
         const float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
         const float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
         return {x0, y0, x1 - x0, y1 - y0};
     }
     void Tap(Node* n) {
-        const Rect r = ScreenRect(n);
+        const UI::Rect r = ScreenRect(n);
         const Vector2 p{r.x + r.width / 2, r.y + r.height / 2};
         Input::QueuePointerDown(p);
         h.engine->Step();
@@ -166,7 +167,9 @@ TEST_F(MainGameWindowTemplate, EveryModeRootHoldsItsListCounterAndWaitingHolder)
         Node* panel = Find(mode, "Panel_ObjectList");
         ASSERT_NE(panel, nullptr);
         EXPECT_NE(FirstBelow<UI::Text>(Child(panel, 0)), nullptr);
-        if (m.props) EXPECT_NE(FirstBelow<UI::Text>(Child(panel, 1)), nullptr);
+        if (m.props) {
+            EXPECT_NE(FirstBelow<UI::Text>(Child(panel, 1)), nullptr);
+        }
         Node* waiting = Find(mode, "WaitIcons");
         EXPECT_EQ(waiting != nullptr, m.waits);
         if (waiting) {
@@ -342,7 +345,7 @@ TEST_P(MainGameWindowOnScreen, EveryShownControlIsALargeTargetAboveTheBottomTent
             // A popup's dim covers the rest: only the popup's own controls count there.
             if (name.starts_with("Popup") && !control->GetNode()->IsChildOf(nodes[0])) continue;
             ++shown;
-            const Rect r = ScreenRect(control->GetNode());
+            const UI::Rect r = ScreenRect(control->GetNode());
             const std::string what = control->GetNode()->Path();
             EXPECT_GE(std::min(r.width, r.height) / scale, 159.5f) << what;
             EXPECT_GE(r.x, -0.5f) << what;
