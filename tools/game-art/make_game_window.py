@@ -121,9 +121,11 @@ def slot():
                            image(S + "Panel32", PAPER, sliced=True, raycast=False)],
                  [node("Text", [inner(), dict(text("<color=#FF0000>0</color>/2", 43, INK, bold=True), )], id="count")])
     count["children"][0]["components"][1]["fields"]["richText"] = True
-    done = node("Done", [rect((0.5, 1), None, (0.5, 1), (0, -SHADOW - pic_top + 4), (SLOT_PICTURE + 16, SLOT_PICTURE + 8)),
-                         image(colour="#F5EBD7B0", raycast=False)],
-                [picture("Mark", "Found", rect(size=(128, 128)))], active=False)
+    # A found slot greys its picture and count under a veil of the card's bone, with the O
+    # over the picture; the name, drawn after it, stays clear.
+    done = node("Done", [inner(), image(colour="#F5EBD79C", raycast=False)],
+                [picture("Mark", "Found", rect((0.5, 1), None, (0.5, 0.5), (0, -pic_top - SLOT_PICTURE / 2), (120, 120)))],
+                active=False)
     name = node("NameKR", [rect((0, 0), (1, 0), (0.5, 0), (0, SHADOW + 2), (-2 * SHADOW - 8, 58))],
                 [node("Text", [stretch(), text("이름", 46, INK, bold=True)], id="name")])
     return node("ToFindSlot", [rect(size=(SLOT_W + 2 * SHADOW, SLOT_H + 2 * SHADOW)),
@@ -263,9 +265,14 @@ def close_x(method):
 def guide():
     # The instruction's colour tags tint relative to the text's own colour, so the text is
     # white on an ink card: the marked words then show in their colour (red 4.6:1 on ink).
+    # A dinosaur at the card's side tells the instruction; the text comes first in the card
+    # (the code fills the popup's first text).
     card = node("Card", [box((0.5, 0.5), (0.5, 0.5), (0, 110), (1440, 300)), image(S + "Panel43", INK, sliced=True, raycast=False)],
-                [node("Text", [inset(SHADOW + 48, SHADOW + 24, SHADOW + 48, SHADOW + 24),
-                               dict(text("", 66, PAPER, bold=True, spacing=1.3))], id="guideText")])
+                [node("Text", [inset(SHADOW + 40 + 220 + 24, SHADOW + 24, SHADOW + 48, SHADOW + 24),
+                               dict(text("", 66, PAPER, bold=True, spacing=1.3))], id="guideText"),
+                 node("Dinosaur", [rect((0, 0.5), None, (0, 0.5), (SHADOW + 40, 0), (220, 220)),
+                                   image(S + "Disc", BONE, raycast=False, preserveAspect=True)],
+                      [node("Picture", [rect(size=(180, 180)), image("Sauropod", raycast=False, preserveAspect=True)])])])
     card["children"][0]["components"][1]["fields"]["richText"] = True
     tap = node("Tap", [box((0.5, 0.5), (0.5, 0.5), (0, -190), (800, 170)), image(S + "Panel43", PAPER, sliced=True, raycast=False)], [
         picture("Hand", "Tap", rect((0, 0.5), None, (0, 0.5), (SHADOW + 32, 0), (136, 136))),

@@ -149,7 +149,7 @@ def completion():
     ring = '<circle cx="128" cy="128" r="92" fill="none" stroke="{c}" stroke-width="{w}"/>'
     check = ('<path d="M 84 132 L 114 162 L 172 96" fill="none" stroke="{c}" stroke-width="{w}" '
              'stroke-linecap="round" stroke-linejoin="round"/>')
-    return icon(f'<circle cx="128" cy="128" r="92" fill="{PAPER}" opacity="0.85"/>' + haloed(ring, FOUND, 20, 7, 4)
+    return icon(f'<circle cx="128" cy="128" r="92" fill="{PAPER}" opacity="0.35"/>' + haloed(ring, FOUND, 20, 7, 4)
                 + haloed(check, FOUND, 22, 6, 4))
 
 
@@ -251,6 +251,7 @@ def draw(root):
     put("Play", play())
     put("Tick", tick())
     put("Unknown", unknown())
+    put("Disc", icon(f'<circle cx="128" cy="128" r="124" fill="#FFFFFF"/>'))
     put("Bulb", bulb())
     put("Reset", circular_arrow())
     put("ZoomIn", magnifier("+"))
