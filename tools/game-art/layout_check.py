@@ -5,6 +5,7 @@ background of at least 4.5:1 contrast. Sizes are reference pixels; the canvas is
 fit (the Expand match of the scene's scaler), so a screen's tenth is a tenth of the canvas.
 
 The rectangles follow docs/prefab-format.md: anchors, pivot, anchored position and size."""
+import re
 
 TARGET, GAP, MIN_TEXT, CONTRAST = 160, 24, 43, 4.5
 # Captions of buttons and titles of popups must not wrap.
@@ -64,7 +65,6 @@ def place(n, parent):
 
 def text_width(s, size, bold):
     """An estimate of the drawn width of NanumSquareRound text (rich-text tags dropped)."""
-    import re
     s = re.sub(r"<[^>]*>", "", s)
     w = 0.0
     for ch in s:

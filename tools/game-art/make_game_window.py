@@ -68,7 +68,7 @@ def inset(left, bottom, right, top):
                        "sizeDelta": [-(left + right), -(top + bottom)]}}
 
 
-def inner(node_rect_is_shadowed=True):
+def inner():
     """Children of a shadowed sprite lay out over the visible shape, not its shadow."""
     return inset(SHADOW, SHADOW, SHADOW, SHADOW)
 
@@ -119,7 +119,7 @@ def slot():
     pic = rect((0.5, 1), None, (0.5, 1), (0, -SHADOW - pic_top), (SLOT_PICTURE, SLOT_PICTURE))
     count = node("Count", [rect((1, 1), None, (1, 1), (SHADOW + 4, SHADOW + 4), (96 + 2 * SHADOW, 56 + 2 * SHADOW)),
                            image(S + "Panel32", PAPER, sliced=True, raycast=False)],
-                 [node("Text", [inner(), dict(text("<color=#FF0000>0</color>/2", 43, INK, bold=True), )], id="count")])
+                 [node("Text", [inner(), text("<color=#FF0000>0</color>/2", 43, INK, bold=True)], id="count")])
     count["children"][0]["components"][1]["fields"]["richText"] = True
     # A found slot greys its picture and count under a veil of the card's bone, with the O
     # over the picture; the name, drawn after it, stays clear.
@@ -248,8 +248,16 @@ def popup_root(name, id, panel, extra_components=(), dim=DIM):
                 id=id, active=False)
 
 
-def panel(size, children, y=0, name="Panel"):
-    return node(name, [box((0.5, 0.5), (0.5, 0.5), (0, y), size), image(S + "Popup", BONE, sliced=True)], children)
+def appear(seconds=0.3, start=0.9):
+    # Each time the popup opens its panel scales in (a short fade with reduced motion); ease
+    # 7 is the out-cubic curve, the house's standard ease.
+    return {"type": "Kvo.KHudAppearMotion", "fields": {"_appearSeconds": seconds, "_appearFrom": start,
+                                                       "_holdSeconds": -1.0, "_fadeSeconds": 0.2, "_ease": 7}}
+
+
+def panel(size, children, y=0, name="Panel", motion=None):
+    return node(name, [box((0.5, 0.5), (0.5, 0.5), (0, y), size), image(S + "Popup", BONE, sliced=True), motion or appear()],
+                children)
 
 
 def title(caption, size=75, top=52, height=100):
@@ -267,9 +275,10 @@ def guide():
     # white on an ink card: the marked words then show in their colour (red 4.6:1 on ink).
     # A dinosaur at the card's side tells the instruction; the text comes first in the card
     # (the code fills the popup's first text).
-    card = node("Card", [box((0.5, 0.5), (0.5, 0.5), (0, 110), (1440, 300)), image(S + "Panel43", INK, sliced=True, raycast=False)],
+    card = node("Card", [box((0.5, 0.5), (0.5, 0.5), (0, 110), (1440, 300)), image(S + "Panel43", INK, sliced=True, raycast=False),
+                         appear()],
                 [node("Text", [inset(SHADOW + 40 + 220 + 24, SHADOW + 24, SHADOW + 48, SHADOW + 24),
-                               dict(text("", 66, PAPER, bold=True, spacing=1.3))], id="guideText"),
+                               text("", 66, PAPER, bold=True, spacing=1.3)], id="guideText"),
                  node("Dinosaur", [rect((0, 0.5), None, (0, 0.5), (SHADOW + 40, 0), (220, 220)),
                                    image(S + "Disc", BONE, raycast=False, preserveAspect=True)],
                       [node("Picture", [rect(size=(180, 180)), image("Sauropod", raycast=False, preserveAspect=True)])])])
@@ -325,7 +334,8 @@ def description():
     frame = panel(size, [
         wide_button("OkButton", "확인", "Tick", JUNGLE, box((0, 1), (0, 1), (64, -640), (480, PRIMARY)),
                     call("OnClickDescriptionItem_Close"), PRIMARY)], name="Frame")
-    detail = node("Detail", [box((0.5, 0.5), (0.5, 0.5), (0, 0), size)],
+    # The detail lies over the frame at the same place and scales in with it.
+    detail = node("Detail", [box((0.5, 0.5), (0.5, 0.5), (0, 0), size), appear()],
                   [detail_panel("Nutrition", "nutrition", True), detail_panel("Normal", "normal", False)])
     root = popup_root("Popup_DescriptionItem", "description", frame)
     root["children"].append(detail)
@@ -376,7 +386,8 @@ def result_popup():
     score = node("Score", [rect((0.5, 1), None, (0.5, 1), (0, -SHADOW - 420), (700, 120)),
                            text("+ 0", 96, "#23663F", bold=True)], id="resultScore")
     score["tag"] = "PopupResult_Score"
-    body = panel((1200, 860), [
+    # The clear's popup takes 400 ms, from further away: the moment is a bigger one.
+    body = panel((1200, 860), motion=appear(0.4, 0.8), children=[
         title("모두 찾았어요!", 107, 44, 130),
         *stars, score,
         wide_button("NextLevelButton", "다음 레벨", "ArrowRight", JUNGLE, box((0.5, 0), (1, 0), (56, 48), (480, PRIMARY)),

@@ -279,7 +279,7 @@ TEST_F(MainGameWindowTemplate, TappingTheIconShowsThePhotographAndTappingThatSho
     ASSERT_TRUE(popup && panel && icons);
     popup->SetActive(true);
     panel->SetActive(true);
-    h.engine->Step();
+    h.engine->RunFrames(30);
     Node* icon = icons->GetChild(0);
     Node* photo = icons->GetChild(1);
     for (bool photoShown : {true, false, true}) {
@@ -338,7 +338,8 @@ TEST_P(MainGameWindowOnScreen, EveryShownControlIsALargeTargetAboveTheBottomTent
         window->Popup_Guid.Root->SetActive(false);
         for (Node* n : nodes) n->SetActive(true);
         if (name == "Popup_DescriptionItem") Find(nodes[0], "Nutrition")->SetActive(true);
-        h.engine->Step();
+        // Half a second: the popup's panel has scaled in.
+        h.engine->RunFrames(30);
         int shown = 0;
         for (auto* control : root->GetComponentsInChildren<UI::Selectable>(false)) {
             if (!control->GetNode()->ActiveInHierarchy()) continue;
