@@ -27,7 +27,7 @@ sys.path.insert(0, HERE)
 import layout_check  # noqa: E402
 import sprites  # noqa: E402
 from prefabkit import image, node, rect, stretch, text  # noqa: E402
-from sprites import (BONE, FOUND, HINT, INFO, INK, PAPER, SELECTED, SHADOW, WRONG)  # noqa: E402
+from sprites import BONE, HINT, INFO, INK, PAPER, SELECTED, SHADOW  # noqa: E402
 
 GUI = "01. Gui/"
 S = sprites.FOLDER
@@ -85,11 +85,8 @@ def call(method, argument=None, **value):
     return c
 
 
-def button_component(*calls, graphic=None):
-    fields = {"onClick": list(calls)}
-    if graphic:
-        fields["targetGraphic"] = {"$ref": graphic}
-    return {"type": "Engine.UI.Button", "fields": fields}
+def button_component(*calls):
+    return {"type": "Engine.UI.Button", "fields": {"onClick": list(calls)}}
 
 
 def round_button(name, glyph, colour, r, c, id=None, glyph_size=104):
@@ -242,10 +239,9 @@ def mode_root(index, mode):
 
 # ---- popups ---------------------------------------------------------------------------------------
 
-def popup_root(name, id, panel, extra_components=(), dim=DIM):
+def popup_root(name, id, panel):
     # A full-screen dim that takes every tap, so nothing behind the popup can be pressed.
-    return node(name, [stretch(), image(colour=dim), {"type": "Engine.UI.CanvasGroup"}] + list(extra_components), [panel],
-                id=id, active=False)
+    return node(name, [stretch(), image(colour=DIM), {"type": "Engine.UI.CanvasGroup"}], [panel], id=id, active=False)
 
 
 def appear(seconds=0.3, start=0.9):
@@ -443,7 +439,7 @@ def find(n, name):
     return None
 
 
-def screens(root):
+def screens():
     """Each screen of the window: the head-up display in each mode, and each popup."""
     out = {}
     for i, m in enumerate(MODES):
@@ -470,7 +466,7 @@ def screens(root):
 def check(window_root, slot_root):
     c = layout_check.Checker(SHADOWED, sprites.BASE_COLOUR, SAMPLES)
     canvases = [layout_check.canvas_for(w, h) for w, h in SCREENS]
-    problems = c.check(window_root, canvases, screens(window_root))
+    problems = c.check(window_root, canvases, screens())
     # The slot alone, on the strip's width: its texts fit and read.
     problems += layout_check.Checker(SHADOWED, sprites.BASE_COLOUR, SAMPLES).check(
         slot_root, [(SLOT_W + 2 * SHADOW, SLOT_H + 2 * SHADOW)], {"slot": lambda n: n.get("active", True)})
@@ -502,7 +498,7 @@ def strip_game(n):
     return n
 
 
-def preview(content_root, folder, win, slot_doc):
+def preview(content_root, folder, win):
     os.makedirs(folder, exist_ok=True)
     for entry in os.listdir(content_root):
         link = os.path.join(folder, entry)
@@ -604,7 +600,7 @@ def main(argv):
     write(root_folder, GUI + "Prefabs/TamWindow_MainGame", {"version": 1, "root": win})
     write(root_folder, GUI + "ToFindSlot", {"version": 1, "root": slot_root})
     if preview_folder:
-        preview(root_folder, preview_folder, win, slot_root)
+        preview(root_folder, preview_folder, win)
 
 
 if __name__ == "__main__":
