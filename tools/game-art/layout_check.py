@@ -6,6 +6,7 @@ fit (the Expand match of the scene's scaler), so a screen's tenth is a tenth of 
 
 The rectangles follow docs/prefab-format.md: anchors, pivot, anchored position and size."""
 import re
+import struct
 
 TARGET, GAP, MIN_TEXT, CONTRAST = 160, 24, 43, 4.5
 # Captions of buttons and titles of popups must not wrap.
@@ -63,9 +64,72 @@ def place(n, parent):
     return cx - pivot[0] * w, cy - pivot[1] * h, cx + (1 - pivot[0]) * w, cy + (1 - pivot[1]) * h
 
 
+FONTS = {False: "/usr/share/fonts/truetype/nanum/NanumSquareRoundR.ttf",
+         True: "/usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf"}  # the engine's default faces
+_advances = {}
+
+
+def advances(path):
+    """Advance widths in em by character, from the font's cmap (format 12, else 4) and hmtx;
+    None when the font is not installed."""
+    if path in _advances:
+        return _advances[path]
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError:
+        _advances[path] = None
+        return None
+
+    def u16(at):
+        return struct.unpack(">H", data[at:at + 2])[0]
+
+    tables = {}
+    for i in range(u16(4)):
+        tag, _, offset, _ = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        tables[tag] = offset
+    em = u16(tables[b"head"] + 18)
+    metrics = u16(tables[b"hhea"] + 34)
+    widths = [u16(tables[b"hmtx"] + 4 * g) for g in range(metrics)]
+    cmap = tables[b"cmap"]
+    subtables = {}
+    for i in range(u16(cmap + 2)):
+        platform, encoding, offset = struct.unpack(">HHI", data[cmap + 4 + 8 * i:cmap + 12 + 8 * i])
+        subtables[(platform, encoding, u16(cmap + offset))] = cmap + offset
+    glyphs = {}
+    if (3, 10, 12) in subtables:
+        sub = subtables[(3, 10, 12)]
+        for k in range(struct.unpack(">I", data[sub + 12:sub + 16])[0]):
+            first, last, glyph = struct.unpack(">III", data[sub + 16 + 12 * k:sub + 28 + 12 * k])
+            for c in range(first, last + 1):
+                glyphs[c] = glyph + c - first
+    elif (3, 1, 4) in subtables:
+        sub = subtables[(3, 1, 4)]
+        segs = u16(sub + 6) // 2
+        ends, starts_at = sub + 14, sub + 16 + 2 * segs
+        deltas_at, ranges_at = starts_at + 2 * segs, starts_at + 4 * segs
+        for k in range(segs):
+            start, end = u16(starts_at + 2 * k), u16(ends + 2 * k)
+            delta = struct.unpack(">h", data[deltas_at + 2 * k:deltas_at + 2 * k + 2])[0]
+            offset = u16(ranges_at + 2 * k)
+            for c in range(start, min(end, 0xFFFE) + 1):
+                if offset == 0:
+                    glyphs[c] = (c + delta) & 0xFFFF
+                else:
+                    g = u16(ranges_at + 2 * k + offset + 2 * (c - start))
+                    glyphs[c] = (g + delta) & 0xFFFF if g else 0
+    table = {c: widths[min(g, metrics - 1)] / em for c, g in glyphs.items()}
+    _advances[path] = table
+    return table
+
+
 def text_width(s, size, bold):
-    """An estimate of the drawn width of NanumSquareRound text (rich-text tags dropped)."""
+    """The drawn width of the text's longest line in the engine's font (rich-text tags
+    dropped); an estimate where the font is not installed."""
     s = re.sub(r"<[^>]*>", "", s)
+    table = advances(FONTS[bold])
+    if table is not None:
+        return max(sum(table.get(ord(ch), 1.0) for ch in line) for line in s.split("\n")) * size
     w = 0.0
     for ch in s:
         if "\uac00" <= ch <= "\ud7a3":
