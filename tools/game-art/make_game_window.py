@@ -44,8 +44,9 @@ MODES = ["Normal", "Interactive", "Patrol", "ColorPalette", "DualScreen", "Silho
 WAITING = {"Patrol", "ColorPalette", "DualScreen", "Silhouette", "Match"}
 NUTRITION = [("열량", "kcal"), ("탄수화물", "g"), ("당류", "g"), ("단백질", "g"), ("지방", "g"), ("나트륨", "mg")]
 
-# Slot card: a bone card of 224x220 visible px, the picture 150 px, the name under it.
-SLOT_W, SLOT_H, SLOT_PICTURE = 224, 220, 150
+# Slot card: a bone card of 248x220 visible px, the picture 150 px with the count beside it
+# and the name under both.
+SLOT_W, SLOT_H, SLOT_PICTURE = 248, 220, 150
 STRIP_W = SLOT_W + 40      # visible width of the strip panel along the right edge
 STRIP_TOP = 24 + TARGET + 24  # below the pause button
 COUNTER_H = 134
@@ -112,16 +113,20 @@ def wide_button(name, caption, glyph, colour, r, c, height, text_colour=PAPER, g
 # ---- the slot template ---------------------------------------------------------------------
 
 def slot():
-    pic_top = 12
-    pic = rect((0.5, 1), None, (0.5, 1), (0, -SHADOW - pic_top), (SLOT_PICTURE, SLOT_PICTURE))
-    count = node("Count", [rect((1, 1), None, (1, 1), (SHADOW + 4, SHADOW + 4), (96 + 2 * SHADOW, 56 + 2 * SHADOW)),
-                           image(S + "Panel32", PAPER, sliced=True, raycast=False)],
-                 [node("Text", [inner(), text("<color=#FF0000>0</color>/2", 43, INK, bold=True)], id="count")])
+    pic_top, pic_left = 12, 8
+    pic = rect((0, 1), None, (0, 1), (SHADOW + pic_left, -SHADOW - pic_top), (SLOT_PICTURE, SLOT_PICTURE))
+    # The count beside the picture, on the card itself: nothing covers the picture, and where
+    # the code hides the count (pairs) nothing is left of it.
+    count_x = pic_left + SLOT_PICTURE + 4
+    count = node("Count", [rect((0, 1), None, (0, 0.5), (SHADOW + count_x, -SHADOW - pic_top - SLOT_PICTURE / 2),
+                                (SLOT_W - count_x - 4, 64))],
+                 [node("Text", [stretch(), text("<color=#FF0000>0</color>/2", 46, INK, bold=True)], id="count")])
     count["children"][0]["components"][1]["fields"]["richText"] = True
     # A found slot greys its picture and count under a veil of the card's bone, with the O
     # over the picture; the name, drawn after it, stays clear.
     done = node("Done", [inner(), image(colour="#F5EBD79C", raycast=False)],
-                [picture("Mark", "Found", rect((0.5, 1), None, (0.5, 0.5), (0, -pic_top - SLOT_PICTURE / 2), (120, 120)))],
+                [picture("Mark", "Found", rect((0, 1), None, (0.5, 0.5), (pic_left + SLOT_PICTURE / 2, -pic_top - SLOT_PICTURE / 2),
+                                               (120, 120)))],
                 active=False)
     name = node("NameKR", [rect((0, 0), (1, 0), (0.5, 0), (0, SHADOW + 2), (-2 * SHADOW - 8, 58))],
                 [node("Text", [stretch(), text("이름", 46, INK, bold=True)], id="name")])
