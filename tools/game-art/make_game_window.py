@@ -344,11 +344,14 @@ def description():
 
 
 def interactives():
-    grid = node("Icons", [inset(SHADOW + 64, SHADOW + 48 + PRIMARY + 32, SHADOW + 64, SHADOW + 180),
+    # Two rows of five props; the icon of a prop opened once shows in its own colours.
+    grid = node("Icons", [inset(SHADOW + 64, SHADOW + 48 + PRIMARY + 32, SHADOW + 64, SHADOW + 250),
                           {"type": "Engine.UI.GridLayoutGroup",
                            "fields": {"cellSize": [180, 180], "spacing": [24, 24], "childAlignment": "MiddleCenter"}}])
-    body = panel((1300, 780), [
-        grid, title("숨은 곳이 있는 물건"),
+    hint = node("Hint", [rect((0, 1), (1, 1), (0.5, 1), (0, -SHADOW - 160), (-2 * SHADOW - 160, 70)),
+                         text("열어 본 물건은 색깔이 돌아와요", 54, INK)])
+    body = panel((1300, 920), [
+        grid, title("숨은 곳이 있는 물건"), hint,
         wide_button("OkButton", "확인", "Tick", JUNGLE, box((0.5, 0), (0.5, 0), (0, 48), (440, PRIMARY)),
                     call("OnClick_CloseInteractiveCountBtn"), PRIMARY)])
     return popup_root("PopUp_InteractivesUI", "interactives", body)
@@ -573,6 +576,11 @@ def preview(content_root, folder, win):
         if p == "description":
             activate(w, "nutrition")
             activate(w, "clickBlock")
+        if p == "interactives":
+            # Props as a level lists them: grey until opened once.
+            icons = find(next(x for x in w["children"] if x["name"] == "Popups"), "Icons")
+            icons["children"] = [node(n, [rect(size=(180, 180)), image(n, c, raycast=False, preserveAspect=True)])
+                                 for n, c in (("Egg", "#FFFFFF"), ("Footprint", "#8E9AA6"), ("Horned", "#8E9AA6"))]
         if p == "result":
             for k in range(3):
                 activate(w, f"star{k}", k < 2)
