@@ -1,5 +1,6 @@
 """Checks a written interface prefab the way a child meets it, on canvases of several shapes:
-every button and slider at least 160 px with 24 px between those shown together, none in the
+every button and slider at least 160 px (its visible shape) with 24 px between the tap areas of
+those shown together, none in the
 bottom tenth or off the canvas, text at least 43 px that fits its box, and text and
 background of at least 4.5:1 contrast. Sizes are reference pixels; the canvas is scaled to
 fit (the Expand match of the scene's scaler), so a screen's tenth is a tenth of the canvas.
@@ -202,7 +203,8 @@ class Checker:
                 self.problems.append(f"{where}: '{name}' reaches {vis[1]:.0f} px from the bottom, in the bottom tenth")
             if vis[0] < -0.01 or vis[3] > ch + 0.01 or vis[1] < -0.01:
                 self.problems.append(f"{where}: '{name}' is off the canvas")
-            targets.append((name, vis))
+            # Gaps count between tap areas, which are the whole rectangles, shadow included.
+            targets.append((name, r))
         here = self.background(n)
         if here is not None:
             bg = here

@@ -35,6 +35,9 @@ JUNGLE, LAGOON = "#2F7A4D", "#2E9C9A"
 DIM = "#26242E73"          # about 45 % ink over the scene behind a popup
 SOFT_DIM = "#26242E59"     # the guide's lighter dim: the level shows through before play
 TARGET, PRIMARY = 160, 200
+# Between the visible shapes of two controls: 24 px between their tap areas, which take in
+# the shadows' room.
+GAP = 24 + 2 * SHADOW
 SHADOWED = {S + "Panel43": SHADOW, S + "Panel32": SHADOW, S + "Popup": SHADOW, S + "Button": SHADOW,
             S + "ButtonRound": SHADOW, S + "Knob": SHADOW}
 
@@ -159,7 +162,7 @@ def controls():
     # Along the left edge at mid-height: hint, camera reset and the zoom slider (+ at the top
     # is near, - at the bottom far: the slider's value is the camera's distance).
     zoom_h = 460
-    col_h = TARGET + 32 + TARGET + 40 + zoom_h
+    col_h = TARGET + GAP + 8 + TARGET + GAP + zoom_h
     slider = node("ZoomSlider", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 0), (TARGET, zoom_h - 2 * (10 + 84 + 6))),
                                  {"type": "Engine.UI.Slider",
                                   "fields": {"minValue": 0.5, "maxValue": 5, "value": 4, "direction": "TopToBottom",
@@ -173,7 +176,7 @@ def controls():
             node("Knob", [rect((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 96 + 2 * SHADOW)),
                           image(S + "Knob", preserveAspect=True)], id="zoomKnob")]),
     ], id="zoomSlider")
-    zoom = node("Zoom", [box((0, 1), (0, 1), (0, -(TARGET + 32 + TARGET + 40)), (TARGET, zoom_h)),
+    zoom = node("Zoom", [box((0, 1), (0, 1), (0, -(TARGET + GAP + 8 + TARGET + GAP)), (TARGET, zoom_h)),
                          image(S + "Panel43", PAPER, sliced=True, raycast=False)], [
         picture("ZoomIn", "ZoomIn", rect((0.5, 1), None, (0.5, 1), (0, -SHADOW - 10), (84, 84))),
         slider,
@@ -181,7 +184,7 @@ def controls():
     return node("Controls", [rect((0, 0.5), None, (0, 0.5), (24, 20), (TARGET, col_h))], [
         round_button("HintButton", "Bulb", HINT, box((0, 1), (0, 1), (0, 0), (TARGET, TARGET)), call("HintButtonClick"),
                      glyph_size=116),
-        round_button("CameraResetButton", "Reset", LAGOON, box((0, 1), (0, 1), (0, -(TARGET + 32)), (TARGET, TARGET)),
+        round_button("CameraResetButton", "Reset", LAGOON, box((0, 1), (0, 1), (0, -(TARGET + GAP + 8)), (TARGET, TARGET)),
                      call("OnClick_CameraReset")),
         zoom])
 
@@ -217,7 +220,7 @@ def mode_root(index, mode):
     if mode == "Interactive":
         # The props: how many things hide something, and the button that lists them.
         # Left of the pause button, clear of the top bar.
-        panel_children.append(node("PropsButton", [box((1, 1), (1, 1), (-24 - TARGET - 24, -24), (320, TARGET)),
+        panel_children.append(node("PropsButton", [box((1, 1), (1, 1), (-24 - TARGET - GAP, -24), (320, TARGET)),
                                                    image(S + "Button", PAPER, sliced=True),
                                                    button_component(call("OnClick_OpenInteractiveCountBtn"))], [
             node("Count", [rect((0, 0), (1, 0), (0.5, 0), (72, SHADOW + 16), (-2 * SHADOW - 160, 76)),
@@ -232,7 +235,7 @@ def mode_root(index, mode):
     if mode == "ColorPalette":
         def pot(i, colour, label):
             # A column left of the slot strip, below the pause button.
-            return node("Palette_" + colour, [box((1, 1), (1, 1), (-24 - STRIP_W - 24, -STRIP_TOP - i * (TARGET + 24)),
+            return node("Palette_" + colour, [box((1, 1), (1, 1), (-24 - STRIP_W - GAP, -STRIP_TOP - i * (TARGET + GAP)),
                                                   (TARGET, TARGET)),
                                               image(S + "Button", PAPER, sliced=True),
                                               button_component(call("OnClick_ColorPalette", "Int", intArgument=i + 1))], [
