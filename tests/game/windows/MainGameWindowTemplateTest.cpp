@@ -271,7 +271,7 @@ TEST_F(MainGameWindowTemplate, EveryControlCallsItsHandler) {
     EXPECT_EQ(slider->onValueChanged.calls[0].target.Get(), window);
 }
 
-TEST_F(MainGameWindowTemplate, TappingTheIconShowsThePhotographAndTappingThatShowsTheIconAgain) {
+TEST_F(MainGameWindowTemplate, ATapOnEitherPictureSwapsTheIconAndThePhotograph) {
     ASSERT_NE(window, nullptr);
     Node* popup = window->Popup_DescriptionItem.Root.Get();
     Node* panel = Find(popup, "Nutrition");
