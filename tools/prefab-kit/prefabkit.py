@@ -4,8 +4,10 @@ form of docs/prefab-format.md, and SVG pictures rasterised with rsvg-convert.
 
 Sizes are pixels of the 1920x1080 reference canvas."""
 import os
+import struct
 import subprocess
 import tempfile
+import zlib
 
 SPRITES = "01. Gui/Sprites/"
 INK = "#26242E"
@@ -48,8 +50,17 @@ def node(name, components, children=None, id=None, active=True):
     return n
 
 
-def render(svg_text, png_path):
-    """Rasterises an SVG document into a PNG file."""
+def with_nine_slice(png, border):
+    """The PNG with a "nine-slice" tEXt chunk ("left bottom right top" in pixels) right after
+    IHDR (8-byte signature + 25-byte IHDR chunk), which the engine's sprite loader reads."""
+    data = b"nine-slice\0" + " ".join(str(b) for b in border).encode()
+    chunk = b"tEXt" + data
+    packed = struct.pack(">I", len(data)) + chunk + struct.pack(">I", zlib.crc32(chunk) & 0xFFFFFFFF)
+    return png[:33] + packed + png[33:]
+
+
+def render(svg_text, png_path, border=None):
+    """Rasterises an SVG document into a PNG file; `border` makes it a nine-slice sprite."""
     with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False) as f:
         f.write(svg_text)
         path = f.name
@@ -57,5 +68,7 @@ def render(svg_text, png_path):
         png = subprocess.run(["rsvg-convert", path], check=True, capture_output=True).stdout
     finally:
         os.unlink(path)
+    if border:
+        png = with_nine_slice(png, border)
     with open(png_path, "wb") as f:
         f.write(png)
