@@ -7,9 +7,11 @@
 //   tamarisk [CONTENT_ROOT] [--scene NAME] [--level S-L] [--frames N] [--screenshot FILE.png]
 //            [--size WxH] [--headless] [tamarisk://launch?uuid=ID | --uuid=ID]
 //   tamarisk check-ui [CONTENT_ROOT] [PREFAB...] [--pictures DIR]
+//   tamarisk check-levels [CONTENT_ROOT] [S-L...] [--frames]
 //
 // check-ui checks the interface prefabs against the art direction's touch and reading rules
-// at three screen sizes (app/tamarisk/InterfaceCheck.h).
+// at three screen sizes (app/tamarisk/InterfaceCheck.h); check-levels loads every level through
+// the level cycle and reports what would stop a pupil (app/tamarisk/LevelCheck.h).
 //
 // --level S-L opens the game straight into stage S, level L (the game's scene document).
 // --autoplay plays it through the input queue as a pupil would and exits 0 at the result
@@ -20,6 +22,7 @@
 #include "app/ContentRoot.h"
 #include "app/tamarisk/AutoplayBot.h"
 #include "app/tamarisk/InterfaceCheck.h"
+#include "app/tamarisk/LevelCheck.h"
 
 #include "backends/curl/CurlWebTransport.h"
 #include "backends/gl/HeadlessPlatform.h"
@@ -156,6 +159,8 @@ std::unique_ptr<Engine::Platform> MakePlatform(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "check-levels")
+        return Tamarisk::App::RunLevelCheck(std::vector<std::string>(argv + 2, argv + argc), App::ContentRoot());
     if (argc > 1 && std::string(argv[1]) == "check-ui")
         return Tamarisk::App::RunInterfaceCheck(std::vector<std::string>(argv + 2, argv + argc), App::ContentRoot());
     Options options;

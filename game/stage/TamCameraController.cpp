@@ -133,6 +133,12 @@ void TamCameraController::PlaceOnOrbit() {
     GetNode()->SetPositionAndRotation(target + rotation * Engine::Vector3(0, 0, -Setting.Distance), rotation);
 }
 
+void TamCameraController::SetOrbit(float pitch, float heading) {
+    _xRotate = std::clamp(pitch, Setting.MinXRotate, Setting.MaxXRotate);
+    _yRotate = heading;
+    PlaceOnOrbit();
+}
+
 void TamCameraController::ResetCamera(float /*distance*/) {
     if (Engine::Node* target = SmoothTarget.Get()) {
         target->SetPosition(_initTargetPosition);

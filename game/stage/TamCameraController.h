@@ -57,6 +57,9 @@ public:
     void CheckIfMobile() { isMobile = true; }
     // The camera at the target + rotation (pitch, heading) applied to (0, 0, -Distance).
     void PlaceOnOrbit();
+    // Puts the camera at a pitch and heading, the pitch kept within the limits, as a drag
+    // would; for tools that look at a level from every pose a pupil can reach.
+    void SetOrbit(float pitch, float heading);
 
 protected:
     void Awake() override;
