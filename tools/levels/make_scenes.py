@@ -36,7 +36,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "scenes")
 
 # Foods are drawn larger than life: a child finds them by shape from across the room.
-FOOD_SCALE = 1.5
+FOOD_SCALE = 1.3
 
 ITEM_KEYS = {"Apple": 101, "Banana": 102, "Carrot": 103, "Broccoli": 104, "Rice": 105, "Corn": 106,
              "Chicken": 107, "Mackerel": 108, "Milk": 109, "Cheese": 110, "Grapes": 111, "Pineapple": 112,
@@ -48,13 +48,13 @@ TABLE, COUNTER, SHELF1, SHELF2, DRESSER, DRESSER1, DRESSER2 = 0.82, 1.0, 1.94, 2
 # (model, (x, y, z), heading in degrees, scale); targets are the models named in ITEM_KEYS.
 KITCHEN = [
     # Targets, in the order of the slot list.
-    ("Apple", (0.55, 1.75, TABLE), 20, FOOD_SCALE),
+    ("Apple", (0.55, 1.75, TABLE), 20, 1.1),
     ("Banana", (-2.2, 6.85, COUNTER), -10, FOOD_SCALE),
     ("Carrot", (1.45, 6.8, COUNTER + 0.05), 15, FOOD_SCALE),
     ("Broccoli", (-3.4, 7.2, SHELF2), 0, FOOD_SCALE),
-    ("Rice", (-0.75, 2.35, TABLE), 0, FOOD_SCALE),
+    ("Rice", (-0.75, 2.35, TABLE), 0, 1.1),
     ("Milk", (-1.45, 7.2, SHELF1), 10, FOOD_SCALE),
-    ("Cheese", (1.0, 2.4, TABLE), -25, FOOD_SCALE),
+    ("Cheese", (1.0, 2.4, TABLE), -25, 1.1),
     ("Corn", (3.6, 4.6, 0.42), 30, FOOD_SCALE),
     ("Apple", (-7.1, 1.7, DRESSER1), 0, FOOD_SCALE),
     # The table and what stands on it.
@@ -168,7 +168,7 @@ MARKET = [
 LEVELS = {
     "GameLevel01-01": dict(
         place="Kitchen", layout=KITCHEN, mode="Normal", time=90,
-        camera=dict(target=(0, 1.8, 1.3), pitch=16, heading=0, distance=5.2, fov=40, zoom=(2.0, 5.6), pitch_limits=(2, 45),
+        camera=dict(target=(0, 2.2, 1.6), pitch=10, heading=0, distance=5.4, fov=40, zoom=(2.0, 5.6), pitch_limits=(2, 45),
                     background="#F5EBD7"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
     "GameLevel01-02": dict(

@@ -34,18 +34,24 @@ def grapes(col):
 
 def banana(col):
     p = Part("Banana")
-    # A bunch of three curved fingers, each a chain of tapering segments.
-    for k, dy in enumerate((-0.09, 0.0, 0.09)):
-        for i in range(6):
-            t = i / 5
-            a = math.radians(-70 + 140 * t)
-            r = 0.36
-            x = r * math.sin(a)
-            z = 0.08 + r * (1 - math.cos(a)) * 0.9 + 0.04 * k
-            s = 0.13 - 0.05 * abs(t - 0.5) * 2
-            p.add("sphere", "lemon", (x, dy, z), (0.17, s, s), rot=(0, -math.degrees(a) * 0.9, 0), u=7, v=5)
-        p.add("cone", "bark", (-0.33, dy, 0.22 + 0.04 * k), (0.05, 0.05, 0.1), rot=(0, -60, 0), seg=5)
-        p.add("cone", "bark", (0.34, dy, 0.22 + 0.04 * k), (0.045, 0.045, 0.08), rot=(0, 60, 0), seg=5)
+    # A bunch of three curved fingers, each a tube of tapering pieces along an arc, joined at
+    # a brown stalk; the tips are brown too.
+    for k, dy in enumerate((-0.1, 0.0, 0.1)):
+        pts = []
+        for i in range(9):
+            a = math.radians(-62 + 124 * i / 8)
+            pts.append((0.4 * math.sin(a), 0.1 + 0.4 * (1 - math.cos(a)) + 0.05 * k))
+        for i in range(8):
+            (x0, z0), (x1, z1) = pts[i], pts[i + 1]
+            t = (i + 0.5) / 8
+            r = 0.085 * (1 - 0.55 * abs(2 * t - 1) ** 2)
+            length = math.hypot(x1 - x0, z1 - z0)
+            theta = math.degrees(math.atan2(x1 - x0, z1 - z0))
+            p.add("cone", "lemon", ((x0 + x1) / 2, dy, (z0 + z1) / 2), (2 * r, 2 * r * 1.1, length * 1.25),
+                  rot=(0, theta, 0), seg=6, top=0.5)
+        for (x, z), ang in ((pts[0], -62), (pts[-1], 62)):
+            p.add("cone", "bark", (x, dy, z), (0.07, 0.07, 0.08), rot=(0, ang + 180 if ang < 0 else ang, 0), seg=5, top=0.3)
+    p.add("cone", "bark", (-0.4, 0, 0.36), (0.1, 0.26, 0.12), rot=(0, -30, 0), seg=5, top=0.5)
     return p.build(col)
 
 
@@ -53,8 +59,9 @@ def carrot(col):
     p = Part("Carrot")
     # Lying on its side: a long orange taper with a green leafy top.
     p.add("cone", "hint", (0.0, 0, 0.1), (0.2, 0.2, 0.62), rot=(0, 90, 0), seg=8)
-    for i, x in enumerate((-0.15, -0.05, 0.06)):
-        p.add("cube", "clay", (x, 0, 0.1), (0.015, 0.19 - 0.04 * i, 0.19 - 0.04 * i))
+    for x in (-0.15, -0.02, 0.11):
+        r = 0.1 * (0.31 - x) / 0.62
+        p.add("cube", "clay", (x, 0, 0.1), (0.012, 2.04 * r, 2.04 * r), rot=(45, 0, 0))
     for k, a in enumerate((-35, 0, 35)):
         p.add("cone", "fern" if k != 1 else "leaf", (-0.42, 0.08 * math.sin(math.radians(a)), 0.14 + 0.04 * math.cos(math.radians(a))),
               (0.07, 0.12, 0.34), rot=(a, -75, 0), seg=4)
@@ -471,7 +478,7 @@ def market(col):
     p.add("cone", "sand", (0, 0, -0.05), (60, 60, 0.1), seg=16, top=0.5)
     p.add("cone", "cream", (0, 0, -0.01), (14, 14, 0.02), seg=16, top=0.5)
     # The stall: a back board, two stepped counters, posts and a striped awning.
-    p.add("cube", "clay", (0, 1.6, 0.5), (5.0, 1.2, 1.0))
+    p.add("cube", "clay", (0, 1.35, 0.5), (5.0, 1.6, 1.0))
     p.add("cube", "bark", (0, 1.35, 1.04), (5.1, 1.6, 0.08))
     p.add("cube", "clay", (0, 2.2, 1.35), (5.0, 0.6, 0.6))
     p.add("cube", "bark", (0, 2.2, 1.68), (5.1, 0.7, 0.06))
@@ -482,8 +489,6 @@ def market(col):
         x = -2.5 + 0.625 * (k + 0.5)
         p.add("cube", "berry" if k % 2 == 0 else "paper", (x, 1.3, 3.05), (0.625, 2.6, 0.08), rot=(-12, 0, 0))
         p.add("cone", "berry" if k % 2 == 0 else "paper", (x, 0.02, 2.8), (0.44, 0.1, 0.4), rot=(0, 180, 0), seg=3)
-    p.add("cube", "paper", (0, 0.78, 1.55), (1.6, 0.05, 0.4))
-    p.add("cube", "berry", (0, 0.75, 1.55), (1.3, 0.03, 0.12))
     # Houses and trees around the square.
     rnd = random.Random(3)
     for k in range(10):

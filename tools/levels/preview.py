@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""A picture of a level's start view without the game around it: the level prefab with the
+game's components taken out (a Silhouette level drawn in its silhouette material, as its
+mode does), rendered by tamarisk headless over a temporary content root.
+
+    tools/levels/preview.py build/tamarisk GameLevel01-01 out.png [WIDTHxHEIGHT]"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+here = os.path.dirname(os.path.abspath(__file__))
+content = os.path.normpath(os.path.join(here, "..", "..", "content", "Resources"))
+
+
+def strip(node, material):
+    comps = []
+    for c in node.get("components", []):
+        if c["type"].startswith("Kvo."):
+            continue
+        if material and c["type"] == "Engine.MeshRenderer":
+            c = {"type": c["type"], "fields": {"Materials": [{"$asset": material}]}}
+        comps.append(c)
+    node["components"] = comps
+    for child in node.get("children", []):
+        strip(child, material)
+
+
+def main():
+    tamarisk, level, out = sys.argv[1:4]
+    size = sys.argv[4] if len(sys.argv) > 4 else "1280x800"
+    with open(os.path.join(content, "02. Levels", level + ".prefab"), encoding="utf-8") as f:
+        doc = json.load(f)
+    material = None
+    for c in doc["root"]["components"]:
+        if c["type"].endswith("_Silhouette"):
+            material = c["fields"]["NormalModeSetting"]["Materials"][0]["$asset"]
+    strip(doc["root"], material)
+    with tempfile.TemporaryDirectory() as root:
+        for name in os.listdir(content):
+            os.symlink(os.path.join(content, name), os.path.join(root, name))
+        with open(os.path.join(root, "Preview.prefab"), "w", encoding="utf-8") as f:
+            json.dump({"version": 1, "nodes": [doc["root"]]}, f, ensure_ascii=False)
+        subprocess.run([tamarisk, root, "--scene", "Preview", "--frames", "3", "--screenshot", os.path.abspath(out),
+                        "--size", size, "--headless"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+main()
