@@ -3,12 +3,16 @@
 game's components taken out (a Silhouette level drawn in its silhouette material, as its
 mode does), rendered by tamarisk headless over a temporary content root.
 
-    tools/levels/preview.py build/tamarisk GameLevel01-01 out.png [WIDTHxHEIGHT]"""
+    tools/levels/preview.py build/tamarisk GameLevel01-01 out.png [WIDTHxHEIGHT] [--fps N]
+
+With --fps N it also renders N more frames and prints the frame rate of those frames alone
+(the run's start-up is measured by the short run and taken out)."""
 import json
 import os
 import subprocess
 import sys
 import tempfile
+import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 content = os.path.normpath(os.path.join(here, "..", "..", "content", "Resources"))
@@ -27,9 +31,22 @@ def strip(node, material):
         strip(child, material)
 
 
+def render(tamarisk, root, out, size, frames):
+    start = time.monotonic()
+    subprocess.run([tamarisk, root, "--scene", "Preview", "--frames", str(frames), "--screenshot", os.path.abspath(out),
+                    "--size", size, "--headless"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.monotonic() - start
+
+
 def main():
-    tamarisk, level, out = sys.argv[1:4]
-    size = sys.argv[4] if len(sys.argv) > 4 else "1280x800"
+    args = sys.argv[1:]
+    fps_frames = 0
+    if "--fps" in args:
+        i = args.index("--fps")
+        fps_frames = int(args[i + 1])
+        del args[i:i + 2]
+    tamarisk, level, out = args[:3]
+    size = args[3] if len(args) > 3 else "1280x800"
     with open(os.path.join(content, "02. Levels", level + ".prefab"), encoding="utf-8") as f:
         doc = json.load(f)
     material = None
@@ -42,8 +59,10 @@ def main():
             os.symlink(os.path.join(content, name), os.path.join(root, name))
         with open(os.path.join(root, "Preview.prefab"), "w", encoding="utf-8") as f:
             json.dump({"version": 1, "nodes": [doc["root"]]}, f, ensure_ascii=False)
-        subprocess.run([tamarisk, root, "--scene", "Preview", "--frames", "3", "--screenshot", os.path.abspath(out),
-                        "--size", size, "--headless"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        short = render(tamarisk, root, out, size, 3)
+        if fps_frames:
+            long = render(tamarisk, root, out, size, 3 + fps_frames)
+            print("%s at %s: %.1f frames a second" % (level, size, fps_frames / max(long - short, 1e-6)))
 
 
 main()

@@ -2,6 +2,7 @@
 // it, and each target is one a child can find and read about: an item row, an icon and a
 // studio picture in the level's folder, a collider on "FindObject" big enough to tap from
 // the start view, a hint outline. Clutter never takes a tap meant for a target.
+#include "engine/Engine.h"
 #include "engine/resources/Asset.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
@@ -80,9 +81,12 @@ float Distance(const json& a, const json& b) {
 class LevelTemplates : public ::testing::Test {
 protected:
     void SetUp() override {
-        Kvo::KDataInfoManager passing;
+        // A table owner made and dropped: the next load makes the game's own afresh.
+        { Kvo::KDataInfoManager passing; }
         Engine::Resources resources(kResources.string(), nullptr);
         TamDataInfoManager::LoadAll(*resources.LoadOrThrow<Engine::TextAsset>("Data/DataTable"));
+        ASSERT_NE(TamDataInfoManager::ItemDatas(), nullptr);
+        ASSERT_FALSE(TamDataInfoManager::ItemDatas()->empty()) << "the item table did not load";
         _levels = ShippedLevels();
         ASSERT_FALSE(_levels.empty()) << "no level templates under " << (kResources / "02. Levels");
     }
@@ -93,10 +97,10 @@ protected:
 TEST_F(LevelTemplates, EachLoadsAsTheGameLoadsIt) {
     // Every component type, field, reference and asset (meshes, materials) is checked by
     // the engine's own loader.
-    Engine::Resources resources(kResources.string(), nullptr);
+    Engine::Engine engine(Engine::EngineSettings{.contentRoot = kResources.string()});
     for (const Level& level : _levels) {
         const std::string path = "02. Levels/" + level.file.stem().string();
-        EXPECT_NO_THROW(resources.LoadOrThrow<Engine::Prefab>(path)) << path;
+        EXPECT_NO_THROW(engine.GetResources().LoadOrThrow<Engine::Prefab>(path)) << path;
     }
 }
 
@@ -112,8 +116,9 @@ TEST_F(LevelTemplates, RootScreenAndCameraAreWhatTheGameExpects) {
                 if (kModes.count(c["type"])) ++modes;
         });
         EXPECT_EQ(modes, 1) << "exactly one game mode per level";
-        if (const json* silhouette = Component(root, "Kvo.Tamarisk.TamStageGameMode_Silhouette"))
+        if (const json* silhouette = Component(root, "Kvo.Tamarisk.TamStageGameMode_Silhouette")) {
             EXPECT_FALSE((*silhouette)["fields"]["NormalModeSetting"]["Materials"].empty());
+        }
 
         ASSERT_TRUE(root.contains("children"));
         const json& screen = root["children"][0];
@@ -145,7 +150,7 @@ TEST_F(LevelTemplates, EveryTargetHasItsRowPicturesAndAGenerousTapArea) {
             if (Component(node, "Engine.Camera")) camera = &node;
         });
         ASSERT_NE(camera, nullptr);
-        const float fov = (*Component(*camera, "Engine.Camera))["fields"].value("FieldOfView", 60.0f);
+        const float fov = (*Component(*camera, "Engine.Camera"))["fields"].value("FieldOfView", 60.0f);
         // Pixels per world unit at distance 1 on the 1920x1080 reference screen.
         const float pixelsAtOne = 1080.0f / (2.0f * std::tan(fov * 0.5f * 3.14159265f / 180.0f));
 
