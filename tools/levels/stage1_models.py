@@ -264,8 +264,8 @@ def baguette(col):
 
 def cutting_board(col):
     p = Part("CuttingBoard")
-    p.add("cube", "clay", (0, 0, 0.025), (0.8, 0.5, 0.05))
-    p.add("cube", "clay", (0.48, 0, 0.025), (0.18, 0.12, 0.05))
+    p.add("cube", "cream", (0, 0, 0.025), (0.8, 0.5, 0.05))
+    p.add("cube", "cream", (0.48, 0, 0.025), (0.18, 0.12, 0.05))
     return p.build(col)
 
 
@@ -444,7 +444,8 @@ def kitchen(col):
     p.add("cube", "paper", (3.0, 7.35, 2.3), (3.0, 0.25, 0.1))
     # The counter along the back wall: cupboard doors below, a worktop above.
     p.add("cube", "lagoon", (0, 7.05, 0.45), (11.0, 0.9, 0.9))
-    p.add("cube", "bone", (0, 6.95, 0.95), (11.2, 1.1, 0.1))
+    # A wooden worktop: the pale foods on it stand out by lightness, not by hue alone.
+    p.add("cube", "clay", (0, 6.95, 0.95), (11.2, 1.1, 0.1))
     for k in range(11):
         x = -5.0 + k
         p.add("cube", "sky", (x, 6.59, 0.47), (0.86, 0.03, 0.7))
