@@ -49,13 +49,13 @@ TABLE, COUNTER, SHELF1, SHELF2, DRESSER, DRESSER1, DRESSER2 = 0.82, 1.0, 1.94, 2
 KITCHEN = [
     # Targets, in the order of the slot list.
     ("Apple", (0.55, 1.75, TABLE), 20, 1.1),
-    ("Banana", (-2.2, 6.85, COUNTER), -10, FOOD_SCALE),
+    ("Banana", (-2.2, 6.85, COUNTER), -10, 1.1),
     ("Carrot", (1.45, 6.8, COUNTER + 0.05), 15, FOOD_SCALE),
     ("Broccoli", (-3.4, 7.2, SHELF2), 0, FOOD_SCALE),
     ("Rice", (-0.75, 2.35, TABLE), 0, 1.1),
     ("Milk", (-1.45, 7.2, SHELF1), 10, FOOD_SCALE),
     ("Cheese", (1.0, 2.4, TABLE), -25, 1.1),
-    ("Corn", (3.6, 4.6, 0.42), 30, FOOD_SCALE),
+    ("Corn", (2.7, 4.4, 0.42), 30, FOOD_SCALE),
     ("Apple", (-7.1, 1.7, DRESSER1), 0, FOOD_SCALE),
     # The table and what stands on it.
     ("Table", (0, 2.0, 0), 0, 1.0),
@@ -96,7 +96,7 @@ KITCHEN = [
     ("Ladle", (-5.95, 7.46, 2.25), 0, 1.3),
     ("Towel", (-3.6, 6.52, 0.92), 0, 1.2),
     # The floor: crates of vegetables, sacks, a basket holding the corn, a stool.
-    ("Basket", (3.6, 4.6, 0), 30, 1.2),
+    ("Basket", (2.7, 4.4, 0), 30, 1.2),
     ("Crate", (-5.4, 5.0, 0), 10, 1.3),
     ("Onion", (-5.7, 4.9, 0.52), 0, 1.3),
     ("Onion", (-5.2, 5.15, 0.52), 50, 1.3),
@@ -120,7 +120,7 @@ LOW, HIGH = 1.08, 1.71
 
 MARKET = [
     ("Pineapple", (-2.05, 1.0, LOW), 0, FOOD_SCALE),
-    ("Banana", (-1.25, 0.95, LOW), 20, FOOD_SCALE),
+    ("Banana", (-1.25, 0.95, LOW), 20, 1.0),
     ("Mackerel", (-0.3, 0.9, LOW + 0.05), -10, FOOD_SCALE),
     ("Chicken", (0.65, 0.95, LOW + 0.05), 15, FOOD_SCALE),
     ("Carrot", (1.5, 0.9, LOW), -20, FOOD_SCALE),
@@ -128,7 +128,7 @@ MARKET = [
     ("Broccoli", (-0.45, 2.2, HIGH), 0, FOOD_SCALE),
     ("Pear", (0.75, 2.2, HIGH), 0, FOOD_SCALE),
     ("Carrot", (1.85, 2.15, HIGH), 30, FOOD_SCALE),
-    ("Corn", (3.35, 0.3, 0.42), -30, FOOD_SCALE),
+    ("Corn", (1.9, -0.6, 0.42), -30, FOOD_SCALE),
     # On the counters, between the targets.
     ("Plate", (-0.3, 0.9, LOW), 0, 1.3),
     ("Plate", (0.65, 0.95, LOW), 0, 1.3),
@@ -140,14 +140,14 @@ MARKET = [
     ("Cabbage", (2.15, 1.3, LOW), 0, 1.2),
     ("Scales", (-0.8, 0.65, LOW), 0, 1.3),
     ("PriceSign", (-2.05, 0.55, LOW), 0, 1.2),
-    ("PriceSign", (-0.3, 0.5, LOW), 0, 1.2),
+    ("PriceSign", (0.15, 0.5, LOW), 0, 1.2),
     ("PriceSign", (1.5, 0.5, LOW), 0, 1.2),
     ("Eggplant", (-1.15, 2.25, HIGH), -20, 1.4),
     ("Onion", (0.15, 2.25, HIGH), 0, 1.4),
     ("Potato", (1.35, 2.25, HIGH), 0, 1.4),
     ("JamJar", (2.3, 2.25, HIGH), 0, 1.3),
     # On the ground round the stall.
-    ("Basket", (3.35, 0.3, 0), -30, 1.2),
+    ("Basket", (1.9, -0.6, 0), -30, 1.2),
     ("Crate", (-3.5, 0.2, 0), 10, 1.3),
     ("Onion", (-3.75, 0.1, 0.52), 0, 1.3),
     ("Potato", (-3.3, 0.3, 0.52), 30, 1.3),
@@ -155,11 +155,11 @@ MARKET = [
     ("Cabbage", (-3.4, 1.4, 0.52), 0, 1.1),
     ("Crate", (3.3, 1.6, 0), 20, 1.3),
     ("Eggplant", (3.2, 1.6, 0.52), 60, 1.3),
-    ("Sack", (2.6, -0.8, 0), 10, 1.2),
+    ("Sack", (3.2, -0.9, 0), 10, 1.2),
     ("Sack", (-2.8, -0.9, 0), -20, 1.2),
     ("Basket", (-1.6, -1.2, 0), 0, 1.2),
     ("Potato", (-1.6, -1.2, 0.3), 0, 1.3),
-    ("Stool", (1.2, -1.3, 0), 0, 1.2),
+    ("Stool", (0.4, -1.2, 0), 0, 1.2),
     ("Bread", (5.2, -3.6, 1.0), 40, 1.3),
     ("Baguette", (4.6, -3.0, 1.0), 60, 1.3),
     ("Cabbage", (-5.5, -2.5, 1.0), 0, 1.2),
@@ -173,7 +173,7 @@ LEVELS = {
         sun=dict(pitch=50, heading=35, intensity=0.8)),
     "GameLevel01-02": dict(
         place="Market", layout=MARKET, mode="Silhouette", time=90,
-        camera=dict(target=(0, 1.2, 1.3), pitch=14, heading=0, distance=5.0, fov=40, zoom=(2.0, 6.0), pitch_limits=(2, 60),
+        camera=dict(target=(0, 1.2, 1.3), pitch=14, heading=0, distance=6.4, fov=40, zoom=(2.0, 7.5), pitch_limits=(2, 60),
                     background="#8FD0F0"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
 }
