@@ -191,7 +191,7 @@ def plate_stack(col):
 def cup(col):
     p = Part("Cup")
     p.add("cone", "rose", (0, 0, 0.13), (0.22, 0.22, 0.26), seg=10, top=0.575)
-    p.add("cone", "ink", (0, 0, 0.255), (0.2, 0.2, 0.01), seg=10, top=0.5)
+    p.add("cone", "bark", (0, 0, 0.265), (0.2, 0.2, 0.01), seg=10, top=0.5)
     p.add("sphere", "rose", (0.14, 0, 0.14), (0.08, 0.04, 0.14), u=6, v=4)
     return p.build(col)
 
@@ -199,7 +199,8 @@ def cup(col):
 def bowl(col):
     p = Part("Bowl")
     p.add("cone", "lagoon", (0, 0, 0.09), (0.28, 0.28, 0.18), seg=12, top=0.8)
-    p.add("cone", "bark", (0, 0, 0.175), (0.42, 0.42, 0.01), seg=12, top=0.5)
+    # The glazed inside, a disc standing just on the rim's cap (no shared plane to flicker).
+    p.add("cone", "bone", (0, 0, 0.185), (0.4, 0.4, 0.01), seg=12, top=0.5)
     return p.build(col)
 
 
@@ -466,6 +467,20 @@ def kitchen(col):
     p.add("cube", "bark", (7.48, -1.0, 1.15), (0.08, 1.5, 2.3))
     p.add("cube", "clay", (7.44, -1.0, 1.1), (0.05, 1.3, 2.15))
     p.add("sphere", "hint", (7.4, -1.5, 1.1), (0.08, 0.08, 0.08), u=6, v=4)
+    # The wall behind the camera's start: a pantry cupboard, a picture and a second window,
+    # so a turn all the way round shows a kitchen too.
+    p.add("cube", "lagoon", (-4.6, -7.05, 1.6), (2.2, 0.9, 3.2))
+    for x in (-5.15, -4.05):
+        p.add("cube", "sky", (x, -6.59, 1.7), (1.0, 0.03, 2.7))
+        p.add("sphere", "ink", (x + (0.38 if x > -4.6 else -0.38) * -1, -6.56, 1.6), (0.07, 0.05, 0.07), u=6, v=4)
+    p.add("cube", "bark", (0.6, -7.48, 2.9), (1.8, 0.06, 1.3))
+    p.add("cube", "sky", (0.6, -7.44, 3.05), (1.56, 0.04, 0.8))
+    p.add("cube", "moss", (0.6, -7.43, 2.55), (1.56, 0.04, 0.35))
+    p.add("sphere", "hint", (1.05, -7.42, 3.15), (0.25, 0.03, 0.25), u=8, v=4)
+    p.add("cube", "bark", (4.4, -7.48, 3.3), (2.4, 0.08, 1.8))
+    p.add("cube", "sky", (4.4, -7.43, 3.3), (2.1, 0.05, 1.5))
+    p.add("cube", "bark", (4.4, -7.4, 3.3), (0.08, 0.05, 1.5))
+    p.add("cube", "paper", (4.4, -7.35, 2.35), (2.6, 0.25, 0.1))
     p.add("cone", "berry", (0, 2.0, 0.005), (5.6, 3.6, 0.01), seg=12, top=0.5)
     p.add("cone", "rose", (0, 2.0, 0.012), (4.8, 2.8, 0.01), seg=12, top=0.5)
     return p.build(col)

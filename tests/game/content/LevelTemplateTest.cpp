@@ -18,8 +18,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -29,14 +27,15 @@ namespace fs = std::filesystem;
 using Kvo::Tamarisk::TamDataInfoManager;
 using nlohmann::json;
 
-const fs::path kResources = fs::path(TAMARISK_CONTENT) / "Resources";
+fs::path ContentFolder() { return fs::path(TAMARISK_CONTENT) / "Resources"; }
 
 // The modes a template may carry (one of them, on its root).
-const std::set<std::string> kModes = {
-    "Kvo.Tamarisk.TamStageGameMode_Normal",       "Kvo.Tamarisk.TamStageGameMode_Interactive",
-    "Kvo.Tamarisk.TamStageGameMode_Patrol",       "Kvo.Tamarisk.TamStageGameMode_ColorPalette",
-    "Kvo.Tamarisk.TamStageGameMode_DualScreen",   "Kvo.Tamarisk.TamStageGameMode_Silhouette",
-    "Kvo.Tamarisk.TamStageGameMode_Match"};
+bool IsMode(const std::string& type) {
+    static const char* const kModes[] = {"Normal", "Interactive", "Patrol", "ColorPalette", "DualScreen", "Silhouette", "Match"};
+    for (const char* mode : kModes)
+        if (type == std::string("Kvo.Tamarisk.TamStageGameMode_") + mode) return true;
+    return false;
+}
 
 struct Level {
     fs::path file;
@@ -46,13 +45,14 @@ struct Level {
 
 std::vector<Level> ShippedLevels() {
     std::vector<Level> levels;
-    const std::regex name(R"(GameLevel(\d\d)-(\d\d)\.prefab)");
-    for (const auto& entry : fs::directory_iterator(kResources / "02. Levels")) {
-        std::smatch m;
+    for (const auto& entry : fs::directory_iterator(ContentFolder() / "02. Levels")) {
+        // GameLevelSS-LL.prefab
+        int stage = 0, level = 0;
+        char tail[16] = {};
         const std::string file = entry.path().filename().string();
-        if (!std::regex_match(file, m, name)) continue;
+        if (std::sscanf(file.c_str(), "GameLevel%2d-%2d%15s", &stage, &level, tail) != 3 || std::string(tail) != ".prefab") continue;
         std::ifstream in(entry.path());
-        levels.push_back({entry.path(), std::stoi(m[1]), std::stoi(m[2]), json::parse(in)});
+        levels.push_back({entry.path(), stage, level, json::parse(in)});
     }
     return levels;
 }
@@ -83,12 +83,12 @@ protected:
     void SetUp() override {
         // A table owner made and dropped: the next load makes the game's own afresh.
         { Kvo::KDataInfoManager passing; }
-        Engine::Resources resources(kResources.string(), nullptr);
+        Engine::Resources resources(ContentFolder().string(), nullptr);
         TamDataInfoManager::LoadAll(*resources.LoadOrThrow<Engine::TextAsset>("Data/DataTable"));
         ASSERT_NE(TamDataInfoManager::ItemDatas(), nullptr);
         ASSERT_FALSE(TamDataInfoManager::ItemDatas()->empty()) << "the item table did not load";
         _levels = ShippedLevels();
-        ASSERT_FALSE(_levels.empty()) << "no level templates under " << (kResources / "02. Levels");
+        ASSERT_FALSE(_levels.empty()) << "no level templates under " << (ContentFolder() / "02. Levels");
     }
     void TearDown() override { Kvo::KDataInfoManager passing; }
     std::vector<Level> _levels;
@@ -97,7 +97,7 @@ protected:
 TEST_F(LevelTemplates, EachLoadsAsTheGameLoadsIt) {
     // Every component type, field, reference and asset (meshes, materials) is checked by
     // the engine's own loader.
-    Engine::Engine engine(Engine::EngineSettings{.contentRoot = kResources.string()});
+    Engine::Engine engine(Engine::EngineSettings{.contentRoot = ContentFolder().string()});
     for (const Level& level : _levels) {
         const std::string path = "02. Levels/" + level.file.stem().string();
         EXPECT_NO_THROW(engine.GetResources().LoadOrThrow<Engine::Prefab>(path)) << path;
@@ -113,7 +113,7 @@ TEST_F(LevelTemplates, RootScreenAndCameraAreWhatTheGameExpects) {
         int modes = 0;
         Walk(root, [&](const json& node) {
             for (const auto& c : node.value("components", json::array()))
-                if (kModes.count(c["type"])) ++modes;
+                if (IsMode(c["type"])) ++modes;
         });
         EXPECT_EQ(modes, 1) << "exactly one game mode per level";
         if (const json* silhouette = Component(root, "Kvo.Tamarisk.TamStageGameMode_Silhouette")) {
@@ -157,7 +157,7 @@ TEST_F(LevelTemplates, EveryTargetHasItsRowPicturesAndAGenerousTapArea) {
         char folder[64];
         std::snprintf(folder, sizeof folder, "%02d. Stage%02d/%02d. GameLevel%02d-%02d", level.stage, level.stage, level.level,
                       level.stage, level.level);
-        const fs::path icons = kResources / "01. Gui" / "02. Icons" / folder;
+        const fs::path icons = ContentFolder() / "01. Gui" / "02. Icons" / folder;
 
         int targets = 0, clutter = 0;
         std::map<std::string, int> copies;
