@@ -199,8 +199,12 @@ def cup(col):
 def bowl(col):
     p = Part("Bowl")
     p.add("cone", "lagoon", (0, 0, 0.09), (0.28, 0.28, 0.18), seg=12, top=0.8)
-    # The glazed inside, a disc standing just on the rim's cap (no shared plane to flicker).
-    p.add("cone", "bone", (0, 0, 0.185), (0.4, 0.4, 0.01), seg=12, top=0.5)
+    # A salad inside, standing just on the rim's cap (no shared plane to flicker): green and
+    # flat, so the bowl never reads as the rice bowl's white dome.
+    p.add("cone", "fern", (0, 0, 0.185), (0.4, 0.4, 0.01), seg=12, top=0.5)
+    for k in range(3):
+        a = k / 3 * math.tau
+        p.add("ico", "moss", (0.08 * math.cos(a), 0.08 * math.sin(a), 0.2), (0.12, 0.12, 0.05), seed=40 + k)
     return p.build(col)
 
 
