@@ -1,10 +1,12 @@
-// render-icon MODEL OUT.png [--studio] [--size N] [--content ROOT]: a picture of one model by
-// the engine's own renderer, headless.
+// render-icon MODEL OUT.png [--studio | --silhouette] [--size N] [--content ROOT]: a picture of
+// one model by the engine's own renderer, headless.
 //   icon (default, 256 px): the three-quarter view of the item icons (30 degrees down,
 //     35 degrees round, a narrow lens), flat shading, warm key light from the upper left,
 //     a 6 px ink outline (at 256 px, scaled with the size), transparent background;
 //   --studio (512 px): the same view, smooth shading, a soft light with a bright ambient,
-//     on a plain warm backdrop.
+//     on a plain warm backdrop;
+//   --silhouette (96 px): the model solid ink on paper, the art direction's check that a
+//     target stays nameable drawn black and small.
 // MODEL is a mesh under the content root ("Models/Stage01/Apple").
 #include "Verb.h"
 
@@ -71,11 +73,13 @@ std::shared_ptr<Engine::Mesh> SmoothCopy(const Engine::Mesh& source) {
 
 int RenderIcon(const std::vector<std::string>& args) {
     std::string model, out, content = "content/Resources";
-    bool studio = false;
+    bool studio = false, silhouette = false;
     int size = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--studio") {
             studio = true;
+        } else if (args[i] == "--silhouette") {
+            silhouette = true;
         } else if (args[i] == "--size" && i + 1 < args.size()) {
             size = std::atoi(args[++i].c_str());
         } else if (args[i] == "--content" && i + 1 < args.size()) {
@@ -89,9 +93,9 @@ int RenderIcon(const std::vector<std::string>& args) {
             break;
         }
     }
-    if (size == 0) size = studio ? 512 : 256;
-    if (model.empty() || out.empty() || size < 16 || size > 4096) {
-        std::fprintf(stderr, "usage: tamarisk-tables render-icon MODEL OUT.png [--studio] [--size N] [--content ROOT]\n");
+    if (size == 0) size = studio ? 512 : silhouette ? 96 : 256;
+    if (model.empty() || out.empty() || size < 16 || size > 4096 || (studio && silhouette)) {
+        std::fprintf(stderr, "usage: tamarisk-tables render-icon MODEL OUT.png [--studio | --silhouette] [--size N] [--content ROOT]\n");
         return 1;
     }
 
@@ -110,10 +114,14 @@ int RenderIcon(const std::vector<std::string>& args) {
 
     auto material = std::make_shared<Engine::Material>();
     material->FlatShading = !studio;
+    if (silhouette) {
+        material->Shader = Engine::eShaderKind::Unlit;
+        material->MainColor = Hex(0x000000);
+    }
     Engine::Node* item = Engine::Node::Create("Item");
     item->AddComponent<Engine::MeshFilter>()->SharedMesh = mesh;
     item->AddComponent<Engine::MeshRenderer>()->Materials = {material};
-    if (!studio) {
+    if (!studio && !silhouette) {
         auto* outline = item->AddComponent<Engine::Outline>();
         outline->OutlineColor = Hex(0x26242E);
         outline->OutlineWidth = kOutlinePixelsAt256 * static_cast<float>(size) / 256.0f;
@@ -136,7 +144,7 @@ int RenderIcon(const std::vector<std::string>& args) {
     camera->FieldOfView = kFieldOfView;
     camera->NearClipPlane = distance * 0.1f;
     camera->FarClipPlane = distance * 4.0f;
-    camera->BackgroundColor = studio ? Hex(0xF5EBD7) : Hex(0x000000, 0.0f);
+    camera->BackgroundColor = studio ? Hex(0xF5EBD7) : silhouette ? Hex(0xFFFDF8) : Hex(0x000000, 0.0f);
 
     // The key light from the picture's upper left: turned right of the view and down.
     Engine::Node* sun = Engine::Node::Create("Sun");
@@ -159,7 +167,7 @@ int RenderIcon(const std::vector<std::string>& args) {
 }
 
 const Tables::TablesVerb s_renderIcon("render-icon",
-                                      "render-icon MODEL OUT.png [--studio] [--size N] [--content ROOT]   an item's icon or studio picture",
+                                      "render-icon MODEL OUT.png [--studio | --silhouette] [--size N] [--content ROOT]   an item's icon, studio picture or silhouette check",
                                       RenderIcon);
 
 }  // namespace

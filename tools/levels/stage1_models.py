@@ -120,8 +120,9 @@ def mackerel(col):
     # A fish on its side: a long body, a forked tail, striped blue back, pale belly.
     p.add("sphere", "stone", (0, 0, 0.11), (0.7, 0.16, 0.22), u=10, v=6)
     p.add("sphere", "paper", (0.02, 0, 0.07), (0.6, 0.14, 0.12), u=10, v=5)
+    # Stripes on the back that keep inside the body's outline, so the silhouette stays a fish.
     for i in range(4):
-        p.add("cube", "sea", (-0.2 + 0.12 * i, 0, 0.19), (0.05, 0.15, 0.05), rot=(0, 20, 0))
+        p.add("cube", "sea", (-0.2 + 0.12 * i, 0, 0.165), (0.05, 0.14, 0.07), rot=(0, 20, 0))
     p.add("cone", "sea", (-0.42, 0, 0.16), (0.08, 0.2, 0.18), rot=(0, -90, 0), seg=3)
     p.add("cone", "sea", (-0.42, 0, 0.06), (0.08, 0.2, 0.18), rot=(0, -120, 0), seg=3)
     p.add("cone", "sea", (0.0, 0, 0.24), (0.18, 0.03, 0.1), seg=3)
