@@ -26,6 +26,7 @@ PALETTE = {
     "jungle": "2F7A4D", "stone": "8E9AA6", "lagoon": "2E9C9A", "clay": "C9713F", "berry": "D2545A",
     "violet": "8D6CC4", "bark": "7A5236", "ink": "26242E", "paper": "FFFDF8", "hint": "E69F00",
     "lilac": "B7A0E0", "leaf": "4E9A3C", "cream": "FBE6A8", "rose": "E58A8E", "slate": "6B7682",
+    "lemon": "F2D14B", "tile": "DCE8EC", "sea": "3F6F9E",
 }
 
 FPS = 30
@@ -367,4 +368,6 @@ def main():
             export(name, build, out)
 
 
-main()
+# The level scripts (tools/levels) import this module for its palette and parts.
+if __name__ == "__main__":
+    main()

@@ -121,7 +121,10 @@ TEST_F(ItemWorkbook, EveryItemHasNamesPicturesAndADescription) {
     }
 }
 
-TEST_F(ItemWorkbook, FoodsOfStageOneCarryFourNutritionValuesOthersNone) {
+TEST_F(ItemWorkbook, FoodsOfStageOneCarrySixNutritionValuesOthersNone) {
+    // Per 100 g, in the order of the card's rows: energy (kcal), carbohydrate, sugars,
+    // protein, fat (g), sodium (mg).
+    constexpr std::size_t kValues = 6;
     for (const ItemRow& row : Items()) {
         const std::vector<std::string_view> parts = SplitParams(row.Cell(4));
         if (StageOf(row) != 1) {
@@ -129,22 +132,26 @@ TEST_F(ItemWorkbook, FoodsOfStageOneCarryFourNutritionValuesOthersNone) {
                                        << "\" outside stage 1";
             continue;
         }
-        if (parts.size() != 4) {
-            ADD_FAILURE() << row.Where() << ": Params \"" << row.Cell(4) << "\" should hold 4 values";
+        if (parts.size() != kValues) {
+            ADD_FAILURE() << row.Where() << ": Params \"" << row.Cell(4) << "\" should hold " << kValues << " values";
             continue;
         }
-        // Protein, carbohydrate and fat in grams, vitamin C in milligrams, per 100 g.
-        float values[4] = {};
+        float values[kValues] = {};
         bool numbers = true;
-        for (std::size_t i = 0; i < 4; ++i) {
+        for (std::size_t i = 0; i < kValues; ++i) {
             if (!ParseWhole(parts[i], values[i]) || values[i] < 0.0f) {
                 ADD_FAILURE() << row.Where() << ": \"" << parts[i] << "\" is not a number of 0 or more";
                 numbers = false;
             }
         }
         if (numbers) {
-            EXPECT_LE(values[0] + values[1] + values[3], 100.0f)
-                << row.Where() << ": more than 100 g of protein, carbohydrate and fat in 100 g";
+            EXPECT_LE(values[1] + values[3] + values[4], 100.0f)
+                << row.Where() << ": more than 100 g of carbohydrate, protein and fat in 100 g";
+            // Energy from the three by the usual factors (4, 4 and 9 kcal a gram), within a
+            // fifth: catches values shifted into the wrong column.
+            const float energy = 4 * values[1] + 4 * values[3] + 9 * values[4];
+            EXPECT_NEAR(values[0], energy, 0.2f * energy + 5.0f) << row.Where() << ": energy does not match its parts";
+            EXPECT_LE(values[5], 5000.0f) << row.Where() << ": sodium in milligrams";
         }
     }
 }

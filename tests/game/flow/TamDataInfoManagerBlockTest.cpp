@@ -30,7 +30,7 @@ protected:
     void TearDown() override { KDataInfoManager passing; }
 };
 
-TEST_F(TamDataInfoManagerBlock, TheGameLoadsFiftyItemsFromTheCommittedBlock) {
+TEST_F(TamDataInfoManagerBlock, TheGameLoadsEveryItemFromTheCommittedBlock) {
     Engine::Resources resources(std::string(TAMARISK_CONTENT) + "/Resources", nullptr);
     const std::shared_ptr<Engine::TextAsset> asset = resources.LoadOrThrow<Engine::TextAsset>("Data/DataTable");
     Engine::LogCapture log;
@@ -39,14 +39,14 @@ TEST_F(TamDataInfoManagerBlock, TheGameLoadsFiftyItemsFromTheCommittedBlock) {
 
     const TamDataInfoManager::ItemTable* items = TamDataInfoManager::ItemDatas();
     ASSERT_NE(items, nullptr);
-    EXPECT_EQ(items->size(), 50u);
+    EXPECT_EQ(items->size(), 53u);
 
     const auto apple = TamDataInfoManager::FindItem(101);
     ASSERT_NE(apple, nullptr);
     EXPECT_EQ(apple->NameKR, "사과");
     EXPECT_EQ(apple->NameEn, "Apple");
-    EXPECT_EQ(apple->RealImage, "Apple_Photo");
-    EXPECT_THAT(apple->Params, ElementsAre(FloatEq(0.3f), FloatEq(13.8f), FloatEq(4.6f), FloatEq(0.2f)));
+    EXPECT_EQ(apple->RealImage, "Apple_Studio");
+    EXPECT_THAT(apple->Params, ElementsAre(FloatEq(52), FloatEq(13.81f), FloatEq(10.39f), FloatEq(0.26f), FloatEq(0.17f), FloatEq(1)));
     EXPECT_FALSE(apple->Desc.empty());
 
     // Every row has its names and pictures; names are unique, as the slots need.
@@ -67,7 +67,7 @@ TEST_F(TamDataInfoManagerBlock, TheCommittedBlockIsAFreshBakeOfTheWorkbook) {
         Engine::LogCapture log;
         TamDataInfoManager baker;
         baker.ImportExcelDatas(Kvo::KWorkbook::FromFile(kWorkbook));
-        EXPECT_THAT(log.AllLines(), ElementsAre("<color=blue>[Excel]Load [Item]-50Rows</color>"));
+        EXPECT_THAT(log.AllLines(), ElementsAre("<color=blue>[Excel]Load [Item]-53Rows</color>"));
         baked = baker.ToBinaryDataInfos();
     }
     EXPECT_TRUE(Kvo::KFile::ReadAllBytes(kBlock) == baked)

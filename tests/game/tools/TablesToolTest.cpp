@@ -58,10 +58,10 @@ TEST(TablesToolTest, BakeThenItemsGivesTheRowsTheGameLoads) {
     ToolRun items = RunTool({"items", baked}, false);
     ASSERT_EQ(items.exitCode, 0) << items.out;
     auto rows = nlohmann::json::parse(items.out);
-    ASSERT_EQ(rows.size(), 50u);
+    ASSERT_EQ(rows.size(), 53u);
     EXPECT_EQ(rows[0]["Key"], 101);
     EXPECT_EQ(rows[0]["NameEn"], "Apple");
-    EXPECT_EQ(rows[0]["Params"].size(), 4u);
+    EXPECT_EQ(rows[0]["Params"].size(), 6u);
 
     ToolRun shipped = RunTool({"items", kBlock}, false);
     EXPECT_EQ(shipped.out, items.out) << "the shipped block is the bake of the shipped workbook";

@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Renders every target's icon (256 px) and studio picture (512 px) of each level prefab
+under "02. Levels" with tamarisk-tables render-icon, into the level's icon folder:
+"01. Gui/02. Icons/01. StageSS/LL. GameLevelSS-LL/{NameEn}.png" and "{NameEn}_Studio.png".
+
+    tools/levels/render_pictures.py build/tamarisk-tables content/Resources"""
+import json
+import os
+import re
+import subprocess
+import sys
+
+
+def targets(node, out):
+    mesh = None
+    is_target = False
+    for c in node.get("components", []):
+        if c["type"] == "Engine.MeshFilter":
+            mesh = c["fields"]["Mesh"]["$asset"]
+        if c["type"] == "Kvo.Tamarisk.TamStageObject":
+            is_target = True
+    if is_target and mesh:
+        out[node["name"]] = mesh
+    for child in node.get("children", []):
+        targets(child, out)
+    return out
+
+
+def main():
+    tool, content = sys.argv[1], os.path.abspath(sys.argv[2])
+    levels = os.path.join(content, "02. Levels")
+    for name in sorted(os.listdir(levels)):
+        m = re.fullmatch(r"GameLevel(\d\d)-(\d\d)\.prefab", name)
+        if not m:
+            continue
+        stage, level = m.groups()
+        with open(os.path.join(levels, name), encoding="utf-8") as f:
+            doc = json.load(f)
+        folder = os.path.join(content, "01. Gui", "02. Icons", "%s. Stage%s" % (stage, stage),
+                              "%s. GameLevel%s-%s" % (level, stage, level))
+        os.makedirs(folder, exist_ok=True)
+        for item, mesh in sorted(targets(doc["root"], {}).items()):
+            for suffix, extra in (("", []), ("_Studio", ["--studio"])):
+                out = os.path.join(folder, item + suffix + ".png")
+                subprocess.run([tool, "render-icon", mesh, out, "--content", content] + extra, check=True,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            print("render_pictures: %s/%s" % (os.path.relpath(folder, content), item))
+
+
+main()

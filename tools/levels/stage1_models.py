@@ -1,0 +1,542 @@
+"""Stage 1's models (foods, a kitchen, a market stall): the findable foods and the clutter
+around them, built from the primitives of tools/models/make_models.py in its palette.
+
+Each builder makes one object with its origin at the middle of its base, so it stands on
+whatever surface the level puts it on. Foods are drawn larger than life (a child spots an
+apple at a glance) and with exaggerated outlines: the banana's curve, the carrot's taper,
+the drumstick's bone, the fish's tail, so each stays nameable drawn solid black.
+
+A cone's `top` is its top radius where its base radius is 0.5 (0.5 makes a cylinder)."""
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "models"))
+import make_models as mm  # noqa: E402
+
+Part = mm.Part
+
+
+# --- foods (targets) -------------------------------------------------------------------
+
+def apple(col):
+    return mm.apple(col)[0]
+
+
+def pear(col):
+    return mm.pear(col)[0]
+
+
+def grapes(col):
+    return mm.grapes(col)[0]
+
+
+def banana(col):
+    p = Part("Banana")
+    # A bunch of three curved fingers, each a tube of tapering pieces along an arc, joined at
+    # a brown stalk; the tips are brown too.
+    for k, dy in enumerate((-0.1, 0.0, 0.1)):
+        pts = []
+        for i in range(9):
+            a = math.radians(-62 + 124 * i / 8)
+            pts.append((0.4 * math.sin(a), 0.1 + 0.4 * (1 - math.cos(a)) + 0.05 * k))
+        for i in range(8):
+            (x0, z0), (x1, z1) = pts[i], pts[i + 1]
+            t = (i + 0.5) / 8
+            r = 0.085 * (1 - 0.55 * abs(2 * t - 1) ** 2)
+            length = math.hypot(x1 - x0, z1 - z0)
+            theta = math.degrees(math.atan2(x1 - x0, z1 - z0))
+            p.add("cone", "lemon", ((x0 + x1) / 2, dy, (z0 + z1) / 2), (2 * r, 2 * r * 1.1, length * 1.25),
+                  rot=(0, theta, 0), seg=6, top=0.5)
+        for (x, z), ang in ((pts[0], -62), (pts[-1], 62)):
+            p.add("cone", "bark", (x, dy, z), (0.07, 0.07, 0.08), rot=(0, ang + 180 if ang < 0 else ang, 0), seg=5, top=0.3)
+    p.add("cone", "bark", (-0.4, 0, 0.36), (0.1, 0.26, 0.12), rot=(0, -30, 0), seg=5, top=0.5)
+    return p.build(col)
+
+
+def carrot(col):
+    p = Part("Carrot")
+    # Lying on its side: a long orange taper with a green leafy top.
+    p.add("cone", "hint", (0.0, 0, 0.1), (0.2, 0.2, 0.62), rot=(0, 90, 0), seg=8)
+    for x in (-0.15, -0.02, 0.11):
+        r = 0.1 * (0.31 - x) / 0.62
+        p.add("cube", "clay", (x, 0, 0.1), (0.012, 2.04 * r, 2.04 * r), rot=(45, 0, 0))
+    for k, a in enumerate((-35, 0, 35)):
+        p.add("cone", "fern" if k != 1 else "leaf", (-0.42, 0.08 * math.sin(math.radians(a)), 0.14 + 0.04 * math.cos(math.radians(a))),
+              (0.07, 0.12, 0.34), rot=(a, -75, 0), seg=4)
+    return p.build(col)
+
+
+def broccoli(col):
+    p = Part("Broccoli")
+    p.add("cone", "moss", (0, 0, 0.14), (0.16, 0.16, 0.28), seg=7, top=0.35)
+    p.add("ico", "jungle", (0, 0, 0.36), (0.42, 0.42, 0.3), jitter=0.02, seed=4)
+    rnd = random.Random(9)
+    for k in range(6):
+        a = k / 6 * math.tau
+        p.add("ico", "fern", (0.15 * math.cos(a), 0.15 * math.sin(a), 0.42 + rnd.uniform(0, 0.04)), (0.2, 0.2, 0.18),
+              jitter=0.015, seed=10 + k)
+    p.add("ico", "fern", (0, 0, 0.5), (0.22, 0.22, 0.2), jitter=0.015, seed=20)
+    return p.build(col)
+
+
+def rice(col):
+    p = Part("Rice")
+    # A bowl heaped with white rice: the dome reads even where bowls stand around.
+    p.add("cone", "sea", (0, 0, 0.1), (0.3, 0.3, 0.2), seg=12, top=0.775)
+    p.add("cone", "tile", (0, 0, 0.205), (0.46, 0.46, 0.02), seg=12, top=0.5)
+    p.add("sphere", "paper", (0, 0, 0.21), (0.44, 0.44, 0.3), u=12, v=6)
+    p.add("cone", "sea", (0, 0, 0.01), (0.2, 0.2, 0.02), seg=10, top=0.5)
+    return p.build(col)
+
+
+def corn(col):
+    p = Part("Corn")
+    # An ear lying down: a lemon cob of knobbly rows, green husk leaves at one end.
+    p.add("sphere", "lemon", (0, 0, 0.13), (0.62, 0.24, 0.24), u=10, v=7)
+    for i in range(5):
+        x = -0.22 + 0.11 * i
+        p.add("sphere", "hint", (x, 0, 0.245), (0.08, 0.12, 0.03), u=6, v=4)
+    for k, a in enumerate((-30, 30, 0)):
+        p.add("cone", "leaf" if k == 2 else "fern", (-0.28, 0.07 * math.sin(math.radians(a)), 0.14),
+              (0.2, 0.26, 0.5), rot=(a, -90, 0), seg=4)
+    return p.build(col)
+
+
+def chicken(col):
+    p = Part("Chicken")
+    # A drumstick: a plump browned end and a bone with a knob.
+    p.add("sphere", "clay", (0.1, 0, 0.15), (0.42, 0.3, 0.28), u=10, v=7)
+    p.add("sphere", "hint", (0.16, -0.02, 0.2), (0.3, 0.22, 0.16), u=8, v=5)
+    p.add("cone", "bone", (-0.2, 0, 0.12), (0.08, 0.08, 0.3), rot=(0, 90, 0), seg=6, top=0.5)
+    p.add("sphere", "paper", (-0.37, 0.04, 0.12), (0.1, 0.1, 0.1), u=6, v=4)
+    p.add("sphere", "paper", (-0.37, -0.04, 0.12), (0.1, 0.1, 0.1), u=6, v=4)
+    return p.build(col)
+
+
+def mackerel(col):
+    p = Part("Mackerel")
+    # A fish on its side: a long body, a forked tail, striped blue back, pale belly.
+    p.add("sphere", "stone", (0, 0, 0.11), (0.7, 0.16, 0.22), u=10, v=6)
+    p.add("sphere", "paper", (0.02, 0, 0.07), (0.6, 0.14, 0.12), u=10, v=5)
+    # Stripes on the back that keep inside the body's outline, so the silhouette stays a fish.
+    for i in range(4):
+        p.add("cube", "sea", (-0.2 + 0.12 * i, 0, 0.165), (0.05, 0.14, 0.07), rot=(0, 20, 0))
+    p.add("cone", "sea", (-0.42, 0, 0.16), (0.08, 0.2, 0.18), rot=(0, -90, 0), seg=3)
+    p.add("cone", "sea", (-0.42, 0, 0.06), (0.08, 0.2, 0.18), rot=(0, -120, 0), seg=3)
+    p.add("cone", "sea", (0.0, 0, 0.24), (0.18, 0.03, 0.1), seg=3)
+    mm.eyes(p, 0.27, 0.06, 0.13, 0.03)
+    return p.build(col)
+
+
+def milk(col):
+    p = Part("Milk")
+    # A milk carton: white box, gabled top, a sky-blue band.
+    p.add("cube", "paper", (0, 0, 0.25), (0.26, 0.26, 0.5))
+    p.add("cube", "sky", (0, 0, 0.22), (0.27, 0.27, 0.16))
+    p.add("cube", "paper", (0, 0, 0.53), (0.26, 0.19, 0.19), rot=(45, 0, 0))
+    p.add("cube", "sky", (0, 0, 0.65), (0.26, 0.04, 0.06))
+    p.add("sphere", "sea", (0.0, -0.135, 0.22), (0.1, 0.01, 0.1), u=8, v=4)
+    return p.build(col)
+
+
+def cheese(col):
+    p = Part("Cheese")
+    # A wedge: a triangular prism with round holes.
+    p.add("cone", "lemon", (0, 0, 0.14), (0.55, 0.55, 0.28), seg=3, top=0.5)
+    for (x, y, z, r) in ((0.05, -0.14, 0.2, 0.07), (-0.08, -0.13, 0.09, 0.05), (0.12, 0.06, 0.28, 0.06), (-0.05, 0.1, 0.285, 0.05)):
+        p.add("sphere", "hint", (x, y, z), (r, r, r), u=6, v=4)
+    return p.build(col)
+
+
+def pineapple(col):
+    p = Part("Pineapple")
+    p.add("sphere", "hint", (0, 0, 0.3), (0.4, 0.4, 0.58), u=8, v=7)
+    for i in range(3):
+        for k in range(6):
+            a = k / 6 * math.tau + i * 0.5
+            z = 0.15 + 0.15 * i
+            p.add("cube", "clay", (0.2 * math.cos(a), 0.2 * math.sin(a), z), (0.04, 0.04, 0.04), rot=(0, 45, math.degrees(a)))
+    for k in range(6):
+        a = k / 6 * 360
+        p.add("cone", "leaf" if k % 2 else "fern", (0.05 * math.cos(math.radians(a)), 0.05 * math.sin(math.radians(a)), 0.72),
+              (0.1, 0.04, 0.42), rot=(0, 22, a), seg=4)
+    p.add("cone", "fern", (0, 0, 0.76), (0.08, 0.08, 0.5), seg=4)
+    return p.build(col)
+
+
+FOODS = {
+    "Apple": apple, "Banana": banana, "Carrot": carrot, "Broccoli": broccoli, "Rice": rice, "Corn": corn,
+    "Chicken": chicken, "Mackerel": mackerel, "Milk": milk, "Cheese": cheese, "Pineapple": pineapple,
+    "Grapes": grapes, "Pear": pear,
+}
+
+
+# --- clutter -----------------------------------------------------------------------------
+
+def plate(col):
+    p = Part("Plate")
+    p.add("cone", "paper", (0, 0, 0.02), (0.5, 0.5, 0.04), seg=12, top=0.6)
+    p.add("cone", "sky", (0, 0, 0.045), (0.36, 0.36, 0.01), seg=12, top=0.5)
+    return p.build(col)
+
+
+def plate_stack(col):
+    p = Part("PlateStack")
+    for i in range(5):
+        p.add("cone", "paper" if i % 2 == 0 else "tile", (0, 0, 0.03 + 0.05 * i), (0.5, 0.5, 0.05), seg=12, top=0.575)
+    return p.build(col)
+
+
+def cup(col):
+    p = Part("Cup")
+    p.add("cone", "rose", (0, 0, 0.13), (0.22, 0.22, 0.26), seg=10, top=0.575)
+    p.add("cone", "bark", (0, 0, 0.265), (0.2, 0.2, 0.01), seg=10, top=0.5)
+    p.add("sphere", "rose", (0.14, 0, 0.14), (0.08, 0.04, 0.14), u=6, v=4)
+    return p.build(col)
+
+
+def bowl(col):
+    p = Part("Bowl")
+    p.add("cone", "lagoon", (0, 0, 0.09), (0.28, 0.28, 0.18), seg=12, top=0.8)
+    # A salad inside, standing just on the rim's cap (no shared plane to flicker): green and
+    # flat, so the bowl never reads as the rice bowl's white dome.
+    p.add("cone", "fern", (0, 0, 0.185), (0.4, 0.4, 0.01), seg=12, top=0.5)
+    for k in range(3):
+        a = k / 3 * math.tau
+        p.add("ico", "moss", (0.08 * math.cos(a), 0.08 * math.sin(a), 0.2), (0.12, 0.12, 0.05), seed=40 + k)
+    return p.build(col)
+
+
+def pot(col):
+    p = Part("Pot")
+    p.add("cone", "slate", (0, 0, 0.22), (0.6, 0.6, 0.44), seg=12, top=0.5)
+    p.add("cone", "stone", (0, 0, 0.46), (0.62, 0.62, 0.05), seg=12, top=0.3)
+    p.add("sphere", "ink", (0, 0, 0.5), (0.1, 0.1, 0.07), u=6, v=4)
+    for s in (-1, 1):
+        p.add("cube", "ink", (s * 0.34, 0, 0.36), (0.1, 0.08, 0.05))
+    return p.build(col)
+
+
+def kettle(col):
+    p = Part("Kettle")
+    p.add("sphere", "berry", (0, 0, 0.2), (0.42, 0.42, 0.36), u=10, v=6)
+    p.add("cone", "berry", (0.22, 0, 0.24), (0.08, 0.08, 0.3), rot=(0, 55, 0), seg=6, top=0.25)
+    p.add("cube", "ink", (0, 0, 0.44), (0.3, 0.05, 0.05))
+    p.add("sphere", "ink", (0, 0, 0.38), (0.08, 0.08, 0.05), u=6, v=4)
+    return p.build(col)
+
+
+def jar(col, name="Jar", fill="berry"):
+    p = Part(name)
+    p.add("cone", "tile", (0, 0, 0.17), (0.26, 0.26, 0.34), seg=10, top=0.5)
+    p.add("cone", fill, (0, 0, 0.13), (0.24, 0.24, 0.24), seg=10, top=0.5)
+    p.add("cone", "clay", (0, 0, 0.36), (0.22, 0.22, 0.06), seg=10, top=0.5)
+    return p.build(col)
+
+
+def bottle(col):
+    p = Part("Bottle")
+    p.add("cone", "jungle", (0, 0, 0.2), (0.16, 0.16, 0.4), seg=8, top=0.5)
+    p.add("cone", "jungle", (0, 0, 0.48), (0.16, 0.16, 0.16), seg=8, top=0.175)
+    p.add("cone", "cream", (0, 0, 0.2), (0.165, 0.165, 0.12), seg=8, top=0.5)
+    p.add("cone", "bark", (0, 0, 0.59), (0.06, 0.06, 0.06), seg=6, top=0.5)
+    return p.build(col)
+
+
+def tin(col):
+    p = Part("Tin")
+    p.add("cone", "stone", (0, 0, 0.1), (0.2, 0.2, 0.2), seg=10, top=0.5)
+    p.add("cone", "berry", (0, 0, 0.1), (0.205, 0.205, 0.11), seg=10, top=0.5)
+    return p.build(col)
+
+
+def bread(col):
+    p = Part("Bread")
+    p.add("sphere", "clay", (0, 0, 0.12), (0.56, 0.32, 0.26), u=10, v=6)
+    for x in (-0.14, 0.0, 0.14):
+        p.add("cube", "cream", (x, 0, 0.245), (0.04, 0.26, 0.02), rot=(0, 0, 20))
+    return p.build(col)
+
+
+def baguette(col):
+    p = Part("Baguette")
+    p.add("sphere", "sand", (0, 0, 0.07), (0.9, 0.14, 0.14), u=10, v=5)
+    for x in (-0.25, 0.0, 0.25):
+        p.add("cube", "cream", (x, 0, 0.135), (0.1, 0.05, 0.015), rot=(0, 0, 35))
+    return p.build(col)
+
+
+def cutting_board(col):
+    p = Part("CuttingBoard")
+    p.add("cube", "cream", (0, 0, 0.025), (0.8, 0.5, 0.05))
+    p.add("cube", "cream", (0.48, 0, 0.025), (0.18, 0.12, 0.05))
+    return p.build(col)
+
+
+def onion(col):
+    p = Part("Onion")
+    p.add("sphere", "sand", (0, 0, 0.14), (0.3, 0.3, 0.27), u=8, v=6)
+    p.add("cone", "sand", (0, 0, 0.33), (0.1, 0.1, 0.16), seg=6)
+    return p.build(col)
+
+
+def potato(col):
+    p = Part("Potato")
+    p.add("ico", "sand", (0, 0, 0.1), (0.34, 0.24, 0.2), jitter=0.03, seed=3)
+    return p.build(col)
+
+
+def eggplant(col):
+    p = Part("Eggplant")
+    p.add("sphere", "violet", (0, 0, 0.11), (0.5, 0.22, 0.22), u=8, v=6)
+    p.add("cone", "leaf", (0.27, 0, 0.13), (0.14, 0.14, 0.1), rot=(0, 90, 0), seg=5)
+    return p.build(col)
+
+
+def cabbage(col):
+    p = Part("Cabbage")
+    p.add("ico", "moss", (0, 0, 0.22), (0.5, 0.5, 0.44), jitter=0.02, seed=6)
+    p.add("ico", "fern", (0.05, -0.1, 0.2), (0.46, 0.3, 0.36), jitter=0.02, seed=7)
+    return p.build(col)
+
+
+def crate(col, name="Crate"):
+    p = Part(name)
+    p.add("cube", "clay", (0, 0, 0.2), (0.9, 0.6, 0.4))
+    p.add("cube", "bark", (0, 0, 0.05), (0.92, 0.62, 0.06))
+    p.add("cube", "bark", (0, 0, 0.37), (0.92, 0.62, 0.06))
+    for x in (-0.43, 0.43):
+        p.add("cube", "bark", (x, 0, 0.2), (0.06, 0.62, 0.4))
+    return p.build(col)
+
+
+def basket(col):
+    p = Part("Basket")
+    p.add("cone", "sand", (0, 0, 0.14), (0.6, 0.6, 0.28), seg=10, top=0.65)
+    p.add("cone", "clay", (0, 0, 0.285), (0.8, 0.8, 0.04), seg=10, top=0.5)
+    p.add("cube", "clay", (0, 0, 0.42), (0.04, 0.7, 0.04))
+    return p.build(col)
+
+
+def sack(col):
+    p = Part("Sack")
+    p.add("sphere", "cream", (0, 0, 0.3), (0.6, 0.5, 0.64), u=8, v=6)
+    p.add("cone", "cream", (0, 0, 0.66), (0.24, 0.2, 0.2), seg=6, top=0.25)
+    p.add("cone", "bark", (0, 0, 0.6), (0.2, 0.18, 0.05), seg=6, top=0.5)
+    return p.build(col)
+
+
+def stool(col):
+    p = Part("Stool")
+    p.add("cone", "clay", (0, 0, 0.6), (0.5, 0.5, 0.08), seg=10, top=0.5)
+    for k in range(3):
+        a = k / 3 * math.tau
+        p.add("cube", "bark", (0.16 * math.cos(a), 0.16 * math.sin(a), 0.28), (0.06, 0.06, 0.56))
+    return p.build(col)
+
+
+def chair(col):
+    p = Part("Chair")
+    p.add("cube", "lagoon", (0, 0, 0.5), (0.5, 0.5, 0.06))
+    p.add("cube", "lagoon", (0, 0.24, 0.85), (0.5, 0.05, 0.65))
+    for x in (-0.21, 0.21):
+        for y in (-0.21, 0.21):
+            p.add("cube", "bark", (x, y, 0.24), (0.05, 0.05, 0.48))
+    return p.build(col)
+
+
+def table(col):
+    p = Part("Table")
+    p.add("cube", "clay", (0, 0, 0.78), (2.4, 1.3, 0.08))
+    p.add("cube", "cream", (0, 0, 0.81), (2.2, 1.1, 0.01))
+    for x in (-1.05, 1.05):
+        for y in (-0.55, 0.55):
+            p.add("cube", "bark", (x, y, 0.38), (0.1, 0.1, 0.76))
+    return p.build(col)
+
+
+def clock(col):
+    p = Part("Clock")
+    p.add("cone", "berry", (0, 0, 0.0), (0.6, 0.6, 0.06), rot=(90, 0, 0), seg=12, top=0.5)
+    p.add("cone", "paper", (0, -0.03, 0.0), (0.5, 0.5, 0.02), rot=(90, 0, 0), seg=12, top=0.5)
+    p.add("cube", "ink", (0, -0.05, 0.08), (0.03, 0.01, 0.18))
+    p.add("cube", "ink", (0.06, -0.05, 0), (0.14, 0.01, 0.03))
+    return p.build(col)
+
+
+def lamp(col):
+    p = Part("Lamp")
+    p.add("cube", "ink", (0, 0, 0.5), (0.03, 0.03, 1.0))
+    p.add("cone", "hint", (0, 0, 0.0), (0.6, 0.6, 0.36), seg=10, top=0.15)
+    p.add("sphere", "cream", (0, 0, -0.16), (0.2, 0.2, 0.14), u=8, v=4)
+    return p.build(col)
+
+
+def pan_rack(col):
+    p = Part("Ladle")
+    p.add("cube", "stone", (0, 0, 0.35), (0.04, 0.03, 0.7))
+    p.add("sphere", "stone", (0, -0.02, -0.05), (0.18, 0.16, 0.12), u=8, v=4)
+    return p.build(col)
+
+
+def towel(col):
+    p = Part("Towel")
+    p.add("cube", "sky", (0, 0, -0.2), (0.36, 0.03, 0.44))
+    for z in (-0.08, -0.32):
+        p.add("cube", "paper", (0, -0.005, z), (0.37, 0.03, 0.04))
+    return p.build(col)
+
+
+def plant(col):
+    p = Part("HerbPot")
+    p.add("cone", "clay", (0, 0, 0.12), (0.26, 0.26, 0.24), seg=8, top=0.65)
+    for k in range(5):
+        a = k / 5 * 360
+        p.add("cone", "leaf", (0.04 * math.cos(math.radians(a)), 0.04 * math.sin(math.radians(a)), 0.36), (0.1, 0.05, 0.34),
+              rot=(0, 25, a), seg=4)
+    return p.build(col)
+
+
+def scale_weights(col):
+    p = Part("Scales")
+    p.add("cube", "berry", (0, 0, 0.08), (0.4, 0.3, 0.16))
+    p.add("cube", "paper", (0, -0.151, 0.09), (0.2, 0.01, 0.1))
+    p.add("cone", "stone", (0, 0, 0.2), (0.5, 0.5, 0.05), seg=10, top=0.6)
+    return p.build(col)
+
+
+def price_sign(col):
+    p = Part("PriceSign")
+    p.add("cube", "paper", (0, 0, 0.24), (0.34, 0.02, 0.24))
+    p.add("cube", "ink", (0, -0.012, 0.24), (0.2, 0.01, 0.04))
+    p.add("cube", "bark", (0, 0, 0.06), (0.03, 0.03, 0.14))
+    return p.build(col)
+
+
+CLUTTER = {
+    "Plate": plate, "PlateStack": plate_stack, "Cup": cup, "Bowl": bowl, "Pot": pot, "Kettle": kettle,
+    "Jar": jar, "JamJar": lambda c: jar(c, "JamJar", "violet"), "Bottle": bottle, "Tin": tin, "Bread": bread,
+    "Baguette": baguette, "CuttingBoard": cutting_board, "Onion": onion, "Potato": potato, "Eggplant": eggplant,
+    "Cabbage": cabbage, "Crate": crate, "Basket": basket, "Sack": sack, "Stool": stool, "Chair": chair,
+    "Table": table, "Clock": clock, "Lamp": lamp, "Ladle": pan_rack, "Towel": towel, "HerbPot": plant,
+    "Scales": scale_weights, "PriceSign": price_sign,
+}
+
+
+# --- places ------------------------------------------------------------------------------
+
+def kitchen(col):
+    """A closed kitchen of 15 x 15 with a ceiling, so a turn all the way round stays inside:
+    tiled floor, cream walls, a window of sky, a counter with cupboards along the back
+    wall, open shelves above it, a dresser on the left and a door on the right."""
+    p = Part("Kitchen")
+    for i in range(-7, 8):
+        for j in range(-7, 8):
+            p.add("cube", "tile" if (i + j) % 2 == 0 else "sand", (i, j, -0.05), (1.0, 1.0, 0.1))
+    p.add("cube", "cream", (0, 7.6, 2.85), (15.4, 0.2, 5.9))
+    p.add("cube", "cream", (0, -7.6, 2.85), (15.4, 0.2, 5.9))
+    p.add("cube", "bone", (-7.6, 0, 2.85), (0.2, 15.4, 5.9))
+    p.add("cube", "bone", (7.6, 0, 2.85), (0.2, 15.4, 5.9))
+    p.add("cube", "paper", (0, 0, 5.8), (15.4, 15.4, 0.2))
+    for (x, y, sx, sy) in ((0, 7.47, 15, 0.06), (0, -7.47, 15, 0.06), (-7.47, 0, 0.06, 15), (7.47, 0, 0.06, 15)):
+        p.add("cube", "clay", (x, y, 0.15), (sx, sy, 0.3))
+    # The window over the counter.
+    p.add("cube", "bark", (3.0, 7.48, 3.3), (2.8, 0.08, 2.0))
+    p.add("cube", "sky", (3.0, 7.43, 3.3), (2.5, 0.05, 1.7))
+    p.add("cube", "bark", (3.0, 7.4, 3.3), (0.08, 0.05, 1.7))
+    p.add("cube", "bark", (3.0, 7.4, 3.3), (2.5, 0.05, 0.08))
+    p.add("cube", "paper", (3.0, 7.35, 2.3), (3.0, 0.25, 0.1))
+    # The counter along the back wall: cupboard doors below, a worktop above.
+    p.add("cube", "lagoon", (0, 7.05, 0.45), (11.0, 0.9, 0.9))
+    # A wooden worktop: the pale foods on it stand out by lightness, not by hue alone.
+    p.add("cube", "clay", (0, 6.95, 0.95), (11.2, 1.1, 0.1))
+    for k in range(11):
+        x = -5.0 + k
+        p.add("cube", "sky", (x, 6.59, 0.47), (0.86, 0.03, 0.7))
+        p.add("sphere", "ink", (x + 0.3, 6.56, 0.62), (0.07, 0.05, 0.07), u=6, v=4)
+    # Open shelves above the counter, left of the window.
+    for z in (1.9, 2.8):
+        p.add("cube", "bark", (-2.6, 7.25, z), (4.2, 0.5, 0.08))
+    for x in (-4.7, -0.5):
+        p.add("cube", "bark", (x, 7.25, 2.35), (0.08, 0.5, 1.0))
+    # A dresser on the left wall: a low cupboard with two shelves on top.
+    p.add("cube", "clay", (-7.05, 1.0, 0.5), (0.9, 3.6, 1.0))
+    p.add("cube", "bark", (-7.0, 1.0, 1.02), (1.0, 3.7, 0.06))
+    for y in (-0.1, 1.0, 2.1):
+        p.add("cube", "cream", (-6.59, y, 0.5), (0.03, 0.95, 0.75))
+    for z in (1.8, 2.6):
+        p.add("cube", "bark", (-7.25, 1.0, z), (0.5, 3.6, 0.07))
+    # A door on the right wall and a rug under the table.
+    p.add("cube", "bark", (7.48, -1.0, 1.15), (0.08, 1.5, 2.3))
+    p.add("cube", "clay", (7.44, -1.0, 1.1), (0.05, 1.3, 2.15))
+    p.add("sphere", "hint", (7.4, -1.5, 1.1), (0.08, 0.08, 0.08), u=6, v=4)
+    # The wall behind the camera's start: a pantry cupboard, a picture and a second window,
+    # so a turn all the way round shows a kitchen too.
+    p.add("cube", "lagoon", (-4.6, -7.05, 1.6), (2.2, 0.9, 3.2))
+    for x in (-5.15, -4.05):
+        p.add("cube", "sky", (x, -6.59, 1.7), (1.0, 0.03, 2.7))
+        p.add("sphere", "ink", (x + (0.38 if x > -4.6 else -0.38) * -1, -6.56, 1.6), (0.07, 0.05, 0.07), u=6, v=4)
+    p.add("cube", "bark", (0.6, -7.48, 2.9), (1.8, 0.06, 1.3))
+    p.add("cube", "sky", (0.6, -7.44, 3.05), (1.56, 0.04, 0.8))
+    p.add("cube", "moss", (0.6, -7.43, 2.55), (1.56, 0.04, 0.35))
+    p.add("sphere", "hint", (1.05, -7.42, 3.15), (0.25, 0.03, 0.25), u=8, v=4)
+    p.add("cube", "bark", (4.4, -7.48, 3.3), (2.4, 0.08, 1.8))
+    p.add("cube", "sky", (4.4, -7.43, 3.3), (2.1, 0.05, 1.5))
+    p.add("cube", "bark", (4.4, -7.4, 3.3), (0.08, 0.05, 1.5))
+    p.add("cube", "paper", (4.4, -7.35, 2.35), (2.6, 0.25, 0.1))
+    p.add("cone", "berry", (0, 2.0, 0.005), (5.6, 3.6, 0.01), seg=12, top=0.5)
+    p.add("cone", "rose", (0, 2.0, 0.012), (4.8, 2.8, 0.01), seg=12, top=0.5)
+    return p.build(col)
+
+
+def market(col):
+    """An open market square: a sand ground, a stall with a striped awning and stepped
+    counters in the middle, and a ring of houses, trees and more stalls around it so that
+    every turn of the camera shows a place."""
+    p = Part("Market")
+    p.add("cone", "sand", (0, 0, -0.05), (60, 60, 0.1), seg=16, top=0.5)
+    p.add("cone", "cream", (0, 0, -0.01), (14, 14, 0.02), seg=16, top=0.5)
+    # The stall: a back board, two stepped counters, posts and a striped awning.
+    p.add("cube", "clay", (0, 1.35, 0.5), (5.0, 1.6, 1.0))
+    p.add("cube", "bark", (0, 1.35, 1.04), (5.1, 1.6, 0.08))
+    p.add("cube", "clay", (0, 2.2, 1.35), (5.0, 0.6, 0.6))
+    p.add("cube", "bark", (0, 2.2, 1.68), (5.1, 0.7, 0.06))
+    for x in (-2.45, 2.45):
+        for y in (0.6, 2.55):
+            p.add("cube", "bark", (x, y, 1.5), (0.12, 0.12, 3.0))
+    for k in range(8):
+        x = -2.5 + 0.625 * (k + 0.5)
+        p.add("cube", "berry" if k % 2 == 0 else "paper", (x, 1.3, 3.05), (0.625, 2.6, 0.08), rot=(-12, 0, 0))
+        p.add("cone", "berry" if k % 2 == 0 else "paper", (x, 0.02, 2.8), (0.44, 0.1, 0.4), rot=(0, 180, 0), seg=3)
+    # Houses and trees around the square.
+    rnd = random.Random(3)
+    for k in range(10):
+        a = k / 10 * math.tau + 0.3
+        r = 13 + rnd.uniform(-1, 1)
+        x, y = r * math.sin(a), r * math.cos(a)
+        w, h = 3.0 + rnd.uniform(0, 1), 3.0 + rnd.uniform(0, 1.5)
+        wall = ("bone", "cream", "rose", "sky", "moss")[k % 5]
+        rot = (0, 0, -math.degrees(a))
+        p.add("cube", wall, (x, y, h / 2), (w, 2.5, h), rot=rot)
+        p.add("cone", ("clay", "berry", "bark", "lagoon", "slate")[k % 5], (x, y, h + 0.7), (w * 1.35, 3.2, 1.4), rot=rot, seg=4)
+        dx, dy = -math.sin(a), -math.cos(a)
+        p.add("cube", "bark", (x + dx * 1.26, y + dy * 1.26, 0.9), (0.8, 0.05, 1.8), rot=rot)
+        p.add("cube", "sky", (x + dx * 1.26 + dy * 0.9, y + dy * 1.26 - dx * 0.9, h - 1.0), (0.7, 0.05, 0.7), rot=rot)
+    for k in range(8):
+        a = k / 8 * math.tau
+        x, y = 9 * math.sin(a), 9 * math.cos(a)
+        p.add("cone", "bark", (x, y, 0.6), (0.3, 0.3, 1.2), seg=6, top=0.35)
+        p.add("ico", "fern" if k % 2 else "moss", (x, y, 1.9), (1.8, 1.8, 1.6), jitter=0.1, seed=30 + k)
+    # Two more stalls across the square (awnings only, no goods to search).
+    for k, a in enumerate((2.2, 4.1)):
+        x, y = 6 * math.sin(a), 6 * math.cos(a)
+        rot = (0, 0, -math.degrees(a) + 180)
+        p.add("cube", "clay", (x, y, 0.5), (3.0, 1.0, 1.0), rot=rot)
+        p.add("cube", "lagoon" if k else "hint", (x, y, 2.6), (3.2, 1.8, 0.1), rot=rot)
+        p.add("cube", "bark", (x, y, 1.3), (0.1, 0.1, 2.6), rot=rot)
+    return p.build(col)
+
+
+PLACES = {"Kitchen": kitchen, "Market": market}
