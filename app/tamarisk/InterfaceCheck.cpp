@@ -390,6 +390,10 @@ std::vector<std::string> InterfaceCheck::CheckStates(const std::string& prefab, 
                 faults.push_back(prefix + ": " + path + ": text " + quoted + " runs out of its box (" + Px(layout.size.x) + "x" +
                                  Px(layout.size.y) + " in " + Px(box.width) + "x" + Px(box.height) + ")");
             Sample s{text, {}, layout.fontSize, path, scene.CoversOver(node, d.order, d.bounds, screenSize)};
+            // A glyph carries its own colour (the text's, or its colour tag's); the canvas
+            // only tints it and fades it with its group.
+            Engine::Color tint = text->Tint();
+            tint.a *= d.element.alpha;
             const auto& m = d.element.rect->LocalToScreen();
             for (const Engine::UI::PlacedGlyph& g : layout.glyphs) {
                 if (g.charIndex + 1 >= layout.caretPositions.size()) continue;
@@ -400,7 +404,7 @@ std::vector<std::string> InterfaceCheck::CheckStates(const std::string& prefab, 
                 Rect r = Rect::MinMax(glm::min(a, b), glm::max(a, b));
                 if (d.element.clipped) r = r.Intersect(d.element.clip);
                 // A glyph under a popup is not seen; the rest of the text still is.
-                if (!r.Empty() && !scene.HiddenUnder(node, d.order, r, screenSize)) s.glyphs.emplace_back(r, g.color * colour);
+                if (!r.Empty() && !scene.HiddenUnder(node, d.order, r, screenSize)) s.glyphs.emplace_back(r, g.color * tint);
             }
             if (!s.glyphs.empty()) samples.push_back(std::move(s));
         }

@@ -84,6 +84,11 @@ std::optional<std::type_index> Resources::TypeAt(std::string_view path) const {
     return std::nullopt;
 }
 
+bool Resources::Holds(std::type_index type, std::string_view path) const {
+    const AssetLoader* loader = FindLoader(type);
+    return loader && FindFile(*loader, path);
+}
+
 const AssetLoader* Resources::FindLoader(std::type_index type) {
     std::lock_guard lock(g_loaderMutex);
     auto it = Loaders().find(type);

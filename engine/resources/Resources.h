@@ -80,6 +80,9 @@ public:
     // registration, with a file there), or nothing. This is how a caller that names only
     // a path learns what kind of asset it will get.
     std::optional<std::type_index> TypeAt(std::string_view path) const;
+    // True when the store holds a file at the path that assets of this kind are read from
+    // (a PNG is both a texture and a sprite; a prefab is neither).
+    bool Holds(std::type_index type, std::string_view path) const;
 
     // Whether a file exists for the path with one of the type's extensions.
     template <class T>

@@ -229,7 +229,7 @@ void Canvas::BuildDrawList() {
         Graphic* g = e.graphic.Get();
         RectTransform* rt = e.rect.Get();
         if (!g || !rt || !g->IsActiveAndEnabled()) continue;
-        Color color = g->GetColor() * g->Tint();
+        Color color = g->BakesOwnColor() ? g->Tint() : g->GetColor() * g->Tint();
         color.a *= e.alpha;
         if (color.a <= 0.0f) continue;
         RectInt clip;

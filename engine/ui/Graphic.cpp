@@ -30,6 +30,7 @@ void UIMeshPart::AddQuad(const Vector2 (&corners)[4], const Vector2 (&uvs)[4], C
 void Graphic::SetColor(const Color& color) {
     if (_color == color) return;
     _color = color;
+    OnColorChanged();
     if (Canvas* c = GetCanvas()) c->MarkDrawDirty();
 }
 

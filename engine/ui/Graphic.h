@@ -49,6 +49,9 @@ public:
     // The size the element would like for its content (layout groups and fitters ask);
     // negative when it has no preference on that axis.
     virtual Vector2 PreferredSize() { return {-1, -1}; }
+    // A graphic whose mesh carries its own colour (a text, whose colour tags replace its
+    // colour rather than darken it) is only tinted by the canvas, not coloured again.
+    virtual bool BakesOwnColor() const { return false; }
     // Point in the element's own space; true when the element takes the hit there.
     virtual bool HitTest(Vector2 local, const Rect& rect) const { return rect.Contains(local); }
 
@@ -59,6 +62,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    virtual void OnColorChanged() {}
     virtual void OnPopulateMesh(std::vector<UIMeshPart>& parts, const Rect& rect, float scaleFactor) = 0;
 
     Color _color = Color::White();

@@ -47,8 +47,9 @@ TextSettings Text::Settings() const {
     s.bestFit = _bestFit;
     s.minSize = _minSize;
     s.maxSize = _maxSize;
-    // Colour is applied by the canvas; tags colour relative to white.
-    s.color = Color::White();
+    // The text's own colour goes into its mesh, so a colour tag replaces it (red in ink text
+    // is red); the canvas then only tints and fades.
+    s.color = GetColor();
     return s;
 }
 

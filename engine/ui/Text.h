@@ -37,7 +37,10 @@ public:
 
     Vector2 PreferredSize() override;
 
+    bool BakesOwnColor() const override { return true; }
+
 protected:
+    void OnColorChanged() override { SetVerticesDirty(); }
     void OnPopulateMesh(std::vector<UIMeshPart>& parts, const Rect& rect, float scaleFactor) override;
 
 private:

@@ -14,13 +14,14 @@ void KAsset::ThrowInvalidCast(const char* asked) const {
     throw InvalidCastError("The asset '" + _assetName + "' is not of the kind asked for (" + asked + ")");
 }
 
-std::shared_ptr<Engine::Asset> KAsset::LoadFromStore() const {
+std::shared_ptr<Engine::Asset> KAsset::LoadFromStore(std::optional<std::type_index> wanted) const {
     Engine::Resources* store = Engine::Resources::Current();
     if (!store) return nullptr;
     // A path the store does not hold is simply none; a file that is there but broken is
     // logged by the store's own line.
-    const auto type = store->TypeAt(_assetName);
+    auto type = store->TypeAt(_assetName);
     if (!type) return nullptr;
+    if (wanted && store->Holds(*wanted, _assetName)) type = wanted;
     try {
         return store->LoadByType(*type, _assetName);
     } catch (const Engine::ResourceError& e) {
@@ -29,11 +30,12 @@ std::shared_ptr<Engine::Asset> KAsset::LoadFromStore() const {
     }
 }
 
-Engine::Task<std::shared_ptr<Engine::Asset>> KAsset::LoadFromStoreAsync() const {
+Engine::Task<std::shared_ptr<Engine::Asset>> KAsset::LoadFromStoreAsync(std::optional<std::type_index> wanted) const {
     Engine::Resources* store = Engine::Resources::Current();
     if (!store) co_return nullptr;
-    const auto type = store->TypeAt(_assetName);
+    auto type = store->TypeAt(_assetName);
     if (!type) co_return nullptr;
+    if (wanted && store->Holds(*wanted, _assetName)) type = wanted;
     std::shared_ptr<Engine::Asset> asset;
     try {
         asset = co_await store->LoadByTypeAsync(*type, _assetName);

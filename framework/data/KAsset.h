@@ -13,8 +13,10 @@
 #include "framework/data/eAssetType.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 namespace Engine {
@@ -42,7 +44,7 @@ public:
     std::shared_ptr<T> Load() {
         std::shared_ptr<T> result;
         if (_assetType == eAssetType::EngineResources) {
-            _implAsset = LoadFromStore();
+            _implAsset = LoadFromStore(Wanted<T>());
             result = Convert<T>(_implAsset);
         }
         if constexpr (IsSceneObjectKind<T>) KEventHandler::ExecuteEvent(KEvents::OnSceneObjectAssetLoaded, result);
@@ -55,7 +57,7 @@ public:
     Engine::Task<std::shared_ptr<T>> LoadAsync() {
         std::shared_ptr<T> result;
         if (_assetType == eAssetType::EngineResources) {
-            _implAsset = co_await LoadFromStoreAsync();
+            _implAsset = co_await LoadFromStoreAsync(Wanted<T>());
             result = Convert<T>(_implAsset);
         }
         if constexpr (IsSceneObjectKind<T>) KEventHandler::ExecuteEvent(KEvents::OnSceneObjectAssetLoaded, result);
@@ -97,8 +99,15 @@ private:
         return typed;
     }
     [[noreturn]] void ThrowInvalidCast(const char* asked) const;
-    std::shared_ptr<Engine::Asset> LoadFromStore() const;
-    Engine::Task<std::shared_ptr<Engine::Asset>> LoadFromStoreAsync() const;
+    // The kind asked for, so one file that two kinds read (a PNG: a texture or a sprite) is
+    // read as the one wanted; none for the base kind, which takes the store's first match.
+    template <class T>
+    static std::optional<std::type_index> Wanted() {
+        if constexpr (std::is_same_v<T, Engine::Asset>) return std::nullopt;
+        else return std::type_index(typeid(T));
+    }
+    std::shared_ptr<Engine::Asset> LoadFromStore(std::optional<std::type_index> wanted = std::nullopt) const;
+    Engine::Task<std::shared_ptr<Engine::Asset>> LoadFromStoreAsync(std::optional<std::type_index> wanted = std::nullopt) const;
 
     eAssetType _assetType;
     std::string _assetName;

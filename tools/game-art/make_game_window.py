@@ -47,9 +47,10 @@ MODES = ["Normal", "Interactive", "Patrol", "ColorPalette", "DualScreen", "Silho
 WAITING = {"Patrol", "ColorPalette", "DualScreen", "Silhouette", "Match"}
 NUTRITION = [("열량", "kcal"), ("탄수화물", "g"), ("당류", "g"), ("단백질", "g"), ("지방", "g"), ("나트륨", "mg")]
 
-# Slot card: a bone card of 248x220 visible px, the picture 150 px with the count beside it
+# Slot card: a bone card of 290x220 visible px, the picture 150 px with the count beside it
+# (75 px, large text: the pure red and blue of the counts keep 3:1 on bone only that large)
 # and the name under both.
-SLOT_W, SLOT_H, SLOT_PICTURE = 248, 220, 150
+SLOT_W, SLOT_H, SLOT_PICTURE = 290, 220, 150
 STRIP_W = SLOT_W + 40      # visible width of the strip panel along the right edge
 STRIP_TOP = 24 + TARGET + 24  # below the pause button
 COUNTER_H = 134
@@ -122,8 +123,8 @@ def slot():
     # the code hides the count (pairs) nothing is left of it.
     count_x = pic_left + SLOT_PICTURE + 4
     count = node("Count", [rect((0, 1), None, (0, 0.5), (SHADOW + count_x, -SHADOW - pic_top - SLOT_PICTURE / 2),
-                                (SLOT_W - count_x - 4, 64))],
-                 [node("Text", [stretch(), text("<color=#FF0000>0</color>/2", 46, INK, bold=True)], id="count")])
+                                (SLOT_W - count_x - 4, 96))],
+                 [node("Text", [stretch(), text("<color=#FF0000>0</color>/2", 75, INK, bold=True)], id="count")])
     count["children"][0]["components"][1]["fields"]["richText"] = True
     # A found slot greys its picture and count under a veil of the card's bone, with the O
     # over the picture; the name, drawn after it, stays clear.
