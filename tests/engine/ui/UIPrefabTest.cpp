@@ -222,3 +222,27 @@ TEST_F(UIPrefabTest, ABoundCallCanCarryAFixedArgumentInPlaceOfTheEventsOwn) {
     EXPECT_EQ(window->names, (std::vector<std::string>{"빨강"}));
     EXPECT_EQ(window->swapped, (std::vector<std::string>{"Picture"}));
 }
+
+TEST_F(UIPrefabTest, AColourTagReplacesTheTextsColourInsteadOfDarkeningIt) {
+    auto prefab = Parse(R"({"name": "C", "components": [{"type": "Engine.UI.RectTransform", "fields": {"sizeDelta": [800, 200]}},
+      {"type": "Engine.UI.Canvas"}], "children": [{"name": "T", "components": [
+        {"type": "Engine.UI.RectTransform", "fields": {"sizeDelta": [800, 200]}},
+        {"type": "Engine.UI.Text", "fields": {"text": "<color=#FF0000>0</color>/2", "fontSize": 75, "color": "#26242E", "richText": true}}]}]})");
+    Node* root = Instantiate(*prefab);
+    ASSERT_NE(root, nullptr);
+    engine.Step();
+    const auto& vertices = root->GetComponent<Canvas>()->GetDrawList().vertices;
+    bool red = false, ink = false;
+    for (const auto& v : vertices) {
+        red = red || (v.color.r == 255 && v.color.g == 0 && v.color.b == 0);
+        ink = ink || (v.color.r == 0x26 && v.color.g == 0x24 && v.color.b == 0x2E);
+    }
+    EXPECT_TRUE(red) << "the tagged zero is drawn in pure red";
+    EXPECT_TRUE(ink) << "the rest keeps the text's ink";
+    // A new colour reaches the untagged glyphs, the tagged one keeps its red.
+    root->Find("T")->GetComponent<Text>()->SetColor(Color(0, 0, 1, 1));
+    engine.Step();
+    bool blue = false;
+    for (const auto& v : root->GetComponent<Canvas>()->GetDrawList().vertices) blue = blue || (v.color.b == 255 && v.color.r == 0);
+    EXPECT_TRUE(blue);
+}

@@ -5,7 +5,9 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Sprite.h"
 #include "framework/core/KEventHandler.h"
 #include "framework/data/KAssetManager.h"
 #include "tests/support/PrefabProbe.h"
@@ -139,4 +141,15 @@ TEST_F(KAssetManagerTest, AParentDestroyedDuringTheLoadGivesNoneAndNothingIsMade
     const std::size_t before = RootCount();
     EXPECT_EQ(Await(task), nullptr);
     EXPECT_EQ(RootCount(), before);
+}
+
+// A PNG is read by two kinds: the one asked for is the one given, synchronously and not.
+TEST(KAssetManagerKinds, AFileTwoKindsReadIsReadAsTheKindAskedFor) {
+    Engine::Engine engine{Engine::EngineSettings{.contentRoot = TAMARISK_CONTENT "/Resources"}};
+    const std::string star = "01. Gui/Sprites/Star";
+    EXPECT_NE(KAssetManager::Load<Engine::UI::Sprite>(eAssetType::EngineResources, star, false), nullptr);
+    EXPECT_NE(KAssetManager::Load<Engine::Texture>(eAssetType::EngineResources, star, false), nullptr);
+    auto task = KAssetManager::LoadAsync<Engine::UI::Sprite>(eAssetType::EngineResources, star, false);
+    ASSERT_TRUE(TestSupport::StepUntilDone(engine, task));
+    EXPECT_NE(task.Result(), nullptr);
 }
