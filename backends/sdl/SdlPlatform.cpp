@@ -1,7 +1,9 @@
 // The SDL2 window platform. Pointer positions become drawable pixels from the bottom-left
 // corner, as cameras and the interface count them. Mouse events SDL makes up from real
 // touches are dropped (the touches arrive as touches); with SDL_HINT_MOUSE_TOUCH_EVENTS a
-// mouse also drives finger 0, so touch paths can be tried on a desktop.
+// mouse also drives finger 0, so touch paths can be tried on a desktop. Frames are drawn
+// into a framebuffer of the platform's own, multisampled 4x where the driver allows (window
+// systems differ in whether their windows can be), and resolved into the window to present.
 #include "backends/sdl/SdlPlatform.h"
 
 #include "backends/sdl/SdlKeys.h"
@@ -11,6 +13,9 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
 
 namespace Tamarisk::Sdl {
 
@@ -36,6 +41,8 @@ public:
 
     ~SdlPlatform() override {
         _windows.reset();  // it reads through SDL's X connection, which goes with the video
+        SDL_GL_MakeCurrent(_window, _context);
+        DeleteTarget();
         SDL_GL_DeleteContext(_context);
         SDL_DestroyWindow(_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -56,10 +63,20 @@ public:
         SDL_GL_MakeCurrent(_window, _context);
         SDL_Event e;
         while (SDL_PollEvent(&e)) Handle(e);
+        EnsureTarget();
+        glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     }
 
     void EndFrame() override {
-        if (_visible) SDL_GL_SwapWindow(_window);
+        if (!_visible) return;
+        if (_fbo) {
+            // The multisampled frame comes down into the window's own buffer.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, _targetSize.x, _targetSize.y, 0, 0, _targetSize.x, _targetSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        SDL_GL_SwapWindow(_window);
     }
 
     Vector2 DrawableSize() const override { return _drawable; }
@@ -70,6 +87,45 @@ public:
     void StopTextInput() override { SDL_StopTextInput(); }
 
 private:
+    // The drawing target follows the drawable's size; without multisampling the window's
+    // own buffer is drawn into directly.
+    void EnsureTarget() {
+        const Engine::Vector2Int size{static_cast<int>(_drawable.x), static_cast<int>(_drawable.y)};
+        if (_samples < 0) {
+            GLint most = 0;
+            glGetIntegerv(GL_MAX_SAMPLES, &most);
+            _samples = std::clamp<GLint>(most, 0, 4);
+            Engine::Log::Info(_samples > 0 ? "[SDL] " + std::to_string(_samples) + "x multisampling" : std::string("[SDL] no multisampling"));
+        }
+        if (_samples == 0 || size.x <= 0 || size.y <= 0 || (_fbo && size == _targetSize)) return;
+        DeleteTarget();
+        _targetSize = size;
+        glGenRenderbuffers(1, &_color);
+        glBindRenderbuffer(GL_RENDERBUFFER, _color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_RGBA8, size.x, size.y);
+        glGenRenderbuffers(1, &_depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, _depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+        glGenFramebuffers(1, &_fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Engine::Log::Error("[SDL] the multisampled framebuffer is incomplete; drawing straight into the window");
+            DeleteTarget();
+            _samples = 0;
+        }
+    }
+
+    void DeleteTarget() {
+        if (!_fbo) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &_fbo);
+        glDeleteRenderbuffers(1, &_color);
+        glDeleteRenderbuffers(1, &_depth);
+        _fbo = _color = _depth = 0;
+    }
+
     void UpdateSizes() {
         int w = 0, h = 0;
         SDL_GetWindowSize(_window, &w, &h);
@@ -165,6 +221,9 @@ private:
         return static_cast<int>(_fingers.size()) - (release ? 0 : 1);
     }
 
+    GLuint _fbo = 0, _color = 0, _depth = 0;
+    Engine::Vector2Int _targetSize{0, 0};
+    GLint _samples = -1;  // -1 until the context is asked
     SDL_Window* _window;
     SDL_GLContext _context;
     Vector2 _drawable{0, 0};

@@ -1,5 +1,5 @@
 // The renderer's pictures of small scenes against reference PNGs, and the rules behind
-// them: outlines, the grey-scale effect, blending, 2D lists, materials shared and copied,
+// them: outlines, the grey-scale effect, blending, 2D lists, fog, materials shared and copied,
 // culling, and the same picture from the same scene.
 #include "engine/render/Renderer.h"
 
@@ -110,6 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
                         AddShape("Glass", Mesh::MakeCube(), glass, {-0.6f, 0.6f, -2.2f}, {1.2f, 1.2f, 0.3f});
                     }},
         PictureCase{"draw-list", [](HeadlessEngine&) {}},
+        // The art direction's fog: to the sky colour from 60 % of the depth; the far end of
+        // the ground and the violet cube behind read paler.
+        PictureCase{"fog",
+                    [](HeadlessEngine&) {
+                        Camera* camera = Camera::Main();
+                        camera->FarClipPlane = 14;
+                        camera->Fog = true;
+                        camera->FogColor = camera->BackgroundColor;
+                        camera->FogStart = 0.6f;
+                    }},
         PictureCase{"unlit-viewport",
                     [](HeadlessEngine&) {
                         Camera* main = Camera::Main();
