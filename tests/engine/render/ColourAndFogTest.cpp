@@ -2,6 +2,7 @@
 // the key light, renders within CIEDE2000 10 of its hex (lighting adds up in linear light);
 // and the distance fog blends what is far towards its colour and leaves what is near.
 #include "engine/render/Renderer.h"
+#include "engine/resources/Prefab.h"
 
 #include "tests/support/RenderScenes.h"
 
@@ -176,4 +177,19 @@ TEST(Fog, FarSurfacesTurnToTheFogColourAndNearOnesKeepTheirOwn) {
     EXPECT_NEAR(far.r, expected(0xC9, 0xF5), 3);
     EXPECT_NEAR(far.g, expected(0x71, 0xEB), 3);
     EXPECT_NEAR(far.b, expected(0x3F, 0xD7), 3);
+}
+
+TEST(Fog, APrefabSetsItOnTheCamera) {
+    Engine::Engine engine;
+    const auto prefab = Prefab::Parse(R"({"version": 1, "root": {"name": "Eye", "components": [
+        {"type": "Engine.Camera", "fields": {"Fog": true, "FogColor": "#8FD0F0", "FogStart": 0.6}}]}})",
+                                      "Eye.prefab");
+    Node* eye = Instantiate(*prefab);
+    ASSERT_NE(eye, nullptr);
+    const Camera* camera = eye->GetComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->Fog);
+    EXPECT_FLOAT_EQ(camera->FogStart, 0.6f);
+    EXPECT_TRUE(Near(Quantised(camera->FogColor), {0x8F, 0xD0, 0xF0, 255}, 0));
+    EXPECT_FALSE(Node::Create("Plain")->AddComponent<Camera>()->Fog) << "off unless set";
 }
