@@ -108,6 +108,21 @@ TEST_F(PointerPath, APressAndReleaseInOneFrameIsOneTapForWhoeverIsUnderIt) {
     EXPECT_TRUE(interface.taken && interface.over);
 }
 
+TEST_F(PointerPath, AFingerGoesTheSameWayAsTheMouse) {
+    Input::QueueTouch(InputEvent::Type::TouchBegan, 0, kOnClose);
+    const auto pressed = Step();
+    EXPECT_TRUE(pressed.taken);
+    Input::QueueTouch(InputEvent::Type::TouchEnded, 0, kOnClose);
+    const auto released = Step();
+    EXPECT_FALSE(released.up);
+    EXPECT_EQ(clicks, 1) << "the tap clicked the button";
+
+    Input::QueueTouch(InputEvent::Type::TouchBegan, 0, kOnScene);
+    Input::QueueTouch(InputEvent::Type::TouchEnded, 0, kOnScene);
+    const auto scene = Step();
+    EXPECT_TRUE(scene.down && scene.up);
+}
+
 TEST_F(PointerPath, TheButtonThatClosesItsPanelStillCountsAsUnderThePointerInThatFrame) {
     Input::QueuePointerDown(kOnClose);
     Step();
