@@ -204,22 +204,24 @@ public:
         _offscreenPass = pass.grayscale > 0.0f;
         const RectInt& v = pass.viewport;
         if (_offscreenPass) {
-            EnsureOffscreen(v.width, v.height);
+            // The offscreen target has the size of the real one and the camera draws at its
+            // own place in it: every copy between them is of one rectangle onto the same
+            // rectangle, as multisampled copies (and OpenGL ES) require.
+            EnsureOffscreen(_size.x, _size.y);
             BindFramebuffer(_offscreen.drawFbo);
             if (pass.clear != GpuClear::ColorAndDepth) {
                 // A camera that keeps what lies below it starts from the target's pixels.
                 GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, _target));
-                GLC(glBlitFramebuffer(v.x, v.y, v.x + v.width, v.y + v.height, 0, 0, v.width, v.height, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+                GLC(glBlitFramebuffer(v.x, v.y, v.x + v.width, v.y + v.height, v.x, v.y, v.x + v.width, v.y + v.height,
+                                      GL_COLOR_BUFFER_BIT, GL_NEAREST));
             }
-            GLC(glViewport(0, 0, v.width, v.height));
         } else {
             BindFramebuffer(_target);
-            GLC(glViewport(v.x, v.y, v.width, v.height));
         }
+        GLC(glViewport(v.x, v.y, v.width, v.height));
         // Clears reach only the viewport.
         GLC(glEnable(GL_SCISSOR_TEST));
-        if (_offscreenPass) GLC(glScissor(0, 0, v.width, v.height));
-        else GLC(glScissor(v.x, v.y, v.width, v.height));
+        GLC(glScissor(v.x, v.y, v.width, v.height));
         GLbitfield mask = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
         if (pass.clear == GpuClear::ColorAndDepth) {
             mask |= GL_COLOR_BUFFER_BIT;
@@ -327,7 +329,8 @@ public:
             GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, _offscreen.drawFbo));
             GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _offscreen.fbo));
             _boundFbo = _offscreen.fbo;
-            GLC(glBlitFramebuffer(0, 0, v.width, v.height, 0, 0, v.width, v.height, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+            GLC(glBlitFramebuffer(v.x, v.y, v.x + v.width, v.y + v.height, v.x, v.y, v.x + v.width, v.y + v.height,
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST));
         }
         BindFramebuffer(_target);
         GLC(glViewport(v.x, v.y, v.width, v.height));

@@ -1,5 +1,5 @@
 // Shader sources. Every stage sticks to what GLSL 3.30 and GLSL ES 3.00 share: in/out,
-// layout locations on vertex inputs, plain uniforms, texture(), dFdx/dFdy, gl_VertexID.
+// layout locations on vertex inputs, plain uniforms, texture(), texelFetch(), dFdx/dFdy, gl_VertexID.
 #include "backends/gl/GlShaders.h"
 
 namespace Tamarisk::Gl {
@@ -162,13 +162,14 @@ void main() {
 }
 )";
 
+// The source has the target's size, the camera's pixels at their own place in it.
 const char* const GrayscaleFragmentShader = R"(
 in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D uSource;
 uniform float uAmount;
 void main() {
-    vec4 c = texture(uSource, vUv);
+    vec4 c = texelFetch(uSource, ivec2(gl_FragCoord.xy), 0);
     float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
     fragColor = vec4(mix(c.rgb, vec3(grey), uAmount), c.a);
 }
