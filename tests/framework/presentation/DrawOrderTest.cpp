@@ -115,14 +115,18 @@ TEST_F(DrawOrder, AWindowOrPopupOpenedBeforeTheMarkerStillCoversIt) {
     struct Case {
         const char* what;
         std::function<void(KWindowManager&)> open;
+        std::function<bool(KWindowManager&)> shown;
     };
-    for (const Case& c : {Case{"a panel on the windows' own canvas", [](KWindowManager& w) { LeftPanel(w.BaseCanvas->GetNode()); }},
-                          Case{"the message box and its blocker", [](KWindowManager& w) {
-                                   w.ShowMessageBox(eMessageBoxType::OK, "공룡 알을 찾았어요!");
-                               }}}) {
+    for (const Case& c : {Case{"a panel on the windows' own canvas", [](KWindowManager& w) { LeftPanel(w.BaseCanvas->GetNode()); },
+                               [](KWindowManager&) { return true; }},
+                          Case{"the message box and its blocker",
+                               [](KWindowManager& w) { w.ShowMessageBox(eMessageBoxType::OK, "공룡 알을 찾았어요!"); },
+                               [](KWindowManager& w) { return w.MessageBox() && w.MessageBox()->GetNode()->ActiveInHierarchy(); }}}) {
         SCOPED_TRACE(c.what);
         AddManagers();
         c.open(*windows);
+        // The box's template loads on a worker; then past its opening motion.
+        ASSERT_TRUE(StepUntil(*h.engine, [&] { return c.shown(*windows); }));
         for (int i = 0; i < 30; ++i) h.engine->Step();
         MarkTheClayCube();
         EXPECT_EQ(GreenPixels(), 0) << "the marker came later, and still draws under it";
@@ -134,7 +138,9 @@ TEST_F(DrawOrder, AWindowOrPopupOpenedBeforeTheMarkerStillCoversIt) {
 TEST_F(DrawOrder, TheFadeCoversEverythingMarkersAndWindowsIncluded) {
     LeftPanel(MakeCanvas("Interface"));
     AddManagers();
-    windows->OpenWindow<KWindow_MessageBox>(false);
+    auto box = windows->OpenWindowAsync<KWindow_MessageBox>(false);
+    ASSERT_TRUE(StepUntilDone(*h.engine, box));
+    ASSERT_NE(box.Result(), nullptr);
     MarkTheClayCube();
     bool black = false;
     windows->FadeOutIn(0.25f, [&] { black = true; });
