@@ -44,7 +44,8 @@ void ShowcasePicker::BuildDoor() {
 }
 
 void ShowcasePicker::Update() {
-    if (Input::GetMouseButtonDown(0)) PickAt(Vector2(Input::MousePosition()));
+    // Only a press the interface left: a tap on a panel or a button is not a pick.
+    if (Input::GetSceneButtonDown()) PickAt(Vector2(Input::MousePosition()));
 }
 
 Node* ShowcasePicker::PickAt(const Vector2& screenPoint) {

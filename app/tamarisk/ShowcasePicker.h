@@ -1,6 +1,7 @@
 // The showcase's picking corner: a tap casts a ray from the camera, outlines the object it
 // hits and bounces it with a tween; a door built from its model swings open on a tap and
-// shut on the next. A pick plays PickSound, and OnPicked tells whoever else listens.
+// shut on the next. A pick plays PickSound, and OnPicked tells whoever else listens. Taps
+// on the interface never reach it: it reads the scene's share of the pointer.
 #pragma once
 
 #include "engine/anim/AnimatorController.h"
@@ -47,7 +48,7 @@ public:
     std::function<void(Engine::Node*)> OnPicked;
 
     // Picks what lies under a screen point (pixels from the bottom-left corner), as a tap
-    // does; returns the node picked, or nullptr.
+    // on the scene does, without asking the interface; returns the node picked, or nullptr.
     Engine::Node* PickAt(const Engine::Vector2& screenPoint);
 
 protected:

@@ -74,6 +74,7 @@ struct Program {
     bool lit = false;
     bool textured = false;
     bool smooth = false;
+    bool fog = false;
     std::unordered_map<std::string, GLint> uniforms;
     GLint U(const char* name) {
         auto it = uniforms.find(name);
@@ -172,6 +173,7 @@ public:
         glDeleteBuffers(1, &_ibo2D);
         glDeleteTextures(1, &_white);
         DeleteOffscreen();
+        DeleteResolve();
     }
 
     std::string Description() const override {
@@ -188,6 +190,11 @@ public:
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
         _target = static_cast<GLuint>(fbo);
         _boundFbo = _target;
+        // A multisampled target (a window or surface with 4x edges) is resolved before it is
+        // read, and the grey-scale pass draws with as many samples.
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        _targetSamples = std::max(samples, 0);
         GLC(glDisable(GL_SCISSOR_TEST));
     }
 
@@ -197,22 +204,24 @@ public:
         _offscreenPass = pass.grayscale > 0.0f;
         const RectInt& v = pass.viewport;
         if (_offscreenPass) {
-            EnsureOffscreen(v.width, v.height);
-            BindFramebuffer(_offscreen.fbo);
+            // The offscreen target has the size of the real one and the camera draws at its
+            // own place in it: every copy between them is of one rectangle onto the same
+            // rectangle, as multisampled copies (and OpenGL ES) require.
+            EnsureOffscreen(_size.x, _size.y);
+            BindFramebuffer(_offscreen.drawFbo);
             if (pass.clear != GpuClear::ColorAndDepth) {
                 // A camera that keeps what lies below it starts from the target's pixels.
                 GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, _target));
-                GLC(glBlitFramebuffer(v.x, v.y, v.x + v.width, v.y + v.height, 0, 0, v.width, v.height, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+                GLC(glBlitFramebuffer(v.x, v.y, v.x + v.width, v.y + v.height, v.x, v.y, v.x + v.width, v.y + v.height,
+                                      GL_COLOR_BUFFER_BIT, GL_NEAREST));
             }
-            GLC(glViewport(0, 0, v.width, v.height));
         } else {
             BindFramebuffer(_target);
-            GLC(glViewport(v.x, v.y, v.width, v.height));
         }
+        GLC(glViewport(v.x, v.y, v.width, v.height));
         // Clears reach only the viewport.
         GLC(glEnable(GL_SCISSOR_TEST));
-        if (_offscreenPass) GLC(glScissor(0, 0, v.width, v.height));
-        else GLC(glScissor(v.x, v.y, v.width, v.height));
+        GLC(glScissor(v.x, v.y, v.width, v.height));
         GLbitfield mask = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
         if (pass.clear == GpuClear::ColorAndDepth) {
             mask |= GL_COLOR_BUFFER_BIT;
@@ -237,7 +246,7 @@ public:
             Program* wanted = &_placeholder;
             if (!m.IsPlaceholder() && !(m.MainTexture && !texture)) {
                 const bool lit = m.Shader == eShaderKind::Lit;
-                Program& variant = MeshProgram(lit, texture != nullptr, lit && !m.FlatShading);
+                Program& variant = MeshProgram(lit, texture != nullptr, lit && !m.FlatShading, _pass.fog);
                 if (variant.id) wanted = &variant;
             }
             if (wanted != program) {
@@ -254,8 +263,9 @@ public:
                 const Color c = program == &_placeholder ? Color(1, 0, 1, 1) : m.MainColor;
                 GLC(glUniform4f(program->U("uColor"), c.r, c.g, c.b, c.a));
                 if (program->lit) {
+                    const Vector3 rim = LinearRgb(m.RimColor);
                     GLC(glUniform1i(program->U("uRim"), m.RimLight ? 1 : 0));
-                    GLC(glUniform3f(program->U("uRimColor"), m.RimColor.r, m.RimColor.g, m.RimColor.b));
+                    GLC(glUniform3f(program->U("uRimColor"), rim.x, rim.y, rim.z));
                     GLC(glUniform1f(program->U("uRimPower"), m.RimPower));
                 }
             }
@@ -313,8 +323,16 @@ public:
     void EndCamera() override {
         if (!_offscreenPass) return;
         _offscreenPass = false;
-        BindFramebuffer(_target);
         const RectInt& v = _pass.viewport;
+        if (_offscreen.drawFbo != _offscreen.fbo) {
+            // The multisampled drawing comes down to the texture the composite samples.
+            GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, _offscreen.drawFbo));
+            GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _offscreen.fbo));
+            _boundFbo = _offscreen.fbo;
+            GLC(glBlitFramebuffer(v.x, v.y, v.x + v.width, v.y + v.height, v.x, v.y, v.x + v.width, v.y + v.height,
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST));
+        }
+        BindFramebuffer(_target);
         GLC(glViewport(v.x, v.y, v.width, v.height));
         SetDepth(false, false);
         SetStencil(Stencil::Off);
@@ -404,7 +422,17 @@ public:
         image.width = _size.x;
         image.height = _size.y;
         image.pixels.resize(static_cast<std::size_t>(_size.x) * static_cast<std::size_t>(_size.y) * 4);
-        GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, _target));
+        GLuint source = _target;
+        if (_targetSamples > 0) {
+            // Multisampled pixels cannot be read as they are: resolved into a plain copy first.
+            EnsureResolve(_size.x, _size.y);
+            GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, _target));
+            GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolve.fbo));
+            GLC(glBlitFramebuffer(0, 0, _size.x, _size.y, 0, 0, _size.x, _size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+            GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _boundFbo));
+            source = _resolve.fbo;
+        }
+        GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, source));
         GLC(glReadPixels(0, 0, _size.x, _size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data()));
         // GL rows run from the bottom; pictures from the top.
         const std::size_t row = static_cast<std::size_t>(_size.x) * 4;
@@ -495,31 +523,49 @@ private:
     }
 
     // A mesh program variant, built on first use (a failed build stays failed: id 0).
-    Program& MeshProgram(bool lit, bool textured, bool smooth) {
-        Program& p = _mesh[(lit ? 1 : 0) | (textured ? 2 : 0) | (smooth ? 4 : 0)];
+    Program& MeshProgram(bool lit, bool textured, bool smooth, bool fog) {
+        Program& p = _mesh[(lit ? 1 : 0) | (textured ? 2 : 0) | (smooth ? 4 : 0) | (fog ? 8 : 0)];
         if (p.built) return p;
         std::string defines;
         if (lit) defines += "#define LIT 1\n";
         if (textured) defines += "#define TEXTURED 1\n";
         if (smooth) defines += "#define SMOOTH 1\n";
-        p = Link(std::string(lit ? "Lit" : "Unlit") + (textured ? " textured" : "") + (smooth ? " smooth" : ""), "Mesh.vert",
-                 MeshVertexShader, "Mesh.frag", MeshFragmentShader, defines);
+        if (fog) defines += "#define FOG 1\n";
+        p = Link(std::string(lit ? "Lit" : "Unlit") + (textured ? " textured" : "") + (smooth ? " smooth" : "") + (fog ? " fog" : ""),
+                 "Mesh.vert", MeshVertexShader, "Mesh.frag", MeshFragmentShader, defines);
         p.built = true;
         p.lit = lit;
         p.textured = textured;
         p.smooth = smooth;
+        p.fog = fog;
         return p;
+    }
+
+    // Uniforms in linear light: the shaders light and fog there.
+    static Vector3 LinearRgb(const Color& c) { return {ToLinear(c.r), ToLinear(c.g), ToLinear(c.b)}; }
+    static float ToLinear(float v) {
+        v = std::clamp(v, 0.0f, 1.0f);
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
     }
 
     void SetCameraUniforms(Program& p) {
         GLC(glUniformMatrix4fv(p.U("uViewProjection"), 1, GL_FALSE, glm::value_ptr(_viewProjection)));
-        if (!p.lit) return;
         const auto& s = _pass;
-        GLC(glUniform3f(p.U("uCameraPosition"), s.cameraPosition.x, s.cameraPosition.y, s.cameraPosition.z));
+        if (p.lit || p.fog) GLC(glUniform3f(p.U("uCameraPosition"), s.cameraPosition.x, s.cameraPosition.y, s.cameraPosition.z));
+        if (p.fog) {
+            const Vector3 fog = LinearRgb(s.fogColor);
+            GLC(glUniform3f(p.U("uFogColor"), fog.x, fog.y, fog.z));
+            GLC(glUniform3f(p.U("uCameraForward"), s.cameraForward.x, s.cameraForward.y, s.cameraForward.z));
+            GLC(glUniform1f(p.U("uFogStart"), s.fogStart));
+            GLC(glUniform1f(p.U("uFarPlane"), std::max(s.farPlane, 1e-3f)));
+        }
+        if (!p.lit) return;
+        const Vector3 light = LinearRgb(s.lightColor) * std::max(s.lightIntensity, 0.0f);
+        const Vector3 sky = LinearRgb(s.skyAmbient), ground = LinearRgb(s.groundAmbient);
         GLC(glUniform3f(p.U("uLightDirection"), s.lightDirection.x, s.lightDirection.y, s.lightDirection.z));
-        GLC(glUniform3f(p.U("uLightColor"), s.lightColor.r, s.lightColor.g, s.lightColor.b));
-        GLC(glUniform3f(p.U("uSkyAmbient"), s.skyAmbient.r, s.skyAmbient.g, s.skyAmbient.b));
-        GLC(glUniform3f(p.U("uGroundAmbient"), s.groundAmbient.r, s.groundAmbient.g, s.groundAmbient.b));
+        GLC(glUniform3f(p.U("uLightColor"), light.x, light.y, light.z));
+        GLC(glUniform3f(p.U("uSkyAmbient"), sky.x, sky.y, sky.z));
+        GLC(glUniform3f(p.U("uGroundAmbient"), ground.x, ground.y, ground.z));
     }
 
     void DrawOutlineShell(const GpuOutlineItem& item) {
@@ -640,11 +686,34 @@ private:
         glDeleteBuffers(1, &m.ibo);
     }
 
+    void EnsureResolve(int w, int h) {
+        if (_resolve.fbo && _resolve.width == w && _resolve.height == h) return;
+        DeleteResolve();
+        _resolve.width = w;
+        _resolve.height = h;
+        GLC(glGenRenderbuffers(1, &_resolve.color));
+        GLC(glBindRenderbuffer(GL_RENDERBUFFER, _resolve.color));
+        GLC(glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h));
+        GLC(glGenFramebuffers(1, &_resolve.fbo));
+        GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolve.fbo));
+        GLC(glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _resolve.color));
+        if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("[GL] the target for reading the multisampled frame back is incomplete");
+    }
+
+    void DeleteResolve() {
+        if (!_resolve.fbo) return;
+        glDeleteFramebuffers(1, &_resolve.fbo);
+        glDeleteRenderbuffers(1, &_resolve.color);
+        _resolve = {};
+    }
+
     void EnsureOffscreen(int w, int h) {
-        if (_offscreen.fbo && _offscreen.width == w && _offscreen.height == h) return;
+        if (_offscreen.fbo && _offscreen.width == w && _offscreen.height == h && _offscreen.samples == _targetSamples) return;
         DeleteOffscreen();
         _offscreen.width = w;
         _offscreen.height = h;
+        _offscreen.samples = _targetSamples;
         GLC(glGenTextures(1, &_offscreen.color));
         BindTexture(_offscreen.color);
         GLC(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
@@ -652,13 +721,26 @@ private:
         GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
         GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
         GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+        const GLsizei samples = _offscreen.samples;
         GLC(glGenRenderbuffers(1, &_offscreen.depth));
         GLC(glBindRenderbuffer(GL_RENDERBUFFER, _offscreen.depth));
-        GLC(glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h));
+        GLC(glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h));
         GLC(glGenFramebuffers(1, &_offscreen.fbo));
         BindFramebuffer(_offscreen.fbo);
         GLC(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _offscreen.color, 0));
-        GLC(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _offscreen.depth));
+        if (samples == 0) {
+            GLC(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _offscreen.depth));
+            _offscreen.drawFbo = _offscreen.fbo;
+        } else {
+            // Drawn with the target's samples, then resolved into the texture at the end.
+            GLC(glGenRenderbuffers(1, &_offscreen.msColor));
+            GLC(glBindRenderbuffer(GL_RENDERBUFFER, _offscreen.msColor));
+            GLC(glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h));
+            GLC(glGenFramebuffers(1, &_offscreen.drawFbo));
+            BindFramebuffer(_offscreen.drawFbo);
+            GLC(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _offscreen.msColor));
+            GLC(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _offscreen.depth));
+        }
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::Error("[GL] the offscreen target for the grey-scale effect is incomplete");
     }
@@ -666,6 +748,10 @@ private:
     void DeleteOffscreen() {
         if (!_offscreen.fbo) return;
         if (_boundTexture == _offscreen.color) _boundTexture = 0;
+        if (_offscreen.drawFbo != _offscreen.fbo) {
+            glDeleteFramebuffers(1, &_offscreen.drawFbo);
+            glDeleteRenderbuffers(1, &_offscreen.msColor);
+        }
         glDeleteFramebuffers(1, &_offscreen.fbo);
         glDeleteTextures(1, &_offscreen.color);
         glDeleteRenderbuffers(1, &_offscreen.depth);
@@ -756,15 +842,22 @@ private:
     GlDeviceOptions _options;
     bool _es = false;
     bool _abandoned = false;
-    Program _mesh[8];
+    Program _mesh[16];
     Program _placeholder, _outline, _grey, _draw2D;
     GLuint _emptyVao = 0, _vao2D = 0, _vbo2D = 0, _ibo2D = 0, _white = 0;
     std::unordered_map<std::uint64_t, GpuMesh> _meshes;
     std::unordered_map<std::uint64_t, GpuTexture> _textures;
     struct Offscreen {
-        GLuint fbo = 0, color = 0, depth = 0;
-        int width = 0, height = 0;
+        // fbo holds the texture the composite samples; drawFbo is what the camera draws
+        // into: the same one, or a multisampled one resolved into it.
+        GLuint fbo = 0, color = 0, depth = 0, drawFbo = 0, msColor = 0;
+        int width = 0, height = 0, samples = 0;
     } _offscreen;
+    struct Resolve {
+        GLuint fbo = 0, color = 0;
+        int width = 0, height = 0;
+    } _resolve;
+    int _targetSamples = 0;
     bool _offscreenPass = false;
     GpuCameraPass _pass;
     Matrix4x4 _viewProjection{1.0f};

@@ -1,5 +1,5 @@
 // Shader sources. Every stage sticks to what GLSL 3.30 and GLSL ES 3.00 share: in/out,
-// layout locations on vertex inputs, plain uniforms, texture(), dFdx/dFdy, gl_VertexID.
+// layout locations on vertex inputs, plain uniforms, texture(), texelFetch(), dFdx/dFdy, gl_VertexID.
 #include "backends/gl/GlShaders.h"
 
 namespace Tamarisk::Gl {
@@ -9,8 +9,13 @@ std::string ShaderPrefix(bool openGlEs) {
 }
 
 // Variants by defines: LIT (light and ambient, rim), TEXTURED, SMOOTH (normals from the
-// mesh; flat ones come from each face). Interpolants cost the rasteriser's set-up per
-// triangle, so each variant passes only what it uses.
+// mesh; flat ones come from each face), FOG (distance fog). Interpolants cost the
+// rasteriser's set-up per triangle, so each variant passes only what it uses.
+//
+// Colours arrive as authored (sRGB). Lighting and fog work in linear light: the surface
+// colour is decoded, lit (the light uniforms are linear already), passed through a tone
+// curve that leaves everything up to 0.8 alone and rolls off above it, and encoded again,
+// so that a colour facing the key light shows as itself rather than blown out.
 const char* const MeshVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -20,7 +25,7 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform vec4 uColor;
 out vec4 vColor;
-#ifdef LIT
+#if defined(LIT) || defined(FOG)
 out vec3 vWorld;
 #endif
 #ifdef SMOOTH
@@ -32,7 +37,7 @@ out vec2 vUv;
 #endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-#ifdef LIT
+#if defined(LIT) || defined(FOG)
     vWorld = world.xyz;
 #endif
 #ifdef SMOOTH
@@ -56,9 +61,11 @@ uniform sampler2D uTexture;
 #ifdef SMOOTH
 in vec3 vNormal;
 #endif
-#ifdef LIT
+#if defined(LIT) || defined(FOG)
 in vec3 vWorld;
 uniform vec3 uCameraPosition;
+#endif
+#ifdef LIT
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
@@ -67,11 +74,30 @@ uniform int uRim;
 uniform vec3 uRimColor;
 uniform float uRimPower;
 #endif
+#ifdef FOG
+uniform vec3 uFogColor;
+uniform vec3 uCameraForward;
+uniform float uFogStart;
+uniform float uFarPlane;
+#endif
+vec3 ToLinear(vec3 c) {
+    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
+vec3 ToSrgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+vec3 Tone(vec3 c) {
+    const float knee = 0.8;
+    vec3 over = max(c - knee, 0.0);
+    return min(c, vec3(knee)) + (1.0 - knee) * (1.0 - exp(-over / (1.0 - knee)));
+}
 void main() {
     vec4 base = vColor;
 #ifdef TEXTURED
     base *= texture(uTexture, vUv);
 #endif
+    vec3 colour = ToLinear(base.rgb);
 #ifdef LIT
     vec3 toCamera = normalize(uCameraPosition - vWorld);
 #ifdef SMOOTH
@@ -83,9 +109,17 @@ void main() {
     if (dot(n, toCamera) < 0.0) n = -n;
     float diffuse = max(dot(n, -uLightDirection), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 colour = base.rgb * (ambient + uLightColor * diffuse);
+    colour *= ambient + uLightColor * diffuse;
     if (uRim != 0) colour += uRimColor * pow(1.0 - max(dot(n, toCamera), 0.0), uRimPower) * 0.7;
-    fragColor = vec4(min(colour, vec3(1.0)), base.a);
+    colour = Tone(colour);
+#endif
+#ifdef FOG
+    float depth = dot(vWorld - uCameraPosition, uCameraForward) / uFarPlane;
+    float fog = clamp((depth - uFogStart) / max(1.0 - uFogStart, 1e-4), 0.0, 1.0);
+    colour = mix(colour, uFogColor, fog);
+#endif
+#if defined(LIT) || defined(FOG)
+    fragColor = vec4(ToSrgb(colour), base.a);
 #else
     fragColor = base;
 #endif
@@ -128,13 +162,14 @@ void main() {
 }
 )";
 
+// The source has the target's size, the camera's pixels at their own place in it.
 const char* const GrayscaleFragmentShader = R"(
 in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D uSource;
 uniform float uAmount;
 void main() {
-    vec4 c = texture(uSource, vUv);
+    vec4 c = texelFetch(uSource, ivec2(gl_FragCoord.xy), 0);
     float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
     fragColor = vec4(mix(c.rgb, vec3(grey), uAmount), c.a);
 }

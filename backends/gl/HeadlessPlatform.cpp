@@ -1,6 +1,7 @@
 // EGL surfaceless context (EGL_PLATFORM_SURFACELESS_MESA) plus a framebuffer object with
-// colour and depth-stencil renderbuffers; the framebuffer is bound at the start of each
-// frame, so the device draws into it as it would into a window.
+// colour and depth-stencil renderbuffers, multisampled 4x where the driver allows (as a
+// window is); the framebuffer is bound at the start of each frame, so the device draws
+// into it as it would into a window.
 #include "backends/gl/HeadlessPlatform.h"
 
 #include "engine/base/Log.h"
@@ -10,6 +11,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+
 namespace Tamarisk::Gl {
 
 struct HeadlessPlatform::State {
@@ -17,6 +20,7 @@ struct HeadlessPlatform::State {
     EGLContext context = EGL_NO_CONTEXT;
     GLuint fbo = 0, color = 0, depth = 0;
     Engine::Vector2Int size{0, 0};
+    GLint samples = 0;
     std::uint64_t generation = 0;
     bool ok = false;
     bool compatibility = false;
@@ -58,6 +62,11 @@ struct HeadlessPlatform::State {
     }
 
     void CreateTarget() {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        // A compatibility context serves peers that read the framebuffer themselves, which a
+        // multisampled one would refuse.
+        samples = compatibility ? 0 : std::min<GLint>(4, most);
         glGenFramebuffers(1, &fbo);
         glGenRenderbuffers(1, &color);
         glGenRenderbuffers(1, &depth);
@@ -67,9 +76,9 @@ struct HeadlessPlatform::State {
 
     void SizeTarget() {
         glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);

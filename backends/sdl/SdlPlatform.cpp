@@ -1,7 +1,9 @@
 // The SDL2 window platform. Pointer positions become drawable pixels from the bottom-left
 // corner, as cameras and the interface count them. Mouse events SDL makes up from real
 // touches are dropped (the touches arrive as touches); with SDL_HINT_MOUSE_TOUCH_EVENTS a
-// mouse also drives finger 0, so touch paths can be tried on a desktop.
+// mouse also drives finger 0, so touch paths can be tried on a desktop. Edges are
+// multisampled 4x: by the window itself where the display server gives such a window, else
+// through a multisampled framebuffer of the platform's own, resolved into the window.
 #include "backends/sdl/SdlPlatform.h"
 
 #include "backends/sdl/SdlKeys.h"
@@ -11,6 +13,9 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
 
 namespace Tamarisk::Sdl {
 
@@ -29,13 +34,16 @@ void KeepDriverLoaded() {
 
 class SdlPlatform final : public Engine::Platform {
 public:
-    SdlPlatform(SDL_Window* window, SDL_GLContext context)
+    SdlPlatform(SDL_Window* window, SDL_GLContext context, bool multisample)
         : _window(window), _context(context), _windows(X11WindowSearch::For(window)) {
+        if (!multisample) _samples = 0;
         UpdateSizes();
     }
 
     ~SdlPlatform() override {
         _windows.reset();  // it reads through SDL's X connection, which goes with the video
+        SDL_GL_MakeCurrent(_window, _context);
+        DeleteTarget();
         SDL_GL_DeleteContext(_context);
         SDL_DestroyWindow(_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -56,10 +64,25 @@ public:
         SDL_GL_MakeCurrent(_window, _context);
         SDL_Event e;
         while (SDL_PollEvent(&e)) Handle(e);
+        EnsureTarget();
+        glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     }
 
     void EndFrame() override {
-        if (_visible) SDL_GL_SwapWindow(_window);
+        if (!_visible) return;
+        if (_fbo) {
+            // The multisampled frame is resolved into a plain one, which is copied into the
+            // window's own buffer (a resolve straight into a window is not safe everywhere).
+            const int w = _targetSize.x, h = _targetSize.y;
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        SDL_GL_SwapWindow(_window);
     }
 
     Vector2 DrawableSize() const override { return _drawable; }
@@ -70,6 +93,61 @@ public:
     void StopTextInput() override { SDL_StopTextInput(); }
 
 private:
+    // The drawing target follows the drawable's size; without multisampling the window's
+    // own buffer is drawn into directly.
+    void EnsureTarget() {
+        const Engine::Vector2Int size{static_cast<int>(_drawable.x), static_cast<int>(_drawable.y)};
+        if (_samples < 0) {
+            // A window that has its own samples is drawn into directly; otherwise frames go
+            // through a multisampled framebuffer of ours.
+            GLint own = 0, most = 0;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glGetIntegerv(GL_SAMPLES, &own);
+            glGetIntegerv(GL_MAX_SAMPLES, &most);
+            _samples = own > 0 ? 0 : std::clamp<GLint>(most, 0, 4);
+            const int shown = own > 0 ? own : _samples;
+            Engine::Log::Info(shown > 0 ? "[SDL] " + std::to_string(shown) + "x multisampling" + (own > 0 ? " (the window's)" : "")
+                                        : std::string("[SDL] no multisampling"));
+        }
+        if (_samples == 0 || size.x <= 0 || size.y <= 0 || (_fbo && size == _targetSize)) return;
+        DeleteTarget();
+        _targetSize = size;
+        glGenRenderbuffers(1, &_color);
+        glBindRenderbuffer(GL_RENDERBUFFER, _color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_RGBA8, size.x, size.y);
+        glGenRenderbuffers(1, &_depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, _depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+        glGenFramebuffers(1, &_fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depth);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glGenRenderbuffers(1, &_resolveColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, _resolveColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+        glGenFramebuffers(1, &_resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _resolveColor);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!complete) {
+            Engine::Log::Error("[SDL] the multisampled framebuffer is incomplete; drawing straight into the window");
+            DeleteTarget();
+            _samples = 0;
+        }
+    }
+
+    void DeleteTarget() {
+        if (!_fbo) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &_fbo);
+        glDeleteRenderbuffers(1, &_color);
+        glDeleteRenderbuffers(1, &_depth);
+        glDeleteFramebuffers(1, &_resolveFbo);
+        glDeleteRenderbuffers(1, &_resolveColor);
+        _fbo = _color = _depth = _resolveFbo = _resolveColor = 0;
+    }
+
     void UpdateSizes() {
         int w = 0, h = 0;
         SDL_GetWindowSize(_window, &w, &h);
@@ -165,6 +243,10 @@ private:
         return static_cast<int>(_fingers.size()) - (release ? 0 : 1);
     }
 
+    // Drawn into (multisampled), then resolved into the plain copy presented.
+    GLuint _fbo = 0, _color = 0, _depth = 0, _resolveFbo = 0, _resolveColor = 0;
+    Engine::Vector2Int _targetSize{0, 0};
+    GLint _samples = -1;  // of our own framebuffer; -1 until the context is asked, 0 for none
     SDL_Window* _window;
     SDL_GLContext _context;
     Vector2 _drawable{0, 0};
@@ -203,8 +285,19 @@ std::unique_ptr<Engine::Platform> CreateSdlPlatform(const Engine::PlatformSettin
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    // A window of a display server asks for 4x samples of its own (presented as they are);
+    // the offscreen driver has none to give, and its frames go through our framebuffer.
+    const bool onDisplay = settings.multisample && SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") != 0;
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, onDisplay ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, onDisplay ? 4 : 0);
     SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           settings.width, settings.height, flags);
+    if (!window && onDisplay) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                                  settings.height, flags);
+    }
     if (!window) {
         std::unique_ptr<Engine::Platform> none = fail("no window");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -221,7 +314,7 @@ std::unique_ptr<Engine::Platform> CreateSdlPlatform(const Engine::PlatformSettin
     // Text events only while a text field wants them.
     SDL_StopTextInput();
     Engine::Log::Info(std::string("[SDL] window on the ") + SDL_GetCurrentVideoDriver() + " video driver");
-    return std::make_unique<SdlPlatform>(window, context);
+    return std::make_unique<SdlPlatform>(window, context, settings.multisample);
 }
 
 }  // namespace Tamarisk::Sdl

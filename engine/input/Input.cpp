@@ -20,6 +20,10 @@ struct InputState {
     std::vector<Touch> touches;
     std::vector<TextEvent> text;
     bool simulateMouse = true;
+    // Who owns the primary pointer's current (or just ended) press.
+    enum class Owner { None, Interface, Scene } owner = Owner::None;
+    bool overInterface = false;
+    bool interfaceAnswered = false;
 };
 InputState& State() {
     static InputState s;
@@ -79,6 +83,10 @@ void Input::Sample() {
         std::lock_guard lock(s.queueMutex);
         events.swap(s.queue);
     }
+    // A press ended in the last frame gives up its owner; one still held keeps it.
+    if (!s.held[0]) s.owner = InputState::Owner::None;
+    s.overInterface = false;
+    s.interfaceAnswered = false;
     s.down = {};
     s.up = {};
     s.scroll = {0, 0};
@@ -142,6 +150,26 @@ void Input::Reset() {
     s.touches.clear();
     s.text.clear();
     s.simulateMouse = true;
+    s.owner = InputState::Owner::None;
+    s.overInterface = false;
+    s.interfaceAnswered = false;
+}
+
+bool Input::IsPointerTaken() { return State().owner == InputState::Owner::Interface; }
+bool Input::GetSceneButtonDown() { return GetMouseButtonDown(0) && !IsPointerTaken(); }
+bool Input::GetSceneButton() { return GetMouseButton(0) && !IsPointerTaken(); }
+bool Input::GetSceneButtonUp() { return GetMouseButtonUp(0) && !IsPointerTaken(); }
+bool Input::IsPointerOverInterface() { return State().overInterface; }
+bool Input::InterfaceAnsweredThisFrame() { return State().interfaceAnswered; }
+
+void Input::ReportInterfacePointer(bool overInterface) {
+    auto& s = State();
+    s.overInterface = overInterface;
+    s.interfaceAnswered = true;
+}
+
+void Input::TakePointerPress(bool byInterface) {
+    State().owner = byInterface ? InputState::Owner::Interface : InputState::Owner::Scene;
 }
 
 namespace {

@@ -73,6 +73,28 @@ public:
     // Touches also drive mouse button 0 and the mouse position (finger 0), as on a phone.
     static void SetSimulateMouseWithTouches(bool on);
 
+    // --- one path for the pointer --------------------------------------------------
+    // Each frame the interface (UI::EventSystem, run right after the sample) sees the
+    // primary pointer (mouse button 0, or the first finger) before anything in the scene.
+    // A press that lands on an interface element is the interface's, with every frame it is
+    // held and its release; a press that lands on nothing stays the scene's to the end,
+    // wherever it is released. Scene readers (picking, the framework's touch events) act
+    // only on what the interface left: GetSceneButtonDown, GetSceneButton, GetSceneButtonUp.
+    // Without an event system nothing is taken and the scene gets every press.
+    static bool IsPointerTaken();
+    static bool GetSceneButtonDown();
+    static bool GetSceneButton();
+    static bool GetSceneButtonUp();
+    // Whether the interface's hit test found an element under the pointer this frame, as the
+    // event system saw it when it handled the frame's events (a button that closes its
+    // panel on a click still counts for the frame of that click). False until it has run.
+    static bool IsPointerOverInterface();
+    static bool InterfaceAnsweredThisFrame();
+    // The event system's report for this frame: what lay under the pointer, and, in a
+    // frame where the press began, whether the interface took it.
+    static void ReportInterfacePointer(bool overInterface);
+    static void TakePointerPress(bool byInterface);
+
     // --- the event feed -----------------------------------------------------------
     static void QueueEvent(const InputEvent& e);
     // Applies the queued events: the frame's down and up flags are those of this sample.

@@ -33,6 +33,8 @@ struct PlatformSettings {
     bool resizable = true;
     bool highDpi = true;
     bool vsync = true;
+    // Edges smoothed by 4x multisampling where the graphics driver gives it.
+    bool multisample = true;
 };
 
 class Platform {

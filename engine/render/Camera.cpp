@@ -142,6 +142,9 @@ TAMARISK_REFLECT_CLASS(Camera, "Engine.Camera") {
         .Field("Rect", &T::Rect)
         .Field("ClearFlags", &T::ClearFlags)
         .Field("BackgroundColor", &T::BackgroundColor)
+        .Field("Fog", &T::Fog)
+        .Field("FogColor", &T::FogColor)
+        .Field("FogStart", &T::FogStart)
         .Field("TargetSize", &T::TargetSize);
 }
 

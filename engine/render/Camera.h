@@ -50,6 +50,12 @@ public:
     ViewportRect Rect;
     eCameraClearFlags ClearFlags = eCameraClearFlags::SolidColor;
     Color BackgroundColor{0.561f, 0.816f, 0.941f, 1.0f};  // sky #8FD0F0
+    // Distance fog: lit and unlit surfaces blend towards FogColor from FogStart (a fraction
+    // of the far clip distance, measured along the view) to all fog at the far plane, so
+    // that distant props read lighter and paler. Off unless set.
+    bool Fog = false;
+    Color FogColor{0.561f, 0.816f, 0.941f, 1.0f};  // sky #8FD0F0
+    float FogStart = 0.6f;
     // Pixel size of the render target; the renderer keeps it in step with the window.
     Vector2Int TargetSize{1280, 720};
 

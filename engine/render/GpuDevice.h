@@ -47,11 +47,20 @@ struct GpuCameraPass {
     Vector3 cameraPosition{0, 0, 0};
     // 0: as drawn; 1: fully grey (drawn offscreen first, then composited).
     float grayscale = 0;
-    // Direction the light travels, unit length.
+    // Direction the light travels, unit length. Colours are as authored (sRGB, like every
+    // colour of a scene); the device lights in linear light and brings the result back.
     Vector3 lightDirection{0, -1, 0};
     Color lightColor = Color::White();
+    float lightIntensity = 1.0f;
     Color skyAmbient{0.5f, 0.5f, 0.5f, 1};
     Color groundAmbient{0.3f, 0.3f, 0.3f, 1};
+    // Distance fog (Camera::Fog): towards fogColor from fogStart (a fraction of farPlane,
+    // along cameraForward) to all fog at farPlane.
+    bool fog = false;
+    Color fogColor = Color::White();
+    float fogStart = 0.6f;
+    float farPlane = 1000.0f;
+    Vector3 cameraForward{0, 0, 1};
 };
 
 // Work of the last frame, as the device counted it.

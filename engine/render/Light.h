@@ -1,5 +1,8 @@
 // The scene's directional light (the first enabled one): warm key light along its node's
-// forward axis, plus the cool sky and ground ambient lit materials add to it.
+// forward axis, plus the cool sky and ground ambient lit materials add to it. Colours are
+// authored as sRGB; lighting adds them in linear light, where Intensity scales the key.
+// The defaults sum to about 1 for a face turned to the light, so that a material shows its
+// own colour there and only its shadowed sides darken.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -130,16 +130,24 @@ void Renderer::RenderCamera(Camera& camera, Vector2Int size) {
         pass.grayscale = Math::Clamp01(grey->Amount);
     if (const Light* light = Light::Main()) {
         pass.lightDirection = glm::normalize(light->GetNode()->Forward());
-        pass.lightColor = light->LightColor * light->Intensity;
+        pass.lightColor = light->LightColor;
+        pass.lightIntensity = light->Intensity;
         pass.skyAmbient = light->SkyAmbient;
         pass.groundAmbient = light->GroundAmbient;
     } else {
         // Without a light the scene is still readable: light from above, front left.
         pass.lightDirection = glm::normalize(Vector3(0.4f, -0.8f, 0.45f));
-        pass.lightColor = {0.7f, 0.68f, 0.62f, 1};
-        pass.skyAmbient = {0.55f, 0.6f, 0.66f, 1};
-        pass.groundAmbient = {0.4f, 0.38f, 0.36f, 1};
+        // (a Light's own defaults)
+        pass.lightColor = {1.0f, 0.96f, 0.88f, 1.0f};
+        pass.lightIntensity = 0.75f;
+        pass.skyAmbient = {0.56f, 0.64f, 0.74f, 1.0f};
+        pass.groundAmbient = {0.42f, 0.38f, 0.36f, 1.0f};
     }
+    pass.fog = camera.Fog;
+    pass.fogColor = camera.FogColor;
+    pass.fogStart = Math::Clamp01(camera.FogStart);
+    pass.farPlane = camera.FarClipPlane;
+    pass.cameraForward = camera.GetNode()->Forward();
 
     const Matrix4x4 viewProjection = pass.projection * pass.view;
     const auto planes = FrustumPlanes(viewProjection);

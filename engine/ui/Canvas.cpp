@@ -65,6 +65,21 @@ void Canvas::SetWorldSize(Vector2 size) {
 void Canvas::SetSortingOrder(int order) { _sortingOrder = order; MarkDrawDirty(); }
 void Canvas::SetWorldCamera(Camera* camera) { _worldCamera = camera; MarkLayoutDirty(); }
 
+void Canvas::SetOverrideSorting(bool on) {
+    if (_overrideSorting == on) return;
+    _overrideSorting = on;
+    MarkLayoutDirty();
+    // The canvas around it gains or loses the elements below this one.
+    if (Canvas* outer = Enclosing()) outer->MarkLayoutDirty();
+}
+
+Canvas* Canvas::Enclosing() const {
+    Node* parent = GetNode()->Parent();
+    return parent ? parent->GetComponentInParent<Canvas>() : nullptr;
+}
+
+bool Canvas::DrawsOnItsOwn() const { return _overrideSorting || !Enclosing(); }
+
 void Canvas::Awake() {
     if (!GetComponent<RectTransform>()) GetNode()->AddComponent<RectTransform>();
     if (_renderMode == eRenderMode::WorldSpace && !GetComponent<WorldCanvasRenderer>()) GetNode()->AddComponent<WorldCanvasRenderer>();
@@ -73,23 +88,28 @@ void Canvas::Awake() {
 void Canvas::OnEnable() {
     Registry().push_back(this);
     MarkLayoutDirty();
+    if (_overrideSorting)
+        if (Canvas* outer = Enclosing()) outer->MarkLayoutDirty();
 }
 
-void Canvas::OnDisable() { std::erase(Registry(), this); }
+void Canvas::OnDisable() {
+    std::erase(Registry(), this);
+    if (_overrideSorting)
+        if (Canvas* outer = Enclosing()) outer->MarkLayoutDirty();
+}
 
 std::vector<Canvas*> Canvas::AllCanvases() {
     std::vector<Canvas*> roots;
-    for (Canvas* c : Registry()) {
-        if (c->_renderMode == eRenderMode::WorldSpace) continue;
-        Node* parent = c->GetNode()->Parent();
-        if (!parent || !parent->GetComponentInParent<Canvas>()) roots.push_back(c);
-    }
+    for (Canvas* c : Registry())
+        if (c->_renderMode != eRenderMode::WorldSpace && c->DrawsOnItsOwn()) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->_sortingOrder < b->_sortingOrder; });
     return roots;
 }
 
 Rect Canvas::ScreenRect() const {
     if (_renderMode == eRenderMode::WorldSpace) return {0, 0, _worldSize.x, _worldSize.y};
+    if (_overrideSorting)
+        if (const Canvas* outer = Enclosing()) return outer->ScreenRect();
     if (_renderMode == eRenderMode::ScreenSpaceCamera)
         if (Camera* camera = _worldCamera.Get()) {
             const Vector4 r = camera->PixelRect();
@@ -116,6 +136,8 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
 
 float Canvas::ScaleFactor() const {
     const CanvasScaler* scaler = GetComponent<CanvasScaler>();
+    if (!scaler && _overrideSorting)
+        if (const Canvas* outer = Enclosing()) return outer->ScaleFactor();
     const float s = scaler ? scaler->ScaleFor(ScreenRect().Size()) : 1.0f;
     return std::isfinite(s) && s > 1e-4f ? s : 1.0f;
 }
@@ -146,9 +168,11 @@ void Canvas::UpdateLayout() {
 void Canvas::LayoutNode(Node& node, RectTransform* parent, const Matrix4x4& parentToScreen, const Rect& parentRect,
                         CanvasElement inherited, int depth) {
     if (!node.ActiveInHierarchy()) return;
-    // A world-space canvas below this one lays itself out and is drawn in the scene.
+    // A world-space canvas below this one lays itself out and is drawn in the scene; a
+    // nested canvas that sorts on its own lays out and draws what is below it.
     if (&node != GetNode())
-        if (const Canvas* own = node.GetComponent<Canvas>(); own && own->Enabled() && own->_renderMode == eRenderMode::WorldSpace)
+        if (const Canvas* own = node.GetComponent<Canvas>();
+            own && own->Enabled() && (own->_renderMode == eRenderMode::WorldSpace || own->_overrideSorting))
             return;
     if (depth > kMaxDepth) {
         if (!_depthWarned)
@@ -261,6 +285,7 @@ TAMARISK_REFLECT_CLASS(Canvas, "Engine.UI.Canvas") {
     type.Base<Behaviour>()
         .Field("renderMode", &T::_renderMode)
         .Field("sortingOrder", &T::_sortingOrder)
+        .Field("overrideSorting", &T::_overrideSorting)
         .Field("worldCamera", &T::_worldCamera)
         .Field("worldSize", &T::_worldSize);
 }

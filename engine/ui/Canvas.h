@@ -45,6 +45,15 @@ public:
     void SetRenderMode(eRenderMode mode);
     int SortingOrder() const { return _sortingOrder; }
     void SetSortingOrder(int order);
+    // A canvas nested in another normally draws as part of it. With overrideSorting it
+    // draws (and is hit-tested) on its own, in its own sorting order among the root
+    // canvases, filling its enclosing canvas's screen rectangle at that canvas's scale
+    // (unless it has a CanvasScaler of its own): a layer under or over the rest of an
+    // interface, such as head-up markers below every window or a fade above everything.
+    bool OverrideSorting() const { return _overrideSorting; }
+    void SetOverrideSorting(bool on);
+    // True when the canvas draws its own list: a root, or a nested one with overrideSorting.
+    bool DrawsOnItsOwn() const;
     // The camera of a ScreenSpaceCamera canvas: the canvas fills its viewport.
     Camera* WorldCamera() const { return _worldCamera.Get(); }
     void SetWorldCamera(Camera* camera);
@@ -52,8 +61,9 @@ public:
     Vector2 WorldSize() const { return _worldSize; }
     void SetWorldSize(Vector2 size);
 
-    // Enabled root canvases of the screen (not nested in another canvas, not in world
-    // space), lowest sorting order first; equal orders keep their order of activation.
+    // Enabled canvases of the screen that draw on their own (roots not in world space, and
+    // nested ones with overrideSorting), lowest sorting order first; equal orders keep
+    // their order of activation.
     static std::vector<Canvas*> AllCanvases();
 
     // The screen rectangle the canvas fills, in pixels; (0, 0) to WorldSize for WorldSpace.
@@ -86,9 +96,12 @@ private:
     void LayoutNode(Node& node, RectTransform* parent, const Matrix4x4& parentToScreen, const Rect& parentRect,
                     CanvasElement inherited, int depth);
     void BuildDrawList();
+    // The nearest canvas above this one's node, or nullptr for a root.
+    Canvas* Enclosing() const;
 
     eRenderMode _renderMode = eRenderMode::ScreenSpaceOverlay;
     int _sortingOrder = 0;
+    bool _overrideSorting = false;
     Ref<Camera> _worldCamera;
     Vector2 _worldSize{400, 200};
 

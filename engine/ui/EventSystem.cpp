@@ -93,7 +93,14 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     Vector2 position = Vector2(Input::MousePosition());
     for (const Pointer& p : _pointers)
         if (p.id == id && p.known) position = p.data.position;
-    return Raycast(position).node.Get() != nullptr;
+    return IsPointerOverInterface(position);
+}
+
+bool EventSystem::IsPointerOverInterface(Vector2 screen) {
+    // The frame's pointer has the answer the events were delivered by, even when a handler
+    // has since closed the element it was over.
+    if (Input::InterfaceAnsweredThisFrame() && screen == Vector2(Input::MousePosition())) return Input::IsPointerOverInterface();
+    return Raycast(screen).node.Get() != nullptr;
 }
 
 void EventSystem::SetSelectedGameObject(Node* node) {
@@ -135,11 +142,21 @@ void EventSystem::UpdateHover(Pointer& p, Node* target) {
 void EventSystem::Process() {
     if (_lastFrame == Time::FrameCount()) return;
     _lastFrame = Time::FrameCount();
-    ProcessPointer(0, Vector2(Input::MousePosition()), Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0),
-                   Input::MouseScrollDelta());
+    // The interface has the first look at the frame's pointer: what lies under it is said
+    // before any handler runs, and a press on an element is taken from the scene.
+    const Vector2 position = Vector2(Input::MousePosition());
+    const bool pressed = Input::GetMouseButtonDown(0);
+    Node* target = Raycast(position).node.Get();
+    Input::ReportInterfacePointer(target != nullptr);
+    if (pressed) Input::TakePointerPress(target != nullptr);
+    Handle(0, position, pressed, Input::GetMouseButtonUp(0), Input::MouseScrollDelta(), target);
 }
 
 void EventSystem::ProcessPointer(int pointerId, Vector2 position, bool pressed, bool released, Vector2 scroll) {
+    Handle(pointerId, position, pressed, released, scroll, Raycast(position).node.Get());
+}
+
+void EventSystem::Handle(int pointerId, Vector2 position, bool pressed, bool released, Vector2 scroll, Node* target) {
     // Handlers may disable this system; the pointer is looked up again after each call.
     const Ref<Component> self(this);
     Pointer& first = GetPointer(pointerId);
@@ -148,7 +165,6 @@ void EventSystem::ProcessPointer(int pointerId, Vector2 position, bool pressed, 
     d.position = position;
     d.scrollDelta = scroll;
     first.known = true;
-    Node* target = Raycast(position).node.Get();
     UpdateHover(first, target);
     if (!self) return;
     Pointer& p = GetPointer(pointerId);

@@ -44,7 +44,12 @@ public:
 
     // True when the pointer (the mouse, or the finger with that id) is over an element the
     // hit test sees: game input ignores such taps. -1 asks about the mouse pointer.
+    // For the frame's pointer this is the answer the frame's events were delivered by.
     bool IsPointerOverGameObject(int pointerId = -1) const;
+    // Whether an element lies under the screen point: for the frame's pointer position, the
+    // event system's answer of this frame (see Input::IsPointerOverInterface), otherwise a
+    // hit test now. The framework's input readings ask this, so both give one answer.
+    static bool IsPointerOverInterface(Vector2 screen);
 
     Node* CurrentSelectedGameObject() const { return _selected.Get(); }
     void SetSelectedGameObject(Node* node);
@@ -54,7 +59,8 @@ public:
     float pixelDragThreshold = 10.0f;
 
     // Reads this frame's pointer input and delivers the events. Run once per frame, after
-    // the input sample (UISystem::BeginFrame does it).
+    // the input sample and before any update (UISystem::BeginFrame does it); it tells Input
+    // what it took, so that only the rest reaches the scene.
     void Process();
     // The same, for a pointer the caller moves (tests and tools): position and button state.
     void ProcessPointer(int pointerId, Vector2 position, bool pressed, bool released, Vector2 scroll = {0, 0});
@@ -76,6 +82,7 @@ private:
         std::vector<Ref<Node>> hovered;  // the hovered element and its ancestors
     };
     Pointer& GetPointer(int id);
+    void Handle(int pointerId, Vector2 position, bool pressed, bool released, Vector2 scroll, Node* target);
     void UpdateHover(Pointer& p, Node* target);
 
     std::vector<Pointer> _pointers;

@@ -79,11 +79,13 @@ RectTransform* RectTransform::ParentRect() const {
 
 Canvas* RectTransform::GetCanvas() const {
     Canvas* found = nullptr;
+    // The outermost canvas, unless a nearer one draws on its own (in the world, or sorted).
     for (Node* n = GetNode(); n; n = n->Parent())
         if (Canvas* c = n->GetComponent<Canvas>()) {
             // A world-space canvas is the root of what is below it, wherever it hangs.
             if (c->RenderMode() == eRenderMode::WorldSpace) return c;
             found = c;
+            if (c->OverrideSorting()) break;
         }
     return found;
 }

@@ -23,7 +23,12 @@ void KHeadUpDisplay::Initialize(KHeadUpDisplayCanvas* hud_canvas, Engine::Node* 
     if (_billboardType == eHudBillboardType::Max) return;
     _hudCanvas = hud_canvas;
     _targetTM = targetTM;
-    Engine::Node* parent = parentTM ? parentTM : (hud_canvas ? hud_canvas->GetNode() : nullptr);
+    // A screen marker goes on its canvas's marker layer, under every window of the
+    // interface; a world panel is drawn with the scene wherever it hangs. A parent the
+    // caller names wins.
+    Engine::Node* parent = parentTM;
+    if (!parent && hud_canvas)
+        parent = hud_canvas->HudType() == eHudType::World3D ? hud_canvas->GetNode() : hud_canvas->MarkerLayer();
     if (parent) GetNode()->SetParent(parent, false);
     if (hud_canvas && hud_canvas->HudType() == eHudType::World3D) MakeWorldPanel();
     KEventHandler::ExecuteEvent(this, "OnHeadUpDisplayInitialized");

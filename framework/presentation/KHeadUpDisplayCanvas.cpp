@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/RefReflection.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/presentation/KHeadUpDisplay.h"
 
 #include <algorithm>
@@ -13,6 +14,28 @@ void KHeadUpDisplayCanvas::Initialize(eHudType hud_type, Engine::UI::Canvas* can
     _hudType = hud_type;
     _canvas = canvas;
     _camera = camera;
+}
+
+Engine::Node* KHeadUpDisplayCanvas::MarkerLayer() {
+    if (Engine::Node* layer = _markerLayer.Get()) return layer;
+    Engine::Node* host = _canvas ? _canvas->GetNode() : GetNode();
+    const char* name = _hudType == eHudType::World3D ? "World3D Markers" : "Overlay2D Markers";
+    Engine::Node* layer = Engine::Node::Create(name, host);
+    layer->SetLayer(host->Layer());
+    auto* rect = layer->AddComponent<Engine::UI::RectTransform>();
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    auto* canvas = layer->AddComponent<Engine::UI::Canvas>();
+    canvas->SetOverrideSorting(true);
+    canvas->SetSortingOrder(MarkerSortingOrder);
+    // Laid out now, so a display placed this frame already measures against it.
+    canvas->UpdateLayout();
+    _markerLayer = layer;
+    return layer;
+}
+
+void KHeadUpDisplayCanvas::OnDestroy() {
+    if (Engine::Node* layer = _markerLayer.Get()) Engine::Object::Destroy(layer);
 }
 
 KHeadUpDisplay* KHeadUpDisplayCanvas::AddHud(KHeadUpDisplay* hud) {

@@ -1,5 +1,7 @@
 // The head-up displays on one interface canvas, followed with one camera, and their fade by
-// distance: displays near the camera fade out so that they do not hide what is close.
+// distance: displays near the camera fade out so that they do not hide what is close. The
+// displays live on a layer of their own under the canvas (a nested canvas that sorts on
+// its own, below everything): over the 3D view, under every window, popup and the fade.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -35,17 +37,24 @@ public:
     KHeadUpDisplay* GetHud(int idx) const;
     std::size_t HudCount() const { return _huds.size(); }
 
+    // The node displays are put under: a child of the canvas's node carrying a canvas with
+    // MarkerSortingOrder, made on first use and destroyed with this component.
+    Engine::Node* MarkerLayer();
+    static constexpr int MarkerSortingOrder = -32768;
+
     // One pass of the distance fade; the engine calls it after every update of the frame.
     void FadeByDistance();
 
 protected:
     void LateUpdate() override { FadeByDistance(); }
+    void OnDestroy() override;
 
 private:
     eHudType _hudType = eHudType::Overlay2D;
     float _fadeDistance = 0.0f;
     Engine::Ref<Engine::UI::Canvas> _canvas;
     Engine::Ref<Engine::Camera> _camera;
+    Engine::Ref<Engine::Node> _markerLayer;
     // Displays destroyed elsewhere read as none here until ClearHud.
     std::vector<Engine::Ref<KHeadUpDisplay>> _huds;
     TAMARISK_REFLECT_FRIEND(KHeadUpDisplayCanvas);

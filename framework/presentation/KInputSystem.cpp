@@ -4,6 +4,7 @@
 #include "engine/core/Node.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/ui/EventSystem.h"
 #include "framework/core/KEventHandler.h"
 #include "framework/core/KEvents.h"
 #include "framework/util/KUtilInterface.h"
@@ -34,7 +35,10 @@ bool KInputSystem::IsMouseMoved() { return glm::length(Current()._mouseMovement)
 
 bool KInputSystem::IsPointerOverUI() {
     const Engine::Vector3 p = Current()._mousePosition;
-    return IsPointerOverUIObject({p.x, p.y});
+    // The interface's own answer for the frame's pointer, so that a listener of this frame's
+    // touch events and the interface agree (a button that closed its panel on this click
+    // still counts as under the pointer).
+    return Engine::EventSystem::IsPointerOverInterface({p.x, p.y});
 }
 
 bool KInputSystem::IsPointerOverUIObject(Engine::Vector2 touchPos) { return KUtil::IsPointerOverUIObject(touchPos); }
@@ -60,18 +64,20 @@ void KInputSystem::Update() {
         return;
     }
 
+    // The readings follow every press; the events only those the interface left to the
+    // scene (a press on a button, its drag and its release are the interface's).
     if (Engine::Input::GetMouseButtonDown(0)) {
         _mouseDownPosition = _prevMouseDownPosition = _mousePosition;
-        KEventHandler::ExecuteEvent(KEvents::OnTouchDown);
+        if (!Engine::Input::IsPointerTaken()) KEventHandler::ExecuteEvent(KEvents::OnTouchDown);
     }
 
     _mouseMovement = _mousePosition - _prevMouseDownPosition;
     _prevMouseDownPosition = _mousePosition;
 
-    if (Engine::Input::GetMouseButton(0) && glm::length(_mouseMovement) > DragStepPixels)
+    if (Engine::Input::GetSceneButton() && glm::length(_mouseMovement) > DragStepPixels)
         KEventHandler::ExecuteEvent(KEvents::OnTouchDrag);
 
-    if (Engine::Input::GetMouseButtonUp(0)) {
+    if (Engine::Input::GetSceneButtonUp()) {
         KEventHandler::ExecuteEvent(KEvents::OnTouchUp);
         const Engine::Vector3 d = _mousePosition - _mouseDownPosition;
         if (glm::dot(d, d) < 9.9999994e-11f) KEventHandler::ExecuteEvent(KEvents::OnTouchClick);

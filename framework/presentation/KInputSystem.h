@@ -1,7 +1,9 @@
 // The pointer (the mouse, or the primary touch) as four global events and a few readings:
 // once per frame the position is sampled, the movement since the last on-screen frame
 // worked out, and OnTouchDown, OnTouchDrag, OnTouchUp and OnTouchClick raised with no
-// arguments. Listeners read positions from the class-wide readings.
+// arguments. Listeners read positions from the class-wide readings. The events carry only
+// what the interface left to the scene: a press on an interface element, its drag and its
+// release raise none (the interface sees each frame's pointer first; see Engine::Input).
 #pragma once
 
 #include "engine/core/Component.h"
@@ -21,7 +23,8 @@ public:
     // The instance's node is active and the component enabled.
     static bool IsActive();
     static bool IsMouseMoved();
-    // An interface element lies under the pointer (a hit test through the interface's event system).
+    // An interface element lies under the pointer: in the frame's own pointer position, the
+    // answer the interface's events of this frame went by; elsewhere a hit test now.
     static bool IsPointerOverUI();
     static bool IsPointerOverUIObject(Engine::Vector2 touchPos);
     // The vertical wheel movement of this frame while active, else 0.

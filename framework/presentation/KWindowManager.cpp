@@ -124,7 +124,13 @@ Engine::Routine KWindowManager::FadeRoutine(float duration, std::function<void()
         co_return;
     }
     const Engine::Ref<Engine::UI::Image> fade(image);
-    fade->GetNode()->SetActive(true);
+    Engine::Node* fadeNode = fade->GetNode();
+    // Above every window and popup, on every canvas, and above the head-up markers.
+    auto* top = fadeNode->GetComponent<Engine::UI::Canvas>();
+    if (!top) top = fadeNode->AddComponent<Engine::UI::Canvas>();
+    top->SetOverrideSorting(true);
+    top->SetSortingOrder(FadeSortingOrder);
+    fadeNode->SetActive(true);
     for (float t = 0.0f; t <= duration; t += Engine::Time::DeltaTime()) {
         if (!fade) co_return;
         fade->SetColor({0, 0, 0, t / duration});

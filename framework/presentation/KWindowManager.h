@@ -100,8 +100,11 @@ public:
 
     // canvasType 1: under PostCanvas; any other value: under BaseCanvas.
     virtual void MoveToCanvas(Engine::UI::RectTransform* rectTM, int canvasType);
-    // Black fade in over duration seconds, then fun_next, then the fade out.
+    // Black fade in over duration seconds, then fun_next, then the fade out. The fade image
+    // draws over everything, windows, popups and markers of every canvas included: it is
+    // given a canvas of its own that sorts at FadeSortingOrder.
     virtual void FadeOutIn(float duration, std::function<void()> fun_next);
+    static constexpr int FadeSortingOrder = 32767;
 
     // --- message box -----------------------------------------------------------------
     void ShowMessageBox(eMessageBoxType mbtype, std::string text, AnswerCallback fun_res = {});

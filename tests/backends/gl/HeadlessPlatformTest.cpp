@@ -1,5 +1,6 @@
 // The headless platform between frames: a resized surface and a lost context give the
-// picture they should, with everything uploaded again after the loss.
+// picture they should, with everything uploaded again after the loss; and edges, of the
+// scene and of the interface alike, are smoothed by multisampling.
 #include "backends/gl/HeadlessPlatform.h"
 
 #include "engine/base/Log.h"
@@ -51,6 +52,28 @@ TEST(HeadlessPlatform, ALostContextIsReplacedAndTheSamePictureDrawn) {
     EXPECT_GT(h.Renderer().LastStats().gpu.uploads, 0);
     ASSERT_FALSE(log.Lines(LogLevel::Warning).empty());
     EXPECT_NE(log.Lines(LogLevel::Warning).front().find("lost"), std::string::npos);
+}
+
+TEST(HeadlessPlatform, EdgesAreSmoothedByMultisampling) {
+    HeadlessEngine h({96, 96});
+    ASSERT_TRUE(h.platform->Ok());
+    Camera* camera = AddCameraAndLight({0, 0, -4}, {0, 0, 0});
+    camera->BackgroundColor = Color::White();
+    // A black square turned 20 degrees: with one sample a pixel is black or white; with
+    // four, the pixels its slanted edges cross take the shades between.
+    auto ink = LitMaterial(Color::Black());
+    ink->Shader = eShaderKind::Unlit;
+    AddShape("Square", Mesh::MakeCube(), ink, {0, 0, 0}, {1.5f, 1.5f, 0.05f}, {0, 0, 20});
+    h.engine->Step();
+    const Image frame = h.Renderer().ReadFrame();
+    int between = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const int v = frame.At(x, y).r;
+            between += v > 16 && v < 240 ? 1 : 0;
+        }
+    // The square's outline is some 4 x 45 pixels long.
+    EXPECT_GT(between, 100);
 }
 
 TEST(HeadlessPlatform, ReportsItsSurface) {

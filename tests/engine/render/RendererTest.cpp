@@ -1,5 +1,5 @@
 // The renderer's pictures of small scenes against reference PNGs, and the rules behind
-// them: outlines, the grey-scale effect, blending, 2D lists, materials shared and copied,
+// them: outlines, the grey-scale effect, blending, 2D lists, fog, materials shared and copied,
 // culling, and the same picture from the same scene.
 #include "engine/render/Renderer.h"
 
@@ -110,6 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
                         AddShape("Glass", Mesh::MakeCube(), glass, {-0.6f, 0.6f, -2.2f}, {1.2f, 1.2f, 0.3f});
                     }},
         PictureCase{"draw-list", [](HeadlessEngine&) {}},
+        // The art direction's fog: to the sky colour from 60 % of the depth; the far end of
+        // the ground and the violet cube behind read paler.
+        PictureCase{"fog",
+                    [](HeadlessEngine&) {
+                        Camera* camera = Camera::Main();
+                        camera->FarClipPlane = 14;
+                        camera->Fog = true;
+                        camera->FogColor = camera->BackgroundColor;
+                        camera->FogStart = 0.6f;
+                    }},
         PictureCase{"unlit-viewport",
                     [](HeadlessEngine&) {
                         Camera* main = Camera::Main();
@@ -151,3 +161,36 @@ TEST(Renderer, SameSceneGivesTheSamePictureTwice) {
 }
 
 }  // namespace
+
+TEST(Renderer, AGreyCameraOverPartOfTheScreenGreysItsOwnViewportOnly) {
+    // Cleared, or starting from the colour view's pixels below it.
+    for (const eCameraClearFlags clear : {eCameraClearFlags::SolidColor, eCameraClearFlags::DepthOnly}) {
+        SCOPED_TRACE(static_cast<int>(clear));
+        HeadlessEngine h(kSize);
+        ASSERT_TRUE(h.platform->Ok());
+        AddCameraAndLight();
+        AddStillLife();
+        // A second view of the room on the right half, drawn grey over the colour one.
+        Node* n = Node::Create("Side Camera");
+        n->SetLocalPosition({2, 4, -6});
+        n->LookAt(Vector3{0, 0.5f, 0});
+        auto* side = n->AddComponent<Camera>();
+        side->Rect = {0.5f, 0, 0.5f, 1};
+        side->Depth = 1;
+        side->ClearFlags = clear;
+        n->AddComponent<GrayscaleEffect>()->Amount = 1;
+        h.engine->Step();
+        const Image frame = h.Renderer().ReadFrame();
+        int colouredLeft = 0, colouredRight = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                const Color32 c = frame.At(x, y);
+                const bool coloured = std::abs(c.r - c.g) > 8 || std::abs(c.g - c.b) > 8;
+                (x < frame.width / 2 ? colouredLeft : colouredRight) += coloured ? 1 : 0;
+            }
+        EXPECT_GT(colouredLeft, frame.width * frame.height / 4) << "the colour view keeps the left half";
+        EXPECT_EQ(colouredRight, 0) << "the grey view fills the right half";
+        EXPECT_FALSE(Near(frame.At(frame.width * 3 / 4, 5), frame.At(frame.width * 3 / 4, frame.height - 5), 4))
+            << "and shows its own picture there (sky above, ground below), not a flat grey";
+    }
+}

@@ -7,6 +7,7 @@
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,28 @@ TEST(DrawListTest, ElementsOfOneTextureAndClipShareACommand) {
     EXPECT_EQ(after.commands[1].texture->Format(), TextureFormat::R8);
     EXPECT_EQ(after.commands[1].indexCount, 2u * 6u);
     EXPECT_EQ(after.commands[2].indexCount, 2u * 6u);
+}
+
+TEST(DrawListTest, ANestedCanvasThatSortsOnItsOwnHandsOverItsOwnListAtItsParentsScale) {
+    UITest::Scene scene({1280, 720});
+    scene.Box("Panel", nullptr, {0, 0}, {400, 200});
+    Node* layerNode = Node::Create("Layer", scene.canvasNode);
+    layerNode->SetSiblingIndex(0);
+    auto* layer = layerNode->AddComponent<Canvas>();
+    Image* marker = scene.Box("Marker", layerNode, {0, 0}, {300, 300});
+    ASSERT_EQ(UISystem::DrawLists().size(), 1u) << "without overrideSorting the layer is part of its canvas";
+    EXPECT_EQ(scene.canvas->GetDrawList().vertices.size(), 8u);
+
+    layer->SetOverrideSorting(true);
+    layer->SetSortingOrder(-100);
+    const auto lists = UISystem::DrawLists();
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[0]->sortingOrder, -100) << "the layer first, under the canvas it sits in";
+    EXPECT_EQ(lists[0]->vertices.size(), 4u);
+    EXPECT_EQ(lists[1]->vertices.size(), 4u) << "its parent no longer draws the marker";
+    EXPECT_FLOAT_EQ(layer->ScaleFactor(), scene.canvas->ScaleFactor());
+    const auto c = marker->GetRectTransform()->ScreenCorners();
+    EXPECT_NEAR(c[2].x - c[0].x, 300 * scene.canvas->ScaleFactor(), 0.01f) << "in its parent's units";
 }
 
 TEST(DrawListTest, GroupsFadeTheirSubtreeAndMasksClip) {

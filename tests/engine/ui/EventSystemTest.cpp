@@ -100,7 +100,28 @@ INSTANTIATE_TEST_SUITE_P(
             crt->SetSizeDelta({0, 0});
             cover->AddComponent<Image>();
             (void)rt;
-        }, "Cover"}),
+        }, "Cover"},
+        // A nested canvas that sorts on its own goes under (or over) the rest of its canvas.
+        HitCase{"NestedCanvasSortedBelow", [](Image*, Image* f, UITest::Scene&) {
+            auto* layer = f->GetNode()->AddComponent<Canvas>();
+            layer->SetOverrideSorting(true);
+            layer->SetSortingOrder(-1);
+        }, "Back"},
+        HitCase{"NestedCanvasSortedAboveALaterCanvas", [](Image* b, Image*, UITest::Scene&) {
+            Node* other = Node::Create("Later");
+            other->AddComponent<Canvas>()->SetSortingOrder(3);
+            Node* cover = Node::Create("Cover", other);
+            auto* crt = cover->AddComponent<RectTransform>();
+            crt->SetAnchors({0, 0}, {1, 1});
+            crt->SetSizeDelta({0, 0});
+            cover->AddComponent<Image>();
+            auto* layer = b->GetNode()->AddComponent<Canvas>();
+            layer->SetOverrideSorting(true);
+            layer->SetSortingOrder(4);
+        }, "Back"},
+        HitCase{"NestedCanvasWithoutOverrideIsPartOfItsParent", [](Image*, Image* f, UITest::Scene&) {
+            f->GetNode()->AddComponent<Canvas>()->SetSortingOrder(-1);
+        }, "Front"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EventSystemTest, EventsReachTheFirstHandlerUpTheTreeInOrder) {

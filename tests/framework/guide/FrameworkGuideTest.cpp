@@ -12,7 +12,13 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/resources/Asset.h"
 #include "engine/resources/Prefab.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "framework/core/KEventHandler.h"
+#include "framework/core/KEvents.h"
+#include "framework/presentation/KInputSystem.h"
 #include "framework/base/KLogger.h"
 #include "framework/core/KScheduler.h"
 #include "framework/data/KBitMask.h"
@@ -624,5 +630,62 @@ TEST(FrameworkGuideTest, WindowsAndHeadUpDisplays) {
     ASSERT_TRUE(TestSupport::StepUntil(engine, [&] { return std::find(seen.begin(), seen.end(), "black") != seen.end(); }));
     Kvo::KWindow_base::SetGuiPath("");
     Kvo::KAssetManager::Reset();
+    Engine::UI::UISystem::Shutdown();
+}
+
+namespace Guide {
+
+// Section 12: what the scene sees of a tap on a button and of one beside it.
+class GuidePoller : public Engine::Behaviour {
+public:
+    int presses = 0;
+
+protected:
+    void Update() override {
+        if (Engine::Input::GetSceneButtonDown()) presses += 1;  // not a press on a button
+    }
+};
+
+}  // namespace Guide
+
+TEST(FrameworkGuideTest, InputOnePath) {
+    Kvo::KEventHandler::Reset();
+    Engine::Engine engine(Engine::EngineSettings{}, std::make_unique<Engine::NullPlatform>(Engine::Vector2{1920, 1080}));
+    Engine::UI::UISystem::SetScreenSize({1920, 1080});
+    Engine::Node* canvas = Engine::Node::Create("Canvas");
+    canvas->AddComponent<Engine::UI::Canvas>();
+    Engine::Node::Create("EventSystem")->AddComponent<Engine::UI::EventSystem>();
+    Engine::Node* buttonNode = Engine::Node::Create("Button", canvas);
+    auto* rect = buttonNode->AddComponent<Engine::UI::RectTransform>();
+    rect->SetSizeDelta({400, 200});  // centred: 760-1160 by 440-640
+    buttonNode->AddComponent<Engine::UI::Image>();
+    int clicks = 0;
+    buttonNode->AddComponent<Engine::UI::Button>()->onClick.AddListener([&] { ++clicks; });
+    Engine::Node::Create("Input")->AddComponent<Kvo::KInputSystem>();
+    auto* poller = Engine::Node::Create("Poller")->AddComponent<Guide::GuidePoller>();
+    std::vector<Engine::Vector3> picks;
+    int& presses = poller->presses;
+
+    Kvo::KEventHandler::RegisterEvent<>(Kvo::KEvents::OnTouchClick, [&] {
+        const Engine::Vector3 at = Kvo::KInputSystem::MousePosition();
+        picks.push_back(at);  // cast a ray through `at` here
+    });
+    engine.Step();
+
+    auto tap = [&](Engine::Vector2 at) {
+        Engine::Input::QueuePointerDown(at);
+        engine.Step();
+        Engine::Input::QueuePointerUp(at);
+        engine.Step();
+    };
+    tap({960, 540});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(picks.empty()) << "the button took the tap";
+    EXPECT_EQ(presses, 0);
+    tap({300, 300});
+    ASSERT_EQ(picks.size(), 1u);
+    EXPECT_EQ(picks[0], Engine::Vector3(300, 300, 0));
+    EXPECT_EQ(presses, 1);
+    Kvo::KEventHandler::Reset();
     Engine::UI::UISystem::Shutdown();
 }

@@ -61,8 +61,9 @@ protected:
     }
     // Where the display's centre is on screen after this frame's layout.
     Vector2 ScreenCentre(KHeadUpDisplay* hud) {
-        canvas->UpdateLayout();
-        const auto c = hud->GetComponent<Engine::UI::RectTransform>()->ScreenCorners();
+        auto* rect = hud->GetComponent<Engine::UI::RectTransform>();
+        rect->GetCanvas()->UpdateLayout();
+        const auto c = rect->ScreenCorners();
         return (c[0] + c[2]) * 0.5f;
     }
     std::size_t NodeCount() { return TestSupport::CountNodes(engine.GetWorld()); }
@@ -94,7 +95,9 @@ TEST_F(KHeadUpDisplayTest, StartPutsAnOverlayAndAWorldCanvasOnTheDefaultCanvas) 
 TEST_F(KHeadUpDisplayTest, AnOverlayMarkerFollowsItsTargetAsTheCameraMoves) {
     KHeadUpDisplay* hud = Make(eHudType::Overlay2D, "Hud_O");
     ASSERT_NE(hud, nullptr);
-    EXPECT_EQ(hud->GetNode()->Parent(), canvasNode);
+    Engine::Node* layer = manager->DefaultHudCanvas()->MarkerLayer();
+    EXPECT_EQ(hud->GetNode()->Parent(), layer) << "on the canvas's marker layer";
+    EXPECT_EQ(layer->Parent(), canvasNode);
     EXPECT_EQ(manager->DefaultHudCanvas()->GetHud(0), hud);
     target->SetPosition({1, 0.5f, 2});
     for (const Vector3 eye : {Vector3{0, 2, -10}, Vector3{-3, 4, -8}, Vector3{4, 1, -6}}) {
@@ -212,12 +215,16 @@ TEST_F(KHeadUpDisplayTest, ClearingDestroysTheMarkersAndKeepsTheCanvases) {
     EXPECT_EQ(manager->HudCanvas().size(), 2u);
     EXPECT_EQ(manager->GetHudCanvas(0)->HudCount(), 0u);
     EXPECT_EQ(manager->GetHudCanvas(1)->HudCount(), 0u);
-    EXPECT_EQ(canvasNode->ChildCount(), 0u);
+    EXPECT_EQ(manager->DefaultHudCanvas()->MarkerLayer()->ChildCount(), 0u);
+    EXPECT_EQ(canvasNode->ChildCount(), 1u) << "only the screen markers' layer stays";
 
     manager->DestroyHudCanvas(manager->GetHudCanvas(1));
     engine.Step();
     EXPECT_EQ(manager->HudCanvas().size(), 1u);
     EXPECT_EQ(manager->GetHudCanvas(eHudType::World3D), nullptr);
+    manager->DestroyHudCanvas(manager->GetHudCanvas(0));
+    engine.Step();
+    EXPECT_EQ(canvasNode->ChildCount(), 0u) << "a canvas destroyed takes its marker layer with it";
     EXPECT_NE(canvasNode->GetComponent<Engine::UI::Canvas>(), nullptr) << "the canvas node stays";
 }
 

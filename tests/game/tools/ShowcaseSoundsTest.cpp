@@ -11,6 +11,7 @@
 #include "engine/ui/Toggle.h"
 #include "framework/presentation/KSoundManager.h"
 #include "tests/backends/openal/LoopbackMix.h"
+#include "tests/support/StepFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +32,17 @@ protected:
         node->AddComponent<Engine::UI::RectTransform>();
         return node;
     }
-    // The loudest of what is heard from `at` on, over a second of frames: the cue loads on a
-    // worker the first time and plays some frames after the press.
+    // The loudest of what is heard from `at` on, over a second of frames.
     float PeakAfter(double at) {
         mix.engine.RunFrames(100);
         return mix.Peak(at, mix.Mixed());
+    }
+    // The same where a cue is due: it loads on a worker the first time and plays some frames
+    // after the press, so frames run until it is heard (on a loaded machine a second of
+    // frames can pass before the worker is done).
+    float PeakOnceHeard(double at) {
+        TestSupport::StepUntil(mix.engine, [&] { return mix.Peak(at, mix.Mixed()) > 0.03f; });
+        return PeakAfter(at);  // and the cue played out, so that it does not reach the next check
     }
 
     TestAudio::LoopbackMix mix{TAMARISK_CONTENT "/Resources"};
@@ -67,10 +74,10 @@ TEST_F(ShowcaseSoundsTest, MusicFromTheStartAndAClickOnEveryControl) {
     EXPECT_LT(PeakAfter(at), 1e-4f) << "nothing plays unpressed";
     at = mix.Mixed();
     button->onClick.Invoke();
-    EXPECT_GT(PeakAfter(at), 0.03f) << "the button clicks";
+    EXPECT_GT(PeakOnceHeard(at), 0.03f) << "the button clicks";
     at = mix.Mixed();
     toggle->SetIsOn(!toggle->IsOn());
-    EXPECT_GT(PeakAfter(at), 0.03f) << "the toggle clicks";
+    EXPECT_GT(PeakOnceHeard(at), 0.03f) << "the toggle clicks";
     at = mix.Mixed();
     outside->onClick.Invoke();
     EXPECT_LT(PeakAfter(at), 1e-4f) << "a control outside the parts is left alone";
