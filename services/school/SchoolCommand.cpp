@@ -184,7 +184,7 @@ int Serve(const Arguments& arguments, std::ostream& out) {
     if (const auto threads = arguments.Get("threads")) {
         const int count = Port(*threads, "threads");
         if (count < 1 || count > 256) throw UsageError("--threads takes a count from 1 to 256");
-        options.threads = static_cast<std::size_t>(count);
+        options.http.handlerThreads = static_cast<std::size_t>(count);
     }
     const auto cert = arguments.Get("tls-cert");
     const auto key = arguments.Get("tls-key");

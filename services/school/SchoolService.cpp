@@ -3,9 +3,8 @@
 // Sections: form fields and replies; the calls; the transport.
 #include "services/school/SchoolService.h"
 
-#include <httplib.h>
-#include <netinet/tcp.h>
-
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <ctime>
@@ -261,20 +260,64 @@ ServiceReply SchoolService::GetStars(const Form& form) {
 
 // ---- The transport -------------------------------------------------------------------------
 
-struct SchoolService::Servers {
-    std::unique_ptr<httplib::SSLServer> https;
-    std::unique_ptr<httplib::Server> http;
-    std::vector<std::thread> threads;
-};
-
 namespace {
 
 constexpr const char* kPaths[] = {"game/login",    "game/userInfo",         "game/prog/save",
                                   "game/over",     "game/prog/detail/save", "game/get/prog/detail"};
 
-void SetJson(httplib::Response& response, const ServiceReply& reply) {
-    response.status = reply.status;
-    response.set_content(reply.body, "application/json; charset=utf-8");
+HttpReply JsonReply(const ServiceReply& reply) { return HttpReply{reply.status, "application/json; charset=utf-8", reply.body, {}}; }
+
+HttpReply TransportError(int status) {
+    return JsonReply(ServiceReply{status, Json{{"code", 0}, {"error", status >= 500 ? kServerError : kMalformed}}.dump(
+                                              -1, ' ', false, Json::error_handler_t::replace)});
+}
+
+bool HasHeader(const HttpReply& reply, std::string_view name) {
+    for (const auto& header : reply.headers) {
+        if (header.first.size() == name.size() &&
+            std::equal(name.begin(), name.end(), header.first.begin(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every answer, a refusal or an unknown path included, carries the same protective headers;
+// a page that sets its own keeps them.
+HttpReply Protected(HttpReply reply, bool secure) {
+    const std::pair<const char*, const char*> headers[] = {
+        {"X-Content-Type-Options", "nosniff"},
+        {"Cache-Control", "no-store"},
+        {"Referrer-Policy", "no-referrer"},
+        {"X-Frame-Options", "DENY"},
+        {"Content-Security-Policy", "default-src 'none'; frame-ancestors 'none'"},
+    };
+    for (const auto& [name, value] : headers) {
+        if (!HasHeader(reply, name)) reply.headers.emplace_back(name, value);
+    }
+    if (secure && !HasHeader(reply, "Strict-Transport-Security")) {
+        reply.headers.emplace_back("Strict-Transport-Security", "max-age=31536000");
+    }
+    return reply;
+}
+
+bool IsFormType(std::string_view type) {
+    const auto semicolon = type.find(';');
+    std::string base(type.substr(0, semicolon));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return base.empty() || base == "application/x-www-form-urlencoded";
+}
+
+// The teachers' pages: "/teacher" and what lies under it, letters, digits and slashes only.
+bool IsTeacherPath(std::string_view path) {
+    if (path == "/teacher") return true;
+    if (path.rfind("/teacher/", 0) != 0) return false;
+    for (char c : path.substr(9)) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '/') return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -289,106 +332,44 @@ SchoolService::SchoolService(SchoolDatabase& database, ServiceOptions options)
 
 SchoolService::~SchoolService() { Stop(); }
 
-void SchoolService::Start() {
-    if (_servers) throw std::logic_error("SchoolService::Start was called twice; call Stop first.");
-    auto servers = std::make_unique<Servers>();
-    std::vector<std::pair<httplib::Server*, int>> listeners;
-    if (_options.httpsPort >= 0) {
-        servers->https = std::make_unique<httplib::SSLServer>(_options.certificateFile.c_str(), _options.keyFile.c_str());
-        if (!servers->https->is_valid()) {
-            throw std::runtime_error("cannot load the certificate " + _options.certificateFile + " or its key " +
-                                     _options.keyFile);
-        }
-        listeners.emplace_back(servers->https.get(), _options.httpsPort);
+HttpReply SchoolService::Route(const HttpRequest& request) {
+    Form form = HttpListener::ParseForm(request.query);
+    if (IsFormType(request.contentType)) {
+        Form body = HttpListener::ParseForm(request.body);
+        form.insert(form.end(), std::make_move_iterator(body.begin()), std::make_move_iterator(body.end()));
     }
-    if (_options.httpPort >= 0) {
-        servers->http = std::make_unique<httplib::Server>();
-        listeners.emplace_back(servers->http.get(), _options.httpPort);
-    }
-    for (auto& [server, port] : listeners) {
-        const std::size_t threads = std::max<std::size_t>(1, _options.threads);
-        server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-        server->set_payload_max_length(_options.maxBodyBytes);
-        // Replies are small: without TCP_NODELAY each one waits on the peer's delayed ACK.
-        server->set_socket_options([](socket_t socket) {
-            int yes = 1;
-            ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
-            ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&yes), sizeof yes);
-        });
-        server->set_read_timeout(_options.readTimeoutSeconds, 0);
-        server->set_write_timeout(_options.writeTimeoutSeconds, 0);
-        server->set_keep_alive_timeout(_options.readTimeoutSeconds);
-        server->set_keep_alive_max_count(100);
-        const std::size_t maxHeaders = _options.maxHeaderCount;
-        const std::size_t maxHeaderBytes = _options.maxHeaderBytes;
-        server->set_pre_routing_handler([maxHeaders, maxHeaderBytes](const httplib::Request& request,
-                                                                     httplib::Response& response) {
-            std::size_t bytes = request.target.size();
-            for (const auto& [name, value] : request.headers) bytes += name.size() + value.size() + 4;
-            if (request.headers.size() > maxHeaders || bytes > maxHeaderBytes) {
-                SetJson(response, Reply(Json{{"code", 0}, {"error", kMalformed}}, 431));
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
+    if (request.path.rfind("/api/", 0) == 0 && request.method == "POST") {
+        const std::string_view name = std::string_view(request.path).substr(5);
         for (const char* path : kPaths) {
-            const std::string name = path;
-            server->Post("/api/" + name, [this, name](const httplib::Request& request, httplib::Response& response) {
-                Form form(request.params.begin(), request.params.end());
-                SetJson(response, Call(name, form, request.remote_addr));
-            });
+            if (name == path) return Protected(JsonReply(Call(name, form, request.address)), request.secure);
         }
-        if (server == servers->https.get() && _teacherPages) {
-            const auto page = [this](const httplib::Request& request, httplib::Response& response) {
-                PageRequest page{request.method, request.path, Form(request.params.begin(), request.params.end()),
-                                 request.get_header_value("Cookie"), request.remote_addr};
-                PageReply reply = _teacherPages->Handle(page);
-                response.status = reply.status;
-                for (const auto& [name, value] : reply.headers) response.set_header(name, value);
-                response.set_content(reply.body, reply.contentType);
-            };
-            server->Get(R"(/teacher(/[A-Za-z0-9/]*)?)", page);
-            server->Post(R"(/teacher(/[A-Za-z0-9/]*)?)", page);
-        }
-        server->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-            SetJson(response, Reply(Json{{"code", 0}, {"error", kServerError}}, 500));
-        });
-        server->set_error_handler([](const httplib::Request&, httplib::Response& response) {
-            if (response.body.empty()) {
-                SetJson(response, ServiceReply{response.status,
-                                               Json{{"code", 0}, {"error", kMalformed}}.dump(-1, ' ', false,
-                                                                                            Json::error_handler_t::replace)});
-            }
-        });
-        int bound = -1;
-        if (port == 0) {
-            bound = server->bind_to_any_port(_options.host);
-        } else if (server->bind_to_port(_options.host, port)) {
-            bound = port;
-        }
-        if (bound <= 0) {
-            throw std::runtime_error("cannot listen on " + _options.host + ":" + std::to_string(port));
-        }
-        (server == servers->https.get() ? _httpsPort : _httpPort) = bound;
     }
-    for (auto& [server, port] : listeners) {
-        httplib::Server* listening = server;
-        servers->threads.emplace_back([listening] { listening->listen_after_bind(); });
+    if (request.secure && _teacherPages && IsTeacherPath(request.path) &&
+        (request.method == "GET" || request.method == "POST")) {
+        PageRequest page{request.method, request.path, std::move(form), request.cookies, request.address};
+        PageReply reply = _teacherPages->Handle(page);
+        return Protected(HttpReply{reply.status, reply.contentType, std::move(reply.body), std::move(reply.headers)}, true);
     }
-    // The library has no ready signal: its running flag is set once the accept loop starts.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (auto& [server, port] : listeners) {
-        while (!server->is_running() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    return Protected(JsonReply(Reply(Json{{"code", 0}, {"error", "없는 요청입니다."}}, 404)), request.secure);
+}
+
+void SchoolService::Start() {
+    if (_listener) throw std::logic_error("SchoolService::Start was called twice; call Stop first.");
+    auto listener = std::make_unique<HttpListener>(
+        _options.http, [this](const HttpRequest& request) { return Route(request); },
+        [](int status) { return Protected(TransportError(status), false); });
+    if (_options.httpsPort >= 0) {
+        _httpsPort = listener->ListenTls(_options.host, _options.httpsPort, _options.certificateFile, _options.keyFile);
     }
-    _servers = std::move(servers);
+    if (_options.httpPort >= 0) _httpPort = listener->ListenPlain(_options.host, _options.httpPort);
+    listener->Start();
+    _listener = std::move(listener);
 }
 
 void SchoolService::Stop() {
-    if (!_servers) return;
-    if (_servers->https) _servers->https->stop();
-    if (_servers->http) _servers->http->stop();
-    for (std::thread& thread : _servers->threads) thread.join();
-    _servers.reset();
+    if (!_listener) return;
+    _listener->Stop();
+    _listener.reset();
     _httpsPort = -1;
     _httpPort = -1;
 }

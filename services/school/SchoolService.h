@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "services/school/HttpListener.h"
 #include "services/school/LoginThrottle.h"
 #include "services/school/SchoolDatabase.h"
 
@@ -26,12 +27,7 @@ struct ServiceOptions {
     std::string keyFile;
     std::int64_t gameNo = 17;  // the game this service knows; other numbers are refused
     std::int64_t sessionIdleSeconds = 2 * 60 * 60;
-    std::size_t threads = 8;
-    int readTimeoutSeconds = 5;
-    int writeTimeoutSeconds = 5;
-    std::size_t maxBodyBytes = 16 * 1024;
-    std::size_t maxHeaderCount = 64;
-    std::size_t maxHeaderBytes = 8 * 1024;
+    HttpLimits http;  // deadlines, sizes, connection caps and threads of both ports
     LoginThrottle::Limits throttle;
     bool teacherPages = true;  // the teachers' view on the HTTPS port
     // Seconds since the epoch; the system clock when empty. The closing window is compared
@@ -59,6 +55,8 @@ public:
     void Stop();
     int HttpsPort() const { return _httpsPort; }
     int HttpPort() const { return _httpPort; }
+    // Open connections on both ports (0 when stopped).
+    std::size_t OpenConnections() const { return _listener ? _listener->OpenConnections() : 0; }
 
     // One API call as served, without the transport: `path` is what follows "/api/".
     // Duplicate form fields make the request malformed.
@@ -71,8 +69,6 @@ public:
     static bool IsClockTime(std::string_view text);
 
 private:
-    struct Servers;
-
     std::int64_t Now() const;
     int LocalSecondOfDay() const;
     ServiceReply Login(const Form& form, std::string_view address);
@@ -81,12 +77,13 @@ private:
     ServiceReply GameOver(const Form& form);
     ServiceReply SaveStars(const Form& form);
     ServiceReply GetStars(const Form& form);
+    HttpReply Route(const HttpRequest& request);
 
     SchoolDatabase& _database;
     ServiceOptions _options;
     LoginThrottle _throttle;
     std::unique_ptr<TeacherPages> _teacherPages;
-    std::unique_ptr<Servers> _servers;
+    std::unique_ptr<HttpListener> _listener;
     int _httpsPort = -1;
     int _httpPort = -1;
 };

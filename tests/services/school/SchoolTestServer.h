@@ -53,9 +53,12 @@ public:
         School::ServiceOptions options;
         options.httpsPort = 0;
         options.httpPort = 0;
-        options.threads = 4;
-        options.readTimeoutSeconds = 1;
-        options.writeTimeoutSeconds = 1;
+        options.http.handlerThreads = 4;
+        options.http.handshakeSeconds = 1;
+        options.http.headSeconds = 1;
+        options.http.bodySeconds = 1;
+        options.http.idleSeconds = 1;
+        options.http.writeSeconds = 1;
         return options;
     }
 
