@@ -40,6 +40,7 @@ struct BenchServer {
             const auto reply = service->Call("game/login", {{"gameNo", "17"}, {"loginId", "p" + std::to_string(i)}, {"loginPw", "pw-" + std::to_string(i) + "xyz"}}, "bench");
             const auto uuid = nlohmann::json::parse(reply.body)["data"]["uuid"].get<std::string>();
             const auto info = service->Call("game/userInfo", {{"gameNo", "17"}, {"uuid", uuid}}, "bench");
+            uuids[i] = uuid;
             userNos[i] = std::to_string(nlohmann::json::parse(info.body)["data"]["userNo"].get<std::int64_t>());
         }
     }
@@ -50,13 +51,14 @@ struct BenchServer {
 
     httplib::Params SaveForm(int pupil, std::int64_t n) const {
         return {{"userNo", userNos[pupil % kPupils]}, {"gameNo", "17"}, {"grade", "0"},
-                {"stageNum", std::to_string(n / 5 % 6 + 1)}, {"level", std::to_string(n % 5 + 1)}};
+                {"stageNum", std::to_string(n / 5 % 6 + 1)}, {"level", std::to_string(n % 5 + 1)}, {"uuid", uuids[pupil % kPupils]}};
     }
 
     TestSupport::TempFolder folder{"tamarisk-bench-school"};
     std::unique_ptr<School::SchoolDatabase> database;
     std::unique_ptr<School::SchoolService> service;
     std::string userNos[kPupils];
+    std::string uuids[kPupils];
 };
 
 template <class Client>

@@ -386,6 +386,11 @@ Engine::Routine NetworkManager::SendOutboxEntry(std::uint64_t id) {
         form.Add("gameId", std::to_string(gameId)).Add("starData", entry->starRecord.dump()).Add("uuid", entry->uuid);
     } else {
         for (const auto& [k, v] : entry->fields) form.Add(k, v);
+        // The service takes a save only with the pupil's live session; the entry's session is
+        // the newest one (a sign-in moves it on), also for entries from older outbox files.
+        const bool carriesSession = std::any_of(entry->fields.begin(), entry->fields.end(),
+                                                [](const auto& field) { return field.first == "uuid"; });
+        if (!carriesSession) form.Add("uuid", entry->uuid);
     }
     Engine::WebRequest request = Post(gameUrl() + path, form);
     const Engine::WebResponse reply = co_await request;

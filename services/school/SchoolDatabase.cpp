@@ -253,13 +253,6 @@ std::optional<SessionInfo> SchoolDatabase::FindSession(std::string_view digest, 
     return ReadSession(query);
 }
 
-std::optional<SessionInfo> SchoolDatabase::AnyLiveSession(std::int64_t userNo, std::int64_t now) {
-    std::lock_guard lock(_mutex);
-    Statement query(_db, (std::string(kSessionColumns) + "WHERE p.id = ?1 AND t.expires_at > ?2 LIMIT 1").c_str());
-    query.Bind(1, userNo).Bind(2, now);
-    return ReadSession(query);
-}
-
 void SchoolDatabase::TouchSession(std::string_view digest, std::int64_t now, std::int64_t expiresAt, bool report) {
     std::lock_guard lock(_mutex);
     Statement update(_db,

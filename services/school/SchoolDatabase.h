@@ -127,8 +127,6 @@ public:
                                            std::optional<std::int64_t> userNo = std::nullopt);
     // Moves a live session's expiry on; a report also counts as a session-time report.
     void TouchSession(std::string_view digest, std::int64_t now, std::int64_t expiresAt, bool report);
-    // Any live session of the pupil (for the calls that name only the user number).
-    std::optional<SessionInfo> AnyLiveSession(std::int64_t userNo, std::int64_t now);
 
     // The furthest level cleared; all 0 when none.
     Progress LastProgress(std::int64_t userNo);

@@ -197,17 +197,13 @@ ServiceReply SchoolService::SaveProgress(const Form& form) {
     if (*grade < 0 || *grade > 6 || *stage < 1 || *stage > 6 || *level < 1 || *level > 5) {
         return Failure(-1, kBadProgress);
     }
-    // The game names only the pupil here: the pupil must be signed in, and a session id,
-    // when one is sent, must be that pupil's.
+    // The save must carry the named pupil's live session: a user number alone is no proof of
+    // anything. Every refusal reads the same, so a reply tells nothing of other accounts
+    // (whether someone is signed in, which number is the guest).
     const std::int64_t now = Now();
-    std::optional<SessionInfo> session;
-    if (const auto uuid = Field(form, "uuid")) {
-        if (SchoolSecrets::LooksLikeSessionId(*uuid)) {
-            session = _database.FindSession(SchoolSecrets::SessionDigest(*uuid), now, *userNo);
-        }
-    } else {
-        session = _database.AnyLiveSession(*userNo, now);
-    }
+    const auto uuid = Field(form, "uuid");
+    if (!uuid || !SchoolSecrets::LooksLikeSessionId(*uuid)) return Failure(-1, kNoSession);
+    const auto session = _database.FindSession(SchoolSecrets::SessionDigest(*uuid), now, *userNo);
     if (!session) return Failure(-1, kNoSession);
     if (session->isGuest) return Failure(-1, kGuestNotSaved);
     const Progress furthest = _database.SaveProgress(

@@ -316,3 +316,29 @@ TEST_F(ServerOutboxTest, QuittingTriesOnceMoreToWriteWhatWasNotWritten) {
     ASSERT_EQ(reread.Entries().size(), 1u);
     EXPECT_EQ(reread.Entries()[0].fields[4].second, "1");
 }
+
+// An outbox written before saves carried a session id (no "uuid" in its entries) still loads;
+// its progress save goes out with the pupil's session once they sign in, and arrives.
+TEST_F(ServerOutboxTest, AnOlderOutboxWithoutSessionIdsIsSentOnceThePupilSignsIn) {
+    const std::string number = std::to_string(school.UserNo(school.Login("pupil1", "sky-1234")));
+    const nlohmann::json old{
+        {"version", 1},
+        {"nextId", 2},
+        {"entries",
+         {{{"id", 1},
+           {"path", "game/prog/save"},
+           {"userNo", number},
+           {"fields", nlohmann::json::array({nlohmann::json::array({"userNo", number}), nlohmann::json::array({"gameNo", "17"}),
+                                             nlohmann::json::array({"grade", "0"}), nlohmann::json::array({"stageNum", "3"}),
+                                             nlohmann::json::array({"level", "2"})})}}}}};
+    std::ofstream(outboxFolder.Path() / ServerOutbox::FileName) << old.dump();
+    PointAt(ServiceUrl());
+    ASSERT_EQ(NetworkManager::Outbox().Entries().size(), 1u);
+    EXPECT_EQ(NetworkManager::Outbox().Entries()[0].uuid, "");
+
+    SignIn();
+    ASSERT_TRUE(StepUntil([] { return NetworkManager::Outbox().Entries().empty(); }));
+    const auto progress = school.database->LastProgress(userNo);
+    EXPECT_EQ(progress.stage, 3);
+    EXPECT_EQ(progress.level, 2);
+}

@@ -132,7 +132,7 @@ TEST(SchoolServiceTest, ProgressIsIdempotentAndOnlyMovesForward) {
         SCOPED_TRACE(std::to_string(save.stage) + "-" + std::to_string(save.level));
         const Json reply = server.Post("game/prog/save", {{"userNo", userNo}, {"gameNo", "17"}, {"grade", "0"},
                                                           {"stageNum", std::to_string(save.stage)},
-                                                          {"level", std::to_string(save.level)}});
+                                                          {"level", std::to_string(save.level)}, {"uuid", uuid}});
         EXPECT_EQ(reply["code"], 1);
         const Json info = server.UserInfo(uuid);
         EXPECT_EQ(info["lastGrade"], 0);
@@ -141,7 +141,9 @@ TEST(SchoolServiceTest, ProgressIsIdempotentAndOnlyMovesForward) {
     }
 }
 
-TEST(SchoolServiceTest, ProgressNeedsTheSignedInPupil) {
+// A progress save carries the pupil's own live session; every refusal for want of one reads
+// the same, whoever the number belongs to.
+TEST(SchoolServiceTest, ProgressNeedsThePupilsOwnSession) {
     SchoolTestServer server;
     const std::string pupil1 = server.Login("pupil1", "sky-1234");
     const std::string userNo1 = std::to_string(server.UserNo(pupil1));
@@ -149,25 +151,41 @@ TEST(SchoolServiceTest, ProgressNeedsTheSignedInPupil) {
     ASSERT_FALSE(pupil3.empty());
     const std::string guest = server.Login(SchoolTest::kGuestId, SchoolTest::kGuestPassword);
     const std::string guestNo = std::to_string(server.UserNo(guest));
+    const auto save = [](const std::string& userNo, const char* grade, const char* stage, const char* level) {
+        return httplib::Params{{"userNo", userNo}, {"gameNo", "17"}, {"grade", grade}, {"stageNum", stage}, {"level", level}};
+    };
+    const auto with = [](httplib::Params form, const std::string& uuid) {
+        form.emplace("uuid", uuid);
+        return form;
+    };
     const struct {
         const char* what;
         httplib::Params form;
         int code;
+        bool noSession;  // refused with the one "no session" reply
     } cases[] = {
-        {"signed in", {{"userNo", userNo1}, {"gameNo", "17"}, {"grade", "0"}, {"stageNum", "1"}, {"level", "1"}}, 1},
-        {"with its own session", {{"userNo", userNo1}, {"gameNo", "17"}, {"grade", "0"}, {"stageNum", "1"}, {"level", "1"}, {"uuid", pupil1}}, 1},
-        {"with another pupil's session", {{"userNo", userNo1}, {"gameNo", "17"}, {"grade", "0"}, {"stageNum", "1"}, {"level", "2"}, {"uuid", pupil3}}, -1},
-        {"never signed in", {{"userNo", "999999"}, {"gameNo", "17"}, {"grade", "0"}, {"stageNum", "1"}, {"level", "1"}}, -1},
-        {"guest", {{"userNo", guestNo}, {"gameNo", "17"}, {"grade", "0"}, {"stageNum", "1"}, {"level", "1"}}, -1},
-        {"stage 0", {{"userNo", userNo1}, {"gameNo", "17"}, {"grade", "0"}, {"stageNum", "0"}, {"level", "1"}}, -1},
-        {"level 6", {{"userNo", userNo1}, {"gameNo", "17"}, {"grade", "0"}, {"stageNum", "1"}, {"level", "6"}}, -1},
-        {"grade 7", {{"userNo", userNo1}, {"gameNo", "17"}, {"grade", "7"}, {"stageNum", "1"}, {"level", "1"}}, -1},
+        {"with its own session", with(save(userNo1, "0", "1", "1"), pupil1), 1, false},
+        {"signed in, no session id", save(userNo1, "0", "1", "2"), -1, true},
+        {"a session id that is no id", with(save(userNo1, "0", "1", "2"), "not-a-session"), -1, true},
+        {"with another pupil's session", with(save(userNo1, "0", "1", "2"), pupil3), -1, true},
+        {"a number never signed in", with(save("999999", "0", "1", "2"), pupil1), -1, true},
+        {"the guest's number, no session id", save(guestNo, "0", "1", "2"), -1, true},
+        {"the guest's number, a pupil's session", with(save(guestNo, "0", "1", "2"), pupil1), -1, true},
+        {"the guest with its own session", with(save(guestNo, "0", "1", "1"), guest), -1, false},
+        {"stage 0", with(save(userNo1, "0", "0", "1"), pupil1), -1, false},
+        {"level 6", with(save(userNo1, "0", "1", "6"), pupil1), -1, false},
+        {"grade 7", with(save(userNo1, "7", "1", "1"), pupil1), -1, false},
     };
+    std::string noSessionReply;
     for (const auto& item : cases) {
         SCOPED_TRACE(item.what);
         int status = 0;
-        EXPECT_EQ(server.Post("game/prog/save", item.form, &status)["code"], item.code);
+        const Json reply = server.Post("game/prog/save", item.form, &status);
+        EXPECT_EQ(reply["code"], item.code);
         EXPECT_EQ(status, 200);
+        if (!item.noSession) continue;
+        if (noSessionReply.empty()) noSessionReply = reply.dump();
+        EXPECT_EQ(reply.dump(), noSessionReply);
     }
     EXPECT_EQ(server.UserInfo(pupil1)["lastLevel"], 1) << "refused saves changed nothing";
     EXPECT_EQ(server.UserInfo(guest)["lastStage"], 0);

@@ -100,7 +100,8 @@ protected:
         const std::string userNo = std::to_string(server->UserNo(uuid));
         server->Post("game/prog/detail/save", {{"gameId", "17"}, {"starData", stars}, {"uuid", uuid}});
         server->Post("game/prog/save", {{"userNo", userNo}, {"gameNo", "17"}, {"grade", "0"},
-                                        {"stageNum", std::to_string(stage)}, {"level", std::to_string(level)}});
+                                        {"stageNum", std::to_string(stage)}, {"level", std::to_string(level)},
+                                        {"uuid", uuid}});
         for (int minute = 0; minute < minutes; ++minute) {
             server->Post("game/over", {{"userNo", userNo}, {"gameNo", "17"}, {"uuid", uuid}});
             server->clock += 60;

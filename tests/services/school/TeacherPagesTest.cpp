@@ -150,7 +150,7 @@ TEST_F(TeacherPagesTest, ClassPageShowsStarsProgressAndPlayingTimeEscaped) {
     const std::string uuid = server.Login("pupil1", "sky-1234");
     const std::string userNo = std::to_string(server.UserNo(uuid));
     server.Post("game/prog/detail/save", {{"gameId", "17"}, {"starData", R"({"grade1":{"stage1":[3,2],"stage6":[0,0,0,0,1]}})"}, {"uuid", uuid}});
-    server.Post("game/prog/save", {{"userNo", userNo}, {"gameNo", "17"}, {"grade", "0"}, {"stageNum", "1"}, {"level", "3"}});
+    server.Post("game/prog/save", {{"userNo", userNo}, {"gameNo", "17"}, {"grade", "0"}, {"stageNum", "1"}, {"level", "3"}, {"uuid", uuid}});
     for (int minute = 0; minute < 3; ++minute) {
         server.Post("game/over", {{"userNo", userNo}, {"gameNo", "17"}, {"uuid", uuid}});
         server.clock += 60;
