@@ -1,7 +1,14 @@
 // CSV reading (quoted fields, doubled quotes, line breaks inside quotes) and the roster's row rules.
 #include "services/school/RosterImport.h"
 
+#include <iconv.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -40,6 +47,8 @@ std::vector<Record> ReadRecords(std::string_view text) {
             const char c = text[i];
             if (c == '"' && field.empty() && !fieldQuoted) {
                 fieldQuoted = true;
+                const std::size_t quoteAt = i;
+                const int quoteLine = line;
                 ++i;
                 bool closed = false;
                 while (i < text.size()) {
@@ -57,7 +66,21 @@ std::vector<Record> ReadRecords(std::string_view text) {
                     field += text[i++];
                 }
                 if (!closed) {
-                    record.fault = "a quoted field is not closed before the end of the file";
+                    // The quote ran to the end of the file and took every later row with it.
+                    // Only this row is lost: reading goes on at the line after the quote's.
+                    const int taken = line - quoteLine + (text.empty() || text.back() == '\n' ? 0 : 1);
+                    record.fault = "field " + std::to_string(record.fields.size() + 1) + " opens a quote on line " +
+                                   std::to_string(quoteLine) + " that is never closed: it takes the " +
+                                   std::to_string(taken) + " lines to the end of the file (" + std::to_string(quoteLine) +
+                                   " to " + std::to_string(quoteLine + taken - 1) +
+                                   "); the next row would have begun on line " + std::to_string(quoteLine + 1) +
+                                   ", and reading goes on from there";
+                    const std::size_t lineEnd = text.find('\n', quoteAt);
+                    i = lineEnd == std::string_view::npos ? text.size() : lineEnd + 1;
+                    line = quoteLine + 1;
+                    record.fields.clear();
+                    record.quoted.clear();
+                    field.clear();
                     endOfRecord = true;
                     break;
                 }
@@ -95,7 +118,11 @@ std::vector<Record> ReadRecords(std::string_view text) {
         }
         record.fields.push_back(std::move(field));
         record.quoted.push_back(fieldQuoted);
-        const bool blank = record.fields.size() == 1 && record.fields[0].empty() && !record.quoted[0];
+        // An empty line, or one of separators only (spreadsheets write ",,,," for rows they
+        // once touched), is no row at all.
+        const bool blank = std::all_of(record.fields.begin(), record.fields.end(),
+                                       [](const std::string& f) { return f.find_first_not_of(" \t") == std::string::npos; }) &&
+                           std::none_of(record.quoted.begin(), record.quoted.end(), [](bool q) { return q; });
         if (!blank || !record.fault.empty()) records.push_back(std::move(record));
     }
     return records;
@@ -110,14 +137,17 @@ std::string Trimmed(std::string text) {
 
 }  // namespace
 
-bool RosterImport::IsCleanText(std::string_view text) {
+namespace {
+
+// Checks UTF-8 code by code; `controls` says whether control characters are allowed.
+bool IsUtf8Text(std::string_view text, bool controls) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
         int length = 0;
         char32_t code = 0;
         if (byte < 0x80) {
-            if (byte < 0x20 || byte == 0x7F) return false;
+            if (!controls && (byte < 0x20 || byte == 0x7F)) return false;
             ++i;
             continue;
         }
@@ -141,10 +171,60 @@ bool RosterImport::IsCleanText(std::string_view text) {
         }
         const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
         if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        if (code >= 0x80 && code < 0xA0) return false;  // C1 controls
+        if (!controls && code >= 0x80 && code < 0xA0) return false;  // C1 controls
         i += static_cast<std::size_t>(length);
     }
     return true;
+}
+
+struct Census {
+    std::size_t good = 0;  // well-formed multi-byte UTF-8 characters
+    std::size_t bad = 0;   // bytes that start none
+    int firstBadLine = 0;
+};
+
+Census Utf8Census(std::string_view text) {
+    Census census;
+    int line = 1;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            line += byte == '\n' ? 1 : 0;
+            ++i;
+            continue;
+        }
+        const std::size_t length = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 0;
+        if (length != 0 && i + length <= text.size() && IsUtf8Text(text.substr(i, length), true)) {
+            ++census.good;
+            i += length;
+            continue;
+        }
+        if (census.bad++ == 0) census.firstBadLine = line;
+        ++i;
+    }
+    return census;
+}
+
+}  // namespace
+
+bool RosterImport::IsCleanText(std::string_view text) { return IsUtf8Text(text, false); }
+
+bool RosterImport::IsUtf8(std::string_view text) { return IsUtf8Text(text, true); }
+
+std::optional<std::string> RosterImport::FromCp949(std::string_view text) {
+    iconv_t convert = iconv_open("UTF-8", "CP949");
+    if (convert == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out(text.size() * 2 + 16, '\0');  // two CP949 bytes never make more than three
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* to = out.data();
+    std::size_t outLeft = out.size();
+    const std::size_t result = iconv(convert, &in, &inLeft, &to, &outLeft);
+    iconv_close(convert);
+    if (result == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
 }
 
 bool RosterImport::IsValidLoginId(std::string_view text) {
@@ -154,6 +234,25 @@ bool RosterImport::IsValidLoginId(std::string_view text) {
 
 RosterFile RosterImport::Parse(std::string_view text) {
     RosterFile roster;
+    std::optional<std::string> converted;
+    if (!IsUtf8(text)) {
+        const auto [good, bad, firstBadLine] = Utf8Census(text);
+        // A UTF-8 file with a damaged line is not CP949: reading it so would garble every name.
+        if (good <= bad) converted = FromCp949(text);
+        if (converted) {
+            roster.notes.push_back(
+                "the file is not UTF-8 but reads as CP949 (Korean Excel's plain \"CSV\"), so it was read as CP949; "
+                "to be sure of the names, save it as \"CSV UTF-8\" next time");
+            text = *converted;
+        } else if (good > bad) {
+            roster.notes.push_back("the file is UTF-8 but for some bytes, the first on line " + std::to_string(firstBadLine) +
+                                   ": rows with them are skipped");
+        } else {
+            roster.notes.push_back(
+                "the file is neither UTF-8 nor CP949 text: rows with other bytes are skipped; save it from the "
+                "spreadsheet as \"CSV UTF-8\"");
+        }
+    }
     std::vector<Record> records = ReadRecords(text);
     if (records.empty()) {
         roster.problems.push_back({1, "the roster is empty: expected a header row and one row per pupil"});
@@ -227,21 +326,54 @@ RosterFile RosterImport::ReadFile(const std::string& path) {
     return Parse(text.str());
 }
 
-RosterOutcome RosterImport::Import(SchoolDatabase& database, const RosterFile& roster, std::int64_t now) {
+RosterOutcome RosterImport::Import(SchoolDatabase& database, const RosterFile& roster, std::int64_t now,
+                                   const RosterImportOptions& options) {
     RosterOutcome outcome;
     outcome.problems = roster.problems;
-    std::vector<RosterPupil> pupils;
-    pupils.reserve(roster.rows.size());
+    std::vector<const RosterRow*> rows;
+    rows.reserve(roster.rows.size());
     for (const RosterRow& row : roster.rows) {
         const auto existing = database.FindLogin(row.loginId);
         if (existing && existing->isGuest) {
             outcome.problems.push_back({row.line, "the login id " + row.loginId + " is a guest account"});
             continue;
         }
-        pupils.push_back(RosterPupil{row.school, row.className, row.loginId, row.displayName,
-                                     SchoolSecrets::HashPassword(row.password)});
+        rows.push_back(&row);
     }
-    outcome.result = database.ImportRoster(pupils, now);
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = options.threads != 0 ? options.threads : std::min<std::size_t>(cores, 8);
+    const std::size_t batch = std::max<std::size_t>(1, options.batchRows);
+    RosterImportProgress progress{0, rows.size()};
+    for (std::size_t start = 0; start < rows.size(); start += batch) {
+        const std::size_t count = std::min(batch, rows.size() - start);
+        std::vector<RosterPupil> pupils(count);
+        std::atomic<std::size_t> next{0};
+        std::exception_ptr failure;
+        std::mutex failureMutex;
+        const auto work = [&] {
+            for (std::size_t k = next++; k < count; k = next++) {
+                const RosterRow& row = *rows[start + k];
+                try {
+                    pupils[k] = RosterPupil{row.school, row.className, row.loginId, row.displayName,
+                                            SchoolSecrets::HashPasswordUngated(row.password)};
+                } catch (...) {
+                    std::lock_guard lock(failureMutex);
+                    if (!failure) failure = std::current_exception();
+                    next = count;
+                }
+            }
+        };
+        std::vector<std::thread> pool;
+        for (std::size_t t = 1; t < std::min(threads, count); ++t) pool.emplace_back(work);
+        work();
+        for (std::thread& thread : pool) thread.join();
+        if (failure) std::rethrow_exception(failure);
+        const RosterResult written = database.ImportRoster(pupils, now);
+        outcome.result.added += written.added;
+        outcome.result.updated += written.updated;
+        progress.written += count;
+        if (options.progress) options.progress(progress);
+    }
     std::sort(outcome.problems.begin(), outcome.problems.end(),
               [](const RosterProblem& a, const RosterProblem& b) { return a.line < b.line; });
     return outcome;

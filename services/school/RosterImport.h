@@ -3,7 +3,10 @@
 // database in one transaction, matched by login id so that a second import updates.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +32,22 @@ struct RosterRow {
 struct RosterFile {
     std::vector<RosterRow> rows;
     std::vector<RosterProblem> problems;
+    std::vector<std::string> notes;  // about the whole file (its encoding), not a skipped row
+};
+
+struct RosterImportProgress {
+    std::size_t written = 0;  // rows hashed and committed so far
+    std::size_t total = 0;    // rows to write
+};
+
+struct RosterImportOptions {
+    // Threads hashing passwords (64 MiB each at a time); 0 takes every core, at most 8.
+    std::size_t threads = 0;
+    // Rows per transaction: an interrupted import keeps every batch before the one under way
+    // (importing again is harmless).
+    std::size_t batchRows = 500;
+    // Called after each committed batch.
+    std::function<void(const RosterImportProgress&)> progress;
 };
 
 struct RosterOutcome {
@@ -43,15 +62,22 @@ public:
     static constexpr std::size_t kMinPassword = 4;
     static constexpr std::size_t kMaxPassword = 128;
 
-    // Never throws: every fault becomes a problem of its row.
+    // Never throws: every fault becomes a problem of its row. Text that is not UTF-8 but reads
+    // as CP949 (what Korean Excel saves as plain "CSV") is read as CP949, with a note.
     static RosterFile Parse(std::string_view text);
     // Throws std::runtime_error when the file cannot be read.
     static RosterFile ReadFile(const std::string& path);
-    // Hashes the passwords, then writes every good row in one transaction.
-    static RosterOutcome Import(SchoolDatabase& database, const RosterFile& roster, std::int64_t now);
+    // Hashes the passwords on several threads and writes the good rows in batches, one
+    // transaction each.
+    static RosterOutcome Import(SchoolDatabase& database, const RosterFile& roster, std::int64_t now,
+                                const RosterImportOptions& options = {});
 
     // Shared with the other commands: valid UTF-8 without control characters.
     static bool IsCleanText(std::string_view text);
+    // Well-formed UTF-8, control characters allowed.
+    static bool IsUtf8(std::string_view text);
+    // CP949 text as UTF-8; nothing when the bytes are not CP949.
+    static std::optional<std::string> FromCp949(std::string_view text);
     // A login id: 1 to kMaxLoginId bytes of clean text with no white space.
     static bool IsValidLoginId(std::string_view text);
 };

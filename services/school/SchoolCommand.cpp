@@ -2,6 +2,7 @@
 #include "services/school/SchoolCommand.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
@@ -83,12 +84,29 @@ int Port(const std::string& text, const char* option) {
 std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 int ImportRoster(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    arguments.Allow({"db"});
+    arguments.Allow({"db", "threads"});
     if (arguments.positional.size() != 1) throw UsageError("import-roster takes one roster file");
     const std::string path = arguments.positional[0];
+    RosterImportOptions options;
+    if (const auto threads = arguments.Get("threads")) {
+        const int count = Port(*threads, "threads");
+        if (count < 1 || count > 256) throw UsageError("--threads takes a count from 1 to 256");
+        options.threads = static_cast<std::size_t>(count);
+    }
     const RosterFile roster = RosterImport::ReadFile(path);
     SchoolDatabase database(arguments.Get("db").value_or("school.db"));
-    const RosterOutcome outcome = RosterImport::Import(database, roster, Now());
+    for (const std::string& note : roster.notes) err << path << ": " << note << "\n";
+    // A line per batch once the import takes more than a moment, with the time left.
+    const auto started = std::chrono::steady_clock::now();
+    options.progress = [&out, started](const RosterImportProgress& progress) {
+        if (progress.written == progress.total && progress.written <= 500) return;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double left = seconds / static_cast<double>(progress.written) * static_cast<double>(progress.total - progress.written);
+        out << "written " << progress.written << " of " << progress.total << " pupils (" << static_cast<long>(seconds)
+            << " s, about " << static_cast<long>(left + 0.5) << " s left)\n"
+            << std::flush;
+    };
+    const RosterOutcome outcome = RosterImport::Import(database, roster, Now(), options);
     for (const RosterProblem& problem : outcome.problems) {
         err << path << ":" << problem.line << ": skipped: " << problem.message << "\n";
     }
@@ -226,7 +244,7 @@ int Serve(const Arguments& arguments, std::ostream& out) {
 
 std::string SchoolCommand::Usage() {
     return "usage:\n"
-           "  tamarisk-school import-roster FILE [--db school.db]\n"
+           "  tamarisk-school import-roster FILE [--db school.db] [--threads T]\n"
            "  tamarisk-school add-guest --school NAME [--db school.db]   (id and password from the settings\n"
            "      GuestLoginId and GuestPassword, or TAMARISK_GUEST_LOGIN_ID and TAMARISK_GUEST_PASSWORD)\n"
            "  tamarisk-school set-hours --school NAME (--start HH:mm --end HH:mm | --clear) [--db school.db]\n"

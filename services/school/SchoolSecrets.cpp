@@ -53,9 +53,13 @@ void SchoolSecrets::Initialise() {
 }
 
 std::string SchoolSecrets::HashPassword(std::string_view password) {
+    const HashGate gate;
+    return HashPasswordUngated(password);
+}
+
+std::string SchoolSecrets::HashPasswordUngated(std::string_view password) {
     Initialise();
     char out[crypto_pwhash_STRBYTES];
-    const HashGate gate;
     if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
         throw std::runtime_error("password hashing ran out of memory");

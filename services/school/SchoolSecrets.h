@@ -15,6 +15,9 @@ public:
     // A salted, self-describing hash (algorithm, limits and salt included) at the
     // interactive limits. Throws std::runtime_error when memory for the hash is short.
     static std::string HashPassword(std::string_view password);
+    // The same hash outside the service's four shared slots, for a roster import that bounds
+    // its own threads (64 MiB each while it hashes).
+    static std::string HashPasswordUngated(std::string_view password);
     static bool VerifyPassword(std::string_view hash, std::string_view password);
     // Does the same work as a real check and always fails: answers for unknown ids take
     // as long as answers for wrong passwords.

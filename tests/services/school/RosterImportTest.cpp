@@ -1,5 +1,6 @@
 // Rosters: CSV quoting, broken rows reported by line and skipped, re-import updating in place.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <fstream>
 #include <sstream>
@@ -64,7 +65,7 @@ TEST(RosterImportTest, ReportsBrokenRowsByLineAndKeepsTheRest) {
         "학교,1반,good2,박별,pw-0000\n"                   // 13
         "학교,1반,nl,\"두 줄\n이름\",pw-1414\n"           // 14 a line break inside the name
         "학교,1반,open,\"이름,pw-1212\n"                  // 16 quote never closed
-        "학교,1반,lost,이름,pw-1313\n";
+        "학교,1반,kept,이름,pw-1313\n";                   // 17 read again after the open quote
     const auto roster = RosterImport::Parse(text);
     std::vector<int> lines;
     for (const auto& problem : roster.problems) {
@@ -72,9 +73,77 @@ TEST(RosterImportTest, ReportsBrokenRowsByLineAndKeepsTheRest) {
         EXPECT_FALSE(problem.message.empty());
     }
     EXPECT_EQ(lines, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16}));
-    ASSERT_EQ(roster.rows.size(), 2u);
+    ASSERT_EQ(roster.rows.size(), 3u);
     EXPECT_EQ(roster.rows[0].loginId, "good1");
     EXPECT_EQ(roster.rows[1].loginId, "good2");
+    EXPECT_EQ(roster.rows[2].loginId, "kept");
+    EXPECT_EQ(roster.rows[2].line, 17);
+    EXPECT_EQ(roster.notes.size(), 1u) << "one note for the bytes that are not UTF-8";
+}
+
+// A quote left open on the second line would take every later row with it: only its own row
+// is skipped, and the report says how far the quote ran and where reading went on.
+TEST(RosterImportTest, AnOpenQuoteCostsOnlyItsOwnRow) {
+    for (const char* ending : {"\n", ""}) {
+        SCOPED_TRACE(*ending ? "a last line break" : "no last line break");
+        std::string text = "school,class,id,name,password\n학교,1반,first,\"김하늘,pw-0000\n";
+        for (int i = 0; i < 29; ++i) text += "학교,1반,p" + std::to_string(i) + ",이름,pw-" + std::to_string(1000 + i) + "\n";
+        if (!*ending) text.pop_back();
+        const auto roster = RosterImport::Parse(text);
+        EXPECT_EQ(roster.rows.size(), 29u);
+        ASSERT_EQ(roster.problems.size(), 1u);
+        EXPECT_EQ(roster.problems[0].line, 2);
+        const std::string& message = roster.problems[0].message;
+        EXPECT_NE(message.find("field 4 opens a quote on line 2"), std::string::npos) << message;
+        EXPECT_NE(message.find("takes the 30 lines to the end of the file (2 to 31)"), std::string::npos) << message;
+        EXPECT_NE(message.find("the next row would have begun on line 3"), std::string::npos) << message;
+    }
+}
+
+// What spreadsheets save: Korean Excel's plain "CSV" is CP949, and rows it once touched come
+// back as separators only. Both import whole.
+TEST(RosterImportTest, SpreadsheetExportsImportWhole) {
+    const std::string utf8 = "학교,반,아이디,이름,비밀번호\r\n해오름초등학교,1반,p1,김하늘,pw-1111\r\n해오름초등학교,2반,p2,이바다,pw-2222\r\n";
+    std::string cp949(utf8.size(), '\0');
+    {
+        iconv_t convert = iconv_open("CP949", "UTF-8");
+        ASSERT_NE(convert, reinterpret_cast<iconv_t>(-1));
+        char* in = const_cast<char*>(utf8.data());
+        std::size_t inLeft = utf8.size();
+        char* out = cp949.data();
+        std::size_t outLeft = cp949.size();
+        ASSERT_NE(iconv(convert, &in, &inLeft, &out, &outLeft), static_cast<std::size_t>(-1));
+        cp949.resize(cp949.size() - outLeft);
+        iconv_close(convert);
+    }
+    ASSERT_FALSE(RosterImport::IsUtf8(cp949));
+    const struct {
+        const char* what;
+        std::string text;
+        bool noted;
+    } cases[] = {
+        {"CP949", cp949, true},
+        {"trailing separator rows", utf8 + ",,,,\r\n,,,,\r\n , ,,,\r\n", false},
+        {"CP949 with trailing separator rows", cp949 + ",,,,\r\n,,,,\r\n", true},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        const auto roster = RosterImport::Parse(item.text);
+        EXPECT_TRUE(roster.problems.empty()) << roster.problems.front().message;
+        ASSERT_EQ(roster.rows.size(), 2u);
+        EXPECT_EQ(roster.rows[0].displayName, "김하늘");
+        EXPECT_EQ(roster.rows[1].school, "해오름초등학교");
+        EXPECT_EQ(roster.rows[1].className, "2반");
+        ASSERT_EQ(roster.notes.size(), item.noted ? 1u : 0u);
+        if (item.noted) {
+            EXPECT_NE(roster.notes[0].find("CP949"), std::string::npos) << roster.notes[0];
+        }
+    }
+    // Bytes that are neither: said once for the file, and the rows that hold them are skipped.
+    const auto neither = RosterImport::Parse("s,c,i,n,p\n학교,1반,p1,\xff\xff\xff\xff,pw-1111\n");
+    ASSERT_EQ(neither.notes.size(), 1u);
+    EXPECT_NE(neither.notes[0].find("neither UTF-8 nor CP949"), std::string::npos) << neither.notes[0];
+    EXPECT_EQ(neither.problems.size(), 1u);
 }
 
 TEST(RosterImportTest, ReimportUpdatesInsteadOfDuplicating) {
@@ -97,6 +166,37 @@ TEST(RosterImportTest, ReimportUpdatesInsteadOfDuplicating) {
     EXPECT_FALSE(School::SchoolSecrets::VerifyPassword(after->passwordHash, "old-pass"));
     EXPECT_NE(after->passwordHash.find("$argon2id$"), std::string::npos) << "stored salted, never in clear";
     EXPECT_TRUE(database.FindLogin("p2")) << "pupils missing from a later roster stay";
+}
+
+// Passwords are hashed on several threads and rows committed batch by batch: each batch is in
+// the database when its progress is told, and the next one is not yet.
+TEST(RosterImportTest, ImportsInCommittedBatchesWithProgress) {
+    TestSupport::TempFolder folder("tamarisk-roster");
+    School::SchoolDatabase database(folder / "school.db");
+    std::string text = "s,c,i,n,p\n";
+    for (int i = 0; i < 9; ++i) text += "학교,1반,p" + std::to_string(i) + ",이름,pw-" + std::to_string(1000 + i) + "\n";
+    School::RosterImportOptions options;
+    options.threads = 3;
+    options.batchRows = 4;
+    std::vector<std::size_t> told;
+    options.progress = [&](const School::RosterImportProgress& progress) {
+        told.push_back(progress.written);
+        EXPECT_EQ(progress.total, 9u);
+        EXPECT_TRUE(database.FindLogin("p" + std::to_string(progress.written - 1))) << progress.written;
+        if (progress.written < 9) {
+            EXPECT_FALSE(database.FindLogin("p" + std::to_string(progress.written))) << progress.written;
+        }
+    };
+    const auto outcome = RosterImport::Import(database, RosterImport::Parse(text), 100, options);
+    EXPECT_EQ(told, (std::vector<std::size_t>{4, 8, 9}));
+    EXPECT_EQ(outcome.result.added, 9);
+    EXPECT_TRUE(outcome.problems.empty());
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        const auto pupil = database.FindLogin("p" + std::to_string(i));
+        ASSERT_TRUE(pupil);
+        EXPECT_TRUE(School::SchoolSecrets::VerifyPassword(pupil->passwordHash, "pw-" + std::to_string(1000 + i)));
+    }
 }
 
 TEST(RosterImportTest, GuestIdsInARosterAreSkipped) {
