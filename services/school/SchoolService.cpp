@@ -30,7 +30,6 @@ using Json = nlohmann::json;
 constexpr const char* kMalformed = "요청 형식이 올바르지 않습니다.";
 constexpr const char* kUnknownGame = "등록되지 않은 게임입니다.";
 constexpr const char* kLoginFailed = "아이디 또는 비밀번호가 올바르지 않습니다.";
-constexpr const char* kLoginLocked = "로그인 시도가 너무 많습니다. 잠시 후 다시 시도해 주세요.";
 constexpr const char* kClosed = "종료시간이 되어 게임이 종료됩니다.";
 constexpr const char* kNoSession = "로그인 정보가 없거나 만료되었습니다. 다시 로그인해 주세요.";
 constexpr const char* kGuestNotSaved = "손님 계정의 기록은 저장되지 않습니다.";
@@ -40,6 +39,11 @@ constexpr const char* kServerError = "서버 오류가 발생했습니다. 잠�
 
 ServiceReply Reply(const Json& body, int status = 200) {
     return ServiceReply{status, body.dump(-1, ' ', false, Json::error_handler_t::replace)};
+}
+
+// The refusal while sign-in is paused, with the wait in it.
+std::string PausedMessage(std::int64_t seconds) {
+    return "로그인 시도가 너무 많습니다. " + LoginThrottle::KoreanDuration(seconds) + " 후에 다시 시도해 주세요.";
 }
 
 ServiceReply Failure(int code, const char* message) { return Reply(Json{{"code", code}, {"error", message}}); }
@@ -131,7 +135,9 @@ ServiceReply SchoolService::Login(const Form& form, std::string_view address) {
     if (!gameNo || !loginId || !password) return Failure(-1, kMalformed);
     if (*gameNo != _options.gameNo) return Failure(-1, kUnknownGame);
     const std::int64_t now = Now();
-    if (_throttle.IsLocked(*loginId, address, now)) return Failure(-1, kLoginLocked);
+    if (const std::int64_t wait = _throttle.WaitSeconds(*loginId, address, now); wait > 0) {
+        return Reply(Json{{"code", -1}, {"error", PausedMessage(wait)}});
+    }
 
     // Unknown ids are checked against a decoy hash so that both failures take as long.
     std::optional<PupilLogin> pupil;
@@ -141,13 +147,12 @@ ServiceReply SchoolService::Login(const Form& form, std::string_view address) {
     const bool good = pupil ? SchoolSecrets::VerifyPassword(pupil->passwordHash, *password)
                             : (SchoolSecrets::VerifyAgainstDecoy(*password), false);
     if (!good) {
-        _throttle.RecordFailure(*loginId, address, now);
-        if (_throttle.IsLocked(*loginId, address, now)) {
+        if (_throttle.RecordFailure(*loginId, address, now)) {
             Engine::Log::Warning("[SchoolService] sign-in paused after repeated failures (from " + std::string(address) + ")");
         }
         return Failure(-1, kLoginFailed);
     }
-    _throttle.RecordSuccess(*loginId);
+    _throttle.RecordSuccess(*loginId, address);
     if (const auto window = _database.SchoolShutdownWindow(pupil->schoolId)) {
         if (InShutdownWindow(*window, LocalSecondOfDay())) return Failure(-2, kClosed);
     }

@@ -291,8 +291,8 @@ PageReply TeacherPages::SignIn(const PageRequest& request) {
     const auto password = FormField(request, "password");
     if (!loginId || !password) return SignInPage("아이디와 비밀번호를 입력해 주세요.", 400);
     const std::int64_t now = _clock();
-    if (_throttle.IsLocked(*loginId, request.address, now)) {
-        return SignInPage("로그인 시도가 너무 많습니다. 잠시 후 다시 시도해 주세요.", 429);
+    if (const std::int64_t wait = _throttle.WaitSeconds(*loginId, request.address, now); wait > 0) {
+        return SignInPage("로그인 시도가 너무 많습니다. " + LoginThrottle::KoreanDuration(wait) + " 후에 다시 시도해 주세요.", 429);
     }
     std::optional<TeacherLogin> teacher;
     if (RosterImport::IsValidLoginId(*loginId) && password->size() <= RosterImport::kMaxPassword) {
@@ -304,7 +304,7 @@ PageReply TeacherPages::SignIn(const PageRequest& request) {
         _throttle.RecordFailure(*loginId, request.address, now);
         return SignInPage("아이디 또는 비밀번호가 올바르지 않습니다.", 401);
     }
-    _throttle.RecordSuccess(*loginId);
+    _throttle.RecordSuccess(*loginId, request.address);
     const std::string sessionId = SchoolSecrets::NewSessionId();
     _database.CreateTeacherSession(teacher->teacherId, SchoolSecrets::SessionDigest(sessionId),
                                    SchoolSecrets::NewSessionId(), now, now + _sessionSeconds);

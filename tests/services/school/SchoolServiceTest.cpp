@@ -92,19 +92,73 @@ TEST(SchoolServiceTest, RepeatedFailuresLockAnId) {
               std::vector<std::string>(2, "[SchoolService] sign-in paused after repeated failures (from 127.0.0.1)"));
 }
 
-TEST(SchoolServiceTest, RepeatedLocksGrow) {
+// The failing client on the failing id pauses first; the id from everywhere only after more
+// failures; every pause is at most a minute, and a quiet spell starts over.
+TEST(LoginThrottleTest, PausesGrowToAMinuteAndNoMore) {
     School::LoginThrottle throttle(School::LoginThrottle::Limits{});
     std::int64_t now = 1000;
-    const std::int64_t expected[] = {30, 60, 120, 240, 480, 900, 900};
-    for (std::int64_t lock : expected) {
-        for (int i = 0; i < 5; ++i) throttle.RecordFailure("pupil1", "10.0.0.1", now);
-        EXPECT_TRUE(throttle.IsLocked("pupil1", "10.0.0.2", now + lock - 1)) << lock;
-        EXPECT_FALSE(throttle.IsLocked("pupil1", "10.0.0.2", now + lock)) << lock;
-        now += lock;
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(throttle.RecordFailure("Pupil1", "10.0.0.1", now));
+    EXPECT_EQ(throttle.WaitSeconds("pupil1", "10.0.0.1", now), 0);
+    EXPECT_TRUE(throttle.RecordFailure("pupil1", "10.0.0.1", now));
+    const struct {
+        const char* address;
+        std::int64_t wait;
+    } afterFive[] = {{"10.0.0.1", 30}, {"10.0.0.2", 0}};
+    for (const auto& item : afterFive) EXPECT_EQ(throttle.WaitSeconds("PUPIL1", item.address, now), item.wait) << item.address;
+    // Each further failure costs a pause: 60 s, then 60 s again, never more.
+    for (std::int64_t pause : {30, 60, 60}) {
+        now += pause;
+        EXPECT_EQ(throttle.WaitSeconds("pupil1", "10.0.0.1", now), 0);
+        EXPECT_TRUE(throttle.RecordFailure("pupil1", "10.0.0.1", now));
+        EXPECT_EQ(throttle.WaitSeconds("pupil1", "10.0.0.1", now), 60);
     }
+    // Eight failures on the id so far; two more from elsewhere pause the id everywhere.
+    EXPECT_FALSE(throttle.RecordFailure("pupil1", "10.0.0.2", now));
+    EXPECT_TRUE(throttle.RecordFailure("pupil1", "10.0.0.2", now));
+    EXPECT_EQ(throttle.WaitSeconds("pupil1", "10.0.0.3", now), 30);
+    EXPECT_EQ(throttle.WaitSeconds("pupil2", "10.0.0.3", now), 0) << "other ids are not paused";
+    now += 60 + 600;
+    EXPECT_EQ(throttle.WaitSeconds("pupil1", "10.0.0.1", now), 0);
+    EXPECT_FALSE(throttle.RecordFailure("pupil1", "10.0.0.1", now)) << "a quiet spell starts over";
+    EXPECT_EQ(School::LoginThrottle::KoreanDuration(30), "30초");
+    EXPECT_EQ(School::LoginThrottle::KoreanDuration(60), "1분");
 }
 
-TEST(SchoolServiceTest, ManyFailuresFromOneAddressLockIt) {
+// One pupil failing over and over from a classroom's shared address, and strangers failing
+// on a classmate's id, hold nobody else up; a right password waits at most a minute.
+TEST(SchoolServiceTest, AClassroomBehindOneAddressKeepsSigningIn) {
+    SchoolTestServer server;
+    auto& service = *server.service;
+    const auto login = [&](const char* id, const char* password, const std::string& address) {
+        return Json::parse(service.Call("game/login", {{"gameNo", "17"}, {"loginId", id}, {"loginPw", password}}, address).body);
+    };
+    const std::string classroom = "10.1.1.1";
+    for (int i = 0; i < 30; ++i) {
+        login("pupil3", "wrong", classroom);
+        server.clock += 1;
+    }
+    EXPECT_EQ(login("pupil1", "sky-1234", classroom)["code"], 1);
+    EXPECT_EQ(login("pupil2", "sea-5678", classroom)["code"], 1);
+
+    // A stranger's five wrong tries on pupil1 pause only the stranger.
+    for (int i = 0; i < 5; ++i) login("pupil1", "guess", "10.9.9.9");
+    const Json stranger = login("pupil1", "sky-1234", "10.9.9.9");
+    EXPECT_EQ(stranger["code"], -1);
+    EXPECT_EQ(stranger["error"], "로그인 시도가 너무 많습니다. 30초 후에 다시 시도해 주세요.");
+    EXPECT_EQ(login("pupil1", "sky-1234", classroom)["code"], 1);
+
+    // Strangers on many addresses keep failing on pupil1: the id pauses everywhere, for a
+    // minute at the most.
+    for (int i = 0; i < 10; ++i) login("pupil1", "guess", "10.8.0." + std::to_string(i));
+    const Json paused = login("pupil1", "sky-1234", classroom);
+    EXPECT_EQ(paused["code"], -1);
+    EXPECT_NE(paused["error"].get<std::string>().find("초 후에"), std::string::npos) << paused["error"];
+    server.clock += 60;
+    EXPECT_EQ(login("pupil1", "sky-1234", classroom)["code"], 1);
+}
+
+// Failures spread over many ids from one address pause that address, briefly.
+TEST(SchoolServiceTest, ManyFailuresFromOneAddressPauseItBriefly) {
     auto options = SchoolTestServer::Defaults();
     options.throttle.failuresPerAddress = 4;
     SchoolTestServer server(options);
@@ -112,8 +166,9 @@ TEST(SchoolServiceTest, ManyFailuresFromOneAddressLockIt) {
     for (const char* id : {"a1", "a2", "a3", "a4"}) {
         server.Post("game/login", {{"gameNo", "17"}, {"loginId", id}, {"loginPw", "guess"}});
     }
-    EXPECT_TRUE(server.Login("pupil1", "sky-1234").empty());
-    server.clock += 30;
+    EXPECT_EQ(server.Post("game/login", {{"gameNo", "17"}, {"loginId", "pupil1"}, {"loginPw", "sky-1234"}})["error"],
+              "로그인 시도가 너무 많습니다. 2초 후에 다시 시도해 주세요.");
+    server.clock += 2;
     EXPECT_FALSE(server.Login("pupil1", "sky-1234").empty());
     EXPECT_TRUE(log.ContainsFragment(Engine::LogLevel::Warning, "sign-in paused after repeated failures"));
 }
