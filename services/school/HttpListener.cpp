@@ -137,8 +137,14 @@ struct HttpListener::State {
     HttpLimits limits;
     HttpHandler handler;
     HttpErrorBody errorBody;
+    HttpQuick quick;
     Registry registry;
-    asio::io_context io;
+    // One loop per network thread, each connection on one of them for its whole life: no
+    // strand, no lock and no wake-up between threads on a connection's path.
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
+    std::atomic<std::size_t> nextLoop{0};
+    asio::io_context& io() { return *loops.front(); }
     std::optional<asio::ssl::context> tls;
     struct Port {
         tcp::acceptor acceptor;
@@ -150,11 +156,25 @@ struct HttpListener::State {
     std::vector<std::thread> threads;
     bool running = false;
 
-    State(HttpLimits limits_, HttpHandler handler_, HttpErrorBody errorBody_)
+    State(HttpLimits limits_, HttpHandler handler_, HttpErrorBody errorBody_, HttpQuick quick_)
         : limits(limits_),
           handler(std::move(handler_)),
           errorBody(std::move(errorBody_)),
-          registry(std::max<std::size_t>(1, limits.maxConnections), std::max<std::size_t>(1, limits.maxConnectionsPerAddress)) {}
+          quick(std::move(quick_)),
+          registry(std::max<std::size_t>(1, limits.maxConnections), std::max<std::size_t>(1, limits.maxConnectionsPerAddress)) {
+        for (std::size_t i = 0; i < std::max<std::size_t>(1, limits.networkThreads); ++i) {
+            loops.push_back(std::make_unique<asio::io_context>(1));
+        }
+    }
+
+    HttpReply Answer(const HttpRequest& request) const {
+        try {
+            return handler(request);
+        } catch (const std::exception& failure) {
+            Engine::Log::Error(std::string("[HttpListener] a handler failed: ") + failure.what());
+            return ErrorReply(500);
+        }
+    }
 
     HttpReply ErrorReply(int status) const {
         HttpReply reply = errorBody ? errorBody(status) : HttpReply{};
@@ -272,15 +292,10 @@ private:
         request.address = address;
         request.secure = kTls;
         _keepAlive = message.keep_alive() && message.version() >= 11 && _served + 1 < _state.limits.maxRequestsPerConnection;
+        if (_state.quick && _state.quick(request)) return Write(_state.Answer(request));
         Lowest().expires_never();  // the handler's time is not the client's
         asio::post(*_state.workers, [self = this->shared_from_this(), request = std::move(request)] {
-            HttpReply reply;
-            try {
-                reply = self->_state.handler(request);
-            } catch (const std::exception& failure) {
-                Engine::Log::Error(std::string("[HttpListener] a handler failed: ") + failure.what());
-                reply = self->_state.ErrorReply(500);
-            }
+            HttpReply reply = self->_state.Answer(request);
             asio::post(self->_stream.get_executor(),
                        [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
         });
@@ -369,7 +384,8 @@ private:
 };
 
 void Accept(HttpListener::State& state, HttpListener::State::Port& port) {
-    port.acceptor.async_accept(asio::make_strand(state.io), [&state, &port](const ErrorCode& error, tcp::socket socket) {
+    asio::io_context& loop = *state.loops[state.nextLoop++ % state.loops.size()];
+    port.acceptor.async_accept(loop, [&state, &port](const ErrorCode& error, tcp::socket socket) {
         if (error == asio::error::operation_aborted || !port.acceptor.is_open()) return;
         if (error) {
             // Out of descriptors, most likely: wait a moment rather than spin.
@@ -399,8 +415,8 @@ void Accept(HttpListener::State& state, HttpListener::State::Port& port) {
 
 // ---- The listener --------------------------------------------------------------------------
 
-HttpListener::HttpListener(HttpLimits limits, HttpHandler handler, HttpErrorBody errorBody)
-    : _state(std::make_unique<State>(limits, std::move(handler), std::move(errorBody))) {}
+HttpListener::HttpListener(HttpLimits limits, HttpHandler handler, HttpErrorBody errorBody, HttpQuick quick)
+    : _state(std::make_unique<State>(limits, std::move(handler), std::move(errorBody), std::move(quick))) {}
 
 HttpListener::~HttpListener() { Stop(); }
 
@@ -423,7 +439,7 @@ tcp::acceptor Bind(asio::io_context& io, const std::string& host, int port) {
 }  // namespace
 
 int HttpListener::ListenPlain(const std::string& host, int port) {
-    auto bound = std::make_unique<State::Port>(State::Port{Bind(_state->io, host, port), false, asio::steady_timer(_state->io)});
+    auto bound = std::make_unique<State::Port>(State::Port{Bind(_state->io(), host, port), false, asio::steady_timer(_state->io())});
     const int number = bound->acceptor.local_endpoint().port();
     _state->ports.push_back(std::move(bound));
     return number;
@@ -455,7 +471,7 @@ int HttpListener::ListenTls(const std::string& host, int port, const std::string
         }
         _state->tls.emplace(std::move(context));
     }
-    auto bound = std::make_unique<State::Port>(State::Port{Bind(_state->io, host, port), true, asio::steady_timer(_state->io)});
+    auto bound = std::make_unique<State::Port>(State::Port{Bind(_state->io(), host, port), true, asio::steady_timer(_state->io())});
     const int number = bound->acceptor.local_endpoint().port();
     _state->ports.push_back(std::move(bound));
     return number;
@@ -466,14 +482,17 @@ void HttpListener::Start() {
     _state->running = true;
     _state->workers = std::make_unique<asio::thread_pool>(std::max<std::size_t>(1, _state->limits.handlerThreads));
     for (auto& port : _state->ports) Accept(*_state, *port);
-    const std::size_t threads = std::max<std::size_t>(1, _state->limits.networkThreads);
-    for (std::size_t i = 0; i < threads; ++i) _state->threads.emplace_back([this] { _state->io.run(); });
+    for (auto& loop : _state->loops) {
+        _state->keepRunning.push_back(asio::make_work_guard(*loop));
+        asio::io_context* running = loop.get();
+        _state->threads.emplace_back([running] { running->run(); });
+    }
 }
 
 void HttpListener::Stop() {
     if (!_state->running) return;
     _state->running = false;
-    asio::post(_state->io, [this] {
+    asio::post(_state->io(), [this] {
         for (auto& port : _state->ports) {
             ErrorCode ignored;
             port->acceptor.close(ignored);
@@ -489,7 +508,8 @@ void HttpListener::Stop() {
         for (auto& connection : _state->registry.All()) connection->Close();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    _state->io.stop();
+    _state->keepRunning.clear();
+    for (auto& loop : _state->loops) loop->stop();
     for (std::thread& thread : _state->threads) thread.join();
     _state->threads.clear();
     _state->workers.reset();

@@ -57,10 +57,13 @@ struct HttpLimits {
 // What a transport error is answered with (413, 431, 400 ...): the handler gives its body.
 using HttpErrorBody = std::function<HttpReply(int status)>;
 using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
+// True for a request the handler answers at once without waiting on anything (no database,
+// no password check): it is answered on the network thread, sparing two thread switches.
+using HttpQuick = std::function<bool(const HttpRequest&)>;
 
 class HttpListener {
 public:
-    HttpListener(HttpLimits limits, HttpHandler handler, HttpErrorBody errorBody);
+    HttpListener(HttpLimits limits, HttpHandler handler, HttpErrorBody errorBody, HttpQuick quick = {});
     ~HttpListener();
     HttpListener(const HttpListener&) = delete;
     HttpListener& operator=(const HttpListener&) = delete;

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 #include <fstream>
-#include <set>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -206,9 +206,43 @@ Census Utf8Census(std::string_view text) {
     return census;
 }
 
+// The code points of well-formed UTF-8.
+std::vector<char32_t> CodePoints(std::string_view text) {
+    std::vector<char32_t> codes;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const std::size_t length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : 4;
+        char32_t code = length == 1 ? byte : length == 2 ? (byte & 0x1F) : length == 3 ? (byte & 0x0F) : (byte & 0x07);
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) code = (code << 6) | (text[i + k] & 0x3F);
+        codes.push_back(code);
+        i += length;
+    }
+    return codes;
+}
+
+// Characters that turn the text around them right to left or back: a name with one can show
+// as something else on a teacher's page or in a spreadsheet.
+bool IsBidiControl(char32_t code) {
+    return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
+
+// White space and invisible characters besides the ASCII space: an id holding one looks like
+// another id (or like one with a plain space) and cannot be typed back.
+bool IsSpaceOrInvisible(char32_t code) {
+    return code == 0x00A0 || code == 0x00AD || code == 0x1680 || code == 0x180E || (code >= 0x2000 && code <= 0x200F) ||
+           code == 0x2028 || code == 0x2029 || code == 0x202F || code == 0x205F || (code >= 0x2060 && code <= 0x2064) ||
+           code == 0x3000 || code == 0x3164 || code == 0xFEFF || IsBidiControl(code);
+}
+
 }  // namespace
 
-bool RosterImport::IsCleanText(std::string_view text) { return IsUtf8Text(text, false); }
+bool RosterImport::IsCleanText(std::string_view text) {
+    if (!IsUtf8Text(text, false)) return false;
+    const auto codes = CodePoints(text);
+    return std::none_of(codes.begin(), codes.end(), IsBidiControl);
+}
+
 
 bool RosterImport::IsUtf8(std::string_view text) { return IsUtf8Text(text, true); }
 
@@ -229,7 +263,15 @@ std::optional<std::string> RosterImport::FromCp949(std::string_view text) {
 
 bool RosterImport::IsValidLoginId(std::string_view text) {
     if (text.empty() || text.size() > kMaxLoginId || !IsCleanText(text)) return false;
-    return text.find_first_of(" \t") == std::string_view::npos;
+    if (text.find_first_of(" \t") != std::string_view::npos) return false;
+    const auto codes = CodePoints(text);
+    return std::none_of(codes.begin(), codes.end(), IsSpaceOrInvisible);
+}
+
+std::string RosterImport::FoldedLoginId(std::string_view loginId) {
+    std::string folded(loginId);
+    for (char& c : folded) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return folded;
 }
 
 RosterFile RosterImport::Parse(std::string_view text) {
@@ -264,7 +306,7 @@ RosterFile RosterImport::Parse(std::string_view text) {
                                                              std::to_string(records.front().fields.size()) +
                                                              " fields, expected 5 (school, class, login id, name, password)"});
     }
-    std::set<std::string> seen;
+    std::map<std::string, std::string> seen;  // folded id -> the id as first written
     for (std::size_t r = 1; r < records.size(); ++r) {
         Record& record = records[r];
         auto problem = [&](std::string message) { roster.problems.push_back({record.line, std::move(message)}); };
@@ -308,8 +350,12 @@ RosterFile RosterImport::Parse(std::string_view text) {
                     " bytes of UTF-8 text without control characters");
             continue;
         }
-        if (!seen.insert(row.loginId).second) {
-            problem("the login id " + row.loginId + " appears on an earlier row");
+        const auto earlier = seen.emplace(FoldedLoginId(row.loginId), row.loginId);
+        if (!earlier.second) {
+            problem(earlier.first->second == row.loginId
+                        ? "the login id " + row.loginId + " appears on an earlier row"
+                        : "the login id " + row.loginId + " differs from " + earlier.first->second +
+                              " on an earlier row only in letter case (sign-in would count them as one)");
             continue;
         }
         roster.rows.push_back(std::move(row));
@@ -336,6 +382,11 @@ RosterOutcome RosterImport::Import(SchoolDatabase& database, const RosterFile& r
         const auto existing = database.FindLogin(row.loginId);
         if (existing && existing->isGuest) {
             outcome.problems.push_back({row.line, "the login id " + row.loginId + " is a guest account"});
+            continue;
+        }
+        if (const auto other = database.LoginIdDifferingInCase(row.loginId)) {
+            outcome.problems.push_back({row.line, "the login id " + row.loginId + " differs from the existing " + *other +
+                                                      " only in letter case (sign-in would count them as one)"});
             continue;
         }
         rows.push_back(&row);

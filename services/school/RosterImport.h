@@ -72,14 +72,18 @@ public:
     static RosterOutcome Import(SchoolDatabase& database, const RosterFile& roster, std::int64_t now,
                                 const RosterImportOptions& options = {});
 
-    // Shared with the other commands: valid UTF-8 without control characters.
+    // Shared with the other commands: valid UTF-8 without control characters (bidirectional
+    // controls included).
     static bool IsCleanText(std::string_view text);
     // Well-formed UTF-8, control characters allowed.
     static bool IsUtf8(std::string_view text);
     // CP949 text as UTF-8; nothing when the bytes are not CP949.
     static std::optional<std::string> FromCp949(std::string_view text);
-    // A login id: 1 to kMaxLoginId bytes of clean text with no white space.
+    // A login id: 1 to kMaxLoginId bytes of clean text with no white space of any kind and
+    // no invisible characters.
     static bool IsValidLoginId(std::string_view text);
+    // An id as sign-in slow-down and uniqueness compare it (ASCII letters folded to lower case).
+    static std::string FoldedLoginId(std::string_view loginId);
 };
 
 }  // namespace School

@@ -81,8 +81,10 @@ void SchoolCertificate::WriteSelfSigned(const std::string& certificatePath, cons
                                        reinterpret_cast<const unsigned char*>("Tamarisk school service"), -1, -1, 0) == 1,
             "subject");
     Require(X509_set_issuer_name(certificate.get(), name) == 1, "issuer");
-    AddExtension(certificate.get(), NID_basic_constraints, "critical,CA:TRUE");
-    AddExtension(certificate.get(), NID_key_usage, "critical,digitalSignature,keyCertSign");
+    // A leaf, not an authority: a client told to trust this file trusts this one name list
+    // and can be made to trust nothing else signed with the key.
+    AddExtension(certificate.get(), NID_basic_constraints, "critical,CA:FALSE");
+    AddExtension(certificate.get(), NID_key_usage, "critical,digitalSignature");
     AddExtension(certificate.get(), NID_ext_key_usage, "serverAuth");
     AddExtension(certificate.get(), NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1,IP:::1");
     AddExtension(certificate.get(), NID_subject_key_identifier, "hash");

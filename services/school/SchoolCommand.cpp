@@ -193,7 +193,7 @@ int AssignClass(const Arguments& arguments, std::ostream& out) {
 }
 
 int Serve(const Arguments& arguments, std::ostream& out) {
-    arguments.Allow({"db", "port", "tls-cert", "tls-key", "http-port", "host", "threads"});
+    arguments.Allow({"db", "port", "tls-cert", "tls-key", "http-port", "host", "threads", "network-threads"});
     const std::string dbPath = arguments.Require("db");
     ServiceOptions options;
     options.host = arguments.Get("host").value_or("127.0.0.1");
@@ -203,6 +203,11 @@ int Serve(const Arguments& arguments, std::ostream& out) {
         const int count = Port(*threads, "threads");
         if (count < 1 || count > 256) throw UsageError("--threads takes a count from 1 to 256");
         options.http.handlerThreads = static_cast<std::size_t>(count);
+    }
+    if (const auto threads = arguments.Get("network-threads")) {
+        const int count = Port(*threads, "network-threads");
+        if (count < 1 || count > 64) throw UsageError("--network-threads takes a count from 1 to 64");
+        options.http.networkThreads = static_cast<std::size_t>(count);
     }
     const auto cert = arguments.Get("tls-cert");
     const auto key = arguments.Get("tls-key");
@@ -251,7 +256,7 @@ std::string SchoolCommand::Usage() {
            "  tamarisk-school add-teacher --login-id ID --name NAME [--db school.db]   (password on its input)\n"
            "  tamarisk-school assign-class --login-id ID --school NAME --class NAME [--db school.db]\n"
            "  tamarisk-school serve --db FILE --port N [--tls-cert F --tls-key F] [--http-port M] [--host H]\n"
-           "      [--threads T]\n";
+           "      [--threads T] [--network-threads N]\n";
 }
 
 int SchoolCommand::Run(const std::vector<std::string>& args, const Engine::Settings& settings, std::istream& in,

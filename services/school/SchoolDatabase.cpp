@@ -84,6 +84,9 @@ CREATE TABLE IF NOT EXISTS teacher_sessions(
   csrf_token TEXT NOT NULL,
   created_at INTEGER NOT NULL,
   expires_at INTEGER NOT NULL);
+-- Ids that differ only in ASCII letter case are one id to sign-in's slow-down: the roster
+-- import looks them up through this.
+CREATE INDEX IF NOT EXISTS pupils_login_folded ON pupils(lower(login_id));
 )sql";
 
 // A prepared statement, finalised when it goes; parameters are numbered from 1.
@@ -179,7 +182,11 @@ SchoolDatabase::SchoolDatabase(const std::string& path) {
             throw SchoolDatabaseError("the database " + path + " cannot use write-ahead logging");
         }
         Execute("PRAGMA foreign_keys=ON");
-        Execute("PRAGMA synchronous=NORMAL");
+        // A save is acknowledged only once it is on the disk, so that a power cut loses none:
+        // in WAL mode NORMAL syncs only at checkpoints and may lose the last commits. FULL
+        // costs a sync per commit (about 0.4 ms here, some 2 400 commits a second on one
+        // file; NORMAL: 0.02 ms), well beyond a school's few hundred saves a second.
+        Execute("PRAGMA synchronous=FULL");
         Statement version(_db, "PRAGMA user_version");
         const std::int64_t found = version.Step() ? version.Int(0) : 0;
         if (found > kSchemaVersion) {
@@ -206,6 +213,20 @@ std::optional<PupilLogin> SchoolDatabase::FindLogin(std::string_view loginId) {
     query.Bind(1, loginId);
     if (!query.Step()) return std::nullopt;
     return PupilLogin{query.Int(0), query.Text(1), query.Int(2) != 0, query.Int(3)};
+}
+
+std::optional<std::string> SchoolDatabase::LoginIdDifferingInCase(std::string_view loginId) {
+    std::lock_guard lock(_mutex);
+    Statement query(_db, "SELECT login_id FROM pupils WHERE lower(login_id) = lower(?1) AND login_id <> ?1 LIMIT 1");
+    query.Bind(1, loginId);
+    if (!query.Step()) return std::nullopt;
+    return query.Text(0);
+}
+
+void SchoolDatabase::DeleteExpiredSessions(std::int64_t userNo, std::int64_t now) {
+    std::lock_guard lock(_mutex);
+    Statement remove(_db, "DELETE FROM sessions WHERE pupil_id = ?1 AND expires_at <= ?2");
+    remove.Bind(1, userNo).Bind(2, now).Run();
 }
 
 std::optional<ShutdownWindow> SchoolDatabase::SchoolShutdownWindow(std::int64_t schoolId) {

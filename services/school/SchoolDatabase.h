@@ -118,9 +118,13 @@ public:
     SchoolDatabase& operator=(const SchoolDatabase&) = delete;
 
     std::optional<PupilLogin> FindLogin(std::string_view loginId);
+    // Another pupil's id equal to this one but for ASCII letter case, if there is one.
+    std::optional<std::string> LoginIdDifferingInCase(std::string_view loginId);
     std::optional<ShutdownWindow> SchoolShutdownWindow(std::int64_t schoolId);
 
     void CreateSession(std::int64_t userNo, std::string_view digest, std::int64_t now, std::int64_t expiresAt);
+    // Drops the pupil's expired sessions (the guest's: nothing of theirs is kept).
+    void DeleteExpiredSessions(std::int64_t userNo, std::int64_t now);
     // The live session stored under the digest (expired ones are not found). When `userNo`
     // is given the session must belong to that pupil.
     std::optional<SessionInfo> FindSession(std::string_view digest, std::int64_t now,

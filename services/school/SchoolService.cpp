@@ -156,6 +156,9 @@ ServiceReply SchoolService::Login(const Form& form, std::string_view address) {
     if (const auto window = _database.SchoolShutdownWindow(pupil->schoolId)) {
         if (InShutdownWindow(*window, LocalSecondOfDay())) return Failure(-2, kClosed);
     }
+    // Every guest sign-in makes a session, and nothing of a guest's is kept: its ended
+    // sessions go at the next one, so the guest holds only live sessions.
+    if (pupil->isGuest) _database.DeleteExpiredSessions(pupil->userNo, now);
     const std::string sessionId = SchoolSecrets::NewSessionId();
     _database.CreateSession(pupil->userNo, SchoolSecrets::SessionDigest(sessionId), now,
                             now + _options.sessionIdleSeconds);
@@ -345,6 +348,11 @@ HttpReply SchoolService::Route(const HttpRequest& request) {
             if (name == path) return Protected(JsonReply(Call(name, form, request.address)), request.secure);
         }
     }
+    // For a proxy in front of several service processes: answers while the process serves,
+    // touching nothing.
+    if (request.path == "/health" && request.method == "GET") {
+        return Protected(JsonReply(Reply(Json{{"code", 1}})), request.secure);
+    }
     if (request.secure && _teacherPages && IsTeacherPath(request.path) &&
         (request.method == "GET" || request.method == "POST")) {
         PageRequest page{request.method, request.path, std::move(form), request.cookies, request.address};
@@ -358,7 +366,14 @@ void SchoolService::Start() {
     if (_listener) throw std::logic_error("SchoolService::Start was called twice; call Stop first.");
     auto listener = std::make_unique<HttpListener>(
         _options.http, [this](const HttpRequest& request) { return Route(request); },
-        [](int status) { return Protected(TransportError(status), false); });
+        [](int status) { return Protected(TransportError(status), false); },
+        // Answers that touch neither the database nor a password: the health check and
+        // anything that is not a call or a page (404).
+        [this](const HttpRequest& request) {
+            if (request.path == "/health") return true;
+            if (request.path.rfind("/api/", 0) == 0) return false;
+            return !(request.secure && _teacherPages && IsTeacherPath(request.path));
+        });
     if (_options.httpsPort >= 0) {
         _httpsPort = listener->ListenTls(_options.host, _options.httpsPort, _options.certificateFile, _options.keyFile);
     }

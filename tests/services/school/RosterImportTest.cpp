@@ -199,6 +199,41 @@ TEST(RosterImportTest, ImportsInCommittedBatchesWithProgress) {
     }
 }
 
+// Ids that differ only in letter case would be two accounts sharing one slow-down count;
+// ids with invisible spaces look like others; names with direction overrides show as other
+// text. All are refused, in the file and against the pupils already stored.
+TEST(RosterImportTest, LookAlikeIdsAndTurnedNamesAreRefused) {
+    const struct {
+        const char* what;
+        const char* row;
+        const char* message;
+    } cases[] = {
+        {"an id differing in case", "학교,1반,DUP01,이름,pw-2222", "differs from dup01 on an earlier row only in letter case"},
+        {"a no-break space in the id", "학교,1반,p\u00A01,이름,pw-2222", "the login id must be"},
+        {"an ideographic space in the id", "학교,1반,p\u30001,이름,pw-2222", "the login id must be"},
+        {"a zero-width space in the id", "학교,1반,p\u200B1,이름,pw-2222", "the login id must be"},
+        {"a right-to-left override in the name", "학교,1반,p2,\u202Egnp.exe,pw-2222", "the name must be"},
+        {"a bidi isolate in the class", "학교,\u20661반,p2,이름,pw-2222", "the class must be"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        const auto roster = RosterImport::Parse(std::string("s,c,i,n,p\n학교,1반,dup01,김하늘,pw-1111\n") + item.row + "\n");
+        ASSERT_EQ(roster.problems.size(), 1u);
+        EXPECT_EQ(roster.problems[0].line, 3);
+        EXPECT_NE(roster.problems[0].message.find(item.message), std::string::npos) << roster.problems[0].message;
+        EXPECT_EQ(roster.rows.size(), 1u);
+    }
+    TestSupport::TempFolder folder("tamarisk-roster");
+    School::SchoolDatabase database(folder / "school.db");
+    EXPECT_EQ(RosterImport::Import(database, RosterImport::Parse("s,c,i,n,p\n학교,1반,dup01,김하늘,pw-1111\n"), 1).result.added, 1);
+    const auto again = RosterImport::Import(database, RosterImport::Parse("s,c,i,n,p\n학교,1반,Dup01,김하늘,pw-1111\n"), 2);
+    EXPECT_EQ(again.result.added, 0);
+    ASSERT_EQ(again.problems.size(), 1u);
+    EXPECT_NE(again.problems[0].message.find("differs from the existing dup01 only in letter case"), std::string::npos)
+        << again.problems[0].message;
+    EXPECT_TRUE(RosterImport::IsValidLoginId("해오름-01")) << "Korean ids stay valid";
+}
+
 TEST(RosterImportTest, GuestIdsInARosterAreSkipped) {
     TestSupport::TempFolder folder("tamarisk-roster");
     School::SchoolDatabase database(folder / "school.db");

@@ -1,6 +1,8 @@
 // The school service's calls through real HTTPS requests to a server on a loopback port.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <ctime>
 
 #include "engine/base/Log.h"
@@ -34,6 +36,28 @@ TEST(SchoolServiceTest, SignsInAndAnswersUserInfo) {
     ASSERT_FALSE(guest.empty());
     EXPECT_NE(guest, uuid);
     EXPECT_EQ(server.UserInfo(guest)["data"]["isGuest"], true);
+}
+
+// Nothing of the guest's is kept, its sessions included: ended ones go at the next sign-in.
+TEST(SchoolServiceTest, GuestSessionsDoNotPileUp) {
+    SchoolTestServer server;
+    const auto guestSessions = [&] {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2((server.folder / "school.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* query = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM sessions JOIN pupils ON pupils.id = sessions.pupil_id WHERE pupils.is_guest = 1",
+                           -1, &query, nullptr);
+        const int count = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int(query, 0) : -1;
+        sqlite3_finalize(query);
+        sqlite3_close(db);
+        return count;
+    };
+    for (int day = 0; day < 5; ++day) {
+        ASSERT_FALSE(server.Login(SchoolTest::kGuestId, SchoolTest::kGuestPassword).empty());
+        ASSERT_FALSE(server.Login(SchoolTest::kGuestId, SchoolTest::kGuestPassword).empty());
+        EXPECT_EQ(guestSessions(), 2) << "the two live ones, none of earlier days";
+        server.clock += 24 * 60 * 60;
+    }
 }
 
 TEST(SchoolServiceTest, PlainHttpServesTheSameCalls) {

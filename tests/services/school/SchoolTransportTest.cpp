@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
 #include <atomic>
 #include <cerrno>
@@ -334,6 +336,32 @@ TEST(SchoolTransportTest, TlsRefusesOldVersionsAndCbcSuites) {
         SSL_free(ssl);
         SSL_CTX_free(context);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The self-signed certificate is a leaf valid at most 13 months, and clients that trust its
+// file verify the service with it (every HTTPS test here relies on that).
+TEST(SchoolCertificateTest, IsALeafValidThirteenMonthsAtMost) {
+    SchoolTestServer server;
+    FILE* file = std::fopen(server.certificate.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr);
+    std::fclose(file);
+    ASSERT_NE(certificate, nullptr);
+    EXPECT_EQ(X509_check_ca(certificate), 0) << "not an authority of any kind";
+    int days = 0;
+    int seconds = 0;
+    ASSERT_EQ(ASN1_TIME_diff(&days, &seconds, X509_get0_notBefore(certificate), X509_get0_notAfter(certificate)), 1);
+    EXPECT_LE(days, 397);
+    EXPECT_GT(days, 300);
+    const auto usage = X509_get_key_usage(certificate);
+    EXPECT_TRUE(usage & KU_DIGITAL_SIGNATURE);
+    EXPECT_FALSE(usage & KU_KEY_CERT_SIGN);
+    X509_free(certificate);
+    EXPECT_FALSE(server.Login("pupil1", "sky-1234").empty()) << "the checked client still connects";
 }
 
 }  // namespace
