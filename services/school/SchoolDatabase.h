@@ -1,9 +1,11 @@
 // The school service's store: schools, classes, pupils, sessions, progress, star records and
-// session-time reports in one SQLite file (WAL, foreign keys on, bound parameters only).
+// session-time reports, in one SQLite file (WAL, foreign keys on, synced commits) or in a
+// PostgreSQL database that several service processes may share; bound parameters only.
 // One connection, used by one thread at a time under its own lock.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -11,14 +13,9 @@
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
+#include "services/school/SqlConnection.h"
 
 namespace School {
-
-class SchoolDatabaseError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct PupilLogin {
     std::int64_t userNo = 0;
@@ -111,11 +108,15 @@ struct SessionReport {
 
 class SchoolDatabase {
 public:
-    // Opens or creates the file and brings its tables up to date; throws SchoolDatabaseError.
-    explicit SchoolDatabase(const std::string& path);
+    // Opens or creates the store and brings its tables up to date; throws SchoolDatabaseError.
+    // `location` is a PostgreSQL connection string ("postgresql://..." or "host=... dbname=...")
+    // or else the path of an SQLite file.
+    explicit SchoolDatabase(const std::string& location);
     ~SchoolDatabase();
     SchoolDatabase(const SchoolDatabase&) = delete;
     SchoolDatabase& operator=(const SchoolDatabase&) = delete;
+
+    bool IsPostgres() const;
 
     std::optional<PupilLogin> FindLogin(std::string_view loginId);
     // Another pupil's id equal to this one but for ASCII letter case, if there is one.
@@ -175,7 +176,7 @@ private:
     std::int64_t SchoolId(std::string_view name);
     std::int64_t ClassId(std::int64_t schoolId, std::string_view name);
 
-    sqlite3* _db = nullptr;
+    std::unique_ptr<SqlConnection> _db;
     std::mutex _mutex;
 };
 
