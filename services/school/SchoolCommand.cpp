@@ -2,6 +2,8 @@
 #include "services/school/SchoolCommand.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -18,6 +20,7 @@
 #include "services/school/SchoolCertificate.h"
 #include "services/school/SchoolDatabase.h"
 #include "services/school/SchoolSecrets.h"
+#include "services/school/SchoolLoad.h"
 #include "services/school/SchoolService.h"
 
 namespace School {
@@ -192,6 +195,65 @@ int AssignClass(const Arguments& arguments, std::ostream& out) {
     return 0;
 }
 
+LoadOptions ReadLoadOptions(const Arguments& arguments) {
+    LoadOptions options;
+    const auto number = [&](const char* name, double least, double most, double fallback) {
+        const auto text = arguments.Get(name);
+        if (!text) return fallback;
+        char* end = nullptr;
+        const double value = std::strtod(text->c_str(), &end);
+        if (end == text->c_str() || *end != '\0' || value < least || value > most) {
+            throw UsageError(std::string("--") + name + " takes a number from " + std::to_string(static_cast<long>(least)) +
+                             " to " + std::to_string(static_cast<long>(most)));
+        }
+        return value;
+    };
+    options.pupils = static_cast<std::size_t>(number("pupils", 1, 10'000'000, 1000));
+    options.prefix = arguments.Get("prefix").value_or(options.prefix);
+    if (!RosterImport::IsValidLoginId(options.prefix + "000001")) throw UsageError("--prefix must make valid login ids");
+    return options;
+}
+
+int LoadPrepare(const Arguments& arguments, std::ostream& out) {
+    arguments.Allow({"db", "pupils", "prefix"});
+    const LoadOptions options = ReadLoadOptions(arguments);
+    SchoolDatabase database(arguments.Get("db").value_or("school.db"));
+    SchoolLoad::PreparePupils(database, options, Now());
+    out << "prepared " << options.pupils << " load-test pupils " << options.prefix << "000001.. (password "
+        << options.password << ", a cheap hash: for load tests only)\n";
+    return 0;
+}
+
+int Load(const Arguments& arguments, std::ostream& out) {
+    arguments.Allow({"host", "port", "pupils", "prefix", "seconds", "speed", "connections", "sign-in-seconds"});
+    LoadOptions options = ReadLoadOptions(arguments);
+    options.host = arguments.Get("host").value_or(options.host);
+    options.port = Port(arguments.Require("port"), "port");
+    const auto number = [&](const char* name, double fallback) {
+        const auto text = arguments.Get(name);
+        if (!text) return fallback;
+        char* end = nullptr;
+        const double value = std::strtod(text->c_str(), &end);
+        if (end == text->c_str() || *end != '\0' || !(value > 0)) throw UsageError(std::string("--") + name + " takes a positive number");
+        return value;
+    };
+    options.seconds = number("seconds", options.seconds);
+    options.speed = number("speed", options.speed);
+    options.connections = static_cast<std::size_t>(number("connections", static_cast<double>(options.connections)));
+    options.signInSeconds = number("sign-in-seconds", options.signInSeconds);
+    const LoadResult result = SchoolLoad::Run(options, out);
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "%zu pupils, speed %.1f: %llu requests in %.1f s = %.0f/s; p50 %.2f ms, p99 %.2f ms, max %.1f ms; "
+                  "%llu failed; %llu saves acknowledged, %llu lost; senders at most %.2f s behind\n",
+                  options.pupils, options.speed, static_cast<unsigned long long>(result.requests), result.seconds,
+                  static_cast<double>(result.requests) / result.seconds, result.p50Ms, result.p99Ms, result.maxMs,
+                  static_cast<unsigned long long>(result.failures), static_cast<unsigned long long>(result.savesAcknowledged),
+                  static_cast<unsigned long long>(result.savesLost), result.lagSeconds);
+    out << line;
+    return result.savesLost == 0 ? 0 : 1;
+}
+
 int Serve(const Arguments& arguments, std::ostream& out) {
     arguments.Allow({"db", "port", "tls-cert", "tls-key", "http-port", "host", "threads", "network-threads"});
     const std::string dbPath = arguments.Require("db");
@@ -216,6 +278,8 @@ int Serve(const Arguments& arguments, std::ostream& out) {
     if (cert) {
         options.certificateFile = *cert;
         options.keyFile = *key;
+    } else if (database.IsPostgres()) {
+        throw UsageError("a service on a PostgreSQL database takes its certificate from --tls-cert and --tls-key");
     } else {
         options.certificateFile = dbPath + ".cert.pem";
         options.keyFile = dbPath + ".key.pem";
@@ -256,7 +320,9 @@ std::string SchoolCommand::Usage() {
            "  tamarisk-school add-teacher --login-id ID --name NAME [--db school.db]   (password on its input)\n"
            "  tamarisk-school assign-class --login-id ID --school NAME --class NAME [--db school.db]\n"
            "  tamarisk-school serve --db FILE --port N [--tls-cert F --tls-key F] [--http-port M] [--host H]\n"
-           "      [--threads T] [--network-threads N]\n";
+           "      [--threads T] [--network-threads N]\n"
+           "  tamarisk-school load-prepare --pupils N [--prefix P] [--db school.db]   (load-test pupils)\n"
+           "  tamarisk-school load --port HTTP_PORT --pupils N [--seconds S] [--speed X] [--connections C]\n";
 }
 
 int SchoolCommand::Run(const std::vector<std::string>& args, const Engine::Settings& settings, std::istream& in,
@@ -267,12 +333,22 @@ int SchoolCommand::Run(const std::vector<std::string>& args, const Engine::Setti
     }
     try {
         const std::string& verb = args[0];
-        if (verb == "import-roster") return ImportRoster(Arguments::Read(args, {}), out, err);
-        if (verb == "add-guest") return AddGuest(Arguments::Read(args, {}), settings, out);
-        if (verb == "set-hours") return SetHours(Arguments::Read(args, {"clear"}), out);
-        if (verb == "add-teacher") return AddTeacher(Arguments::Read(args, {}), in, out);
-        if (verb == "assign-class") return AssignClass(Arguments::Read(args, {}), out);
-        if (verb == "serve") return Serve(Arguments::Read(args, {}), out);
+        // The store: --db, else the setting SchoolDatabase (an SQLite file's path or a
+        // PostgreSQL connection string), else school.db.
+        const auto read = [&](const std::vector<std::string>& flags) {
+            Arguments arguments = Arguments::Read(args, flags);
+            const std::string configured = settings.GetString("SchoolDatabase");
+            if (!arguments.Get("db") && !configured.empty()) arguments.options["db"] = configured;
+            return arguments;
+        };
+        if (verb == "import-roster") return ImportRoster(read({}), out, err);
+        if (verb == "add-guest") return AddGuest(read({}), settings, out);
+        if (verb == "set-hours") return SetHours(read({"clear"}), out);
+        if (verb == "add-teacher") return AddTeacher(read({}), in, out);
+        if (verb == "assign-class") return AssignClass(read({}), out);
+        if (verb == "serve") return Serve(read({}), out);
+        if (verb == "load-prepare") return LoadPrepare(read({}), out);
+        if (verb == "load") return Load(Arguments::Read(args, {}), out);
         err << "unknown command " << verb << "\n" << Usage();
         return 2;
     } catch (const UsageError& error) {

@@ -306,7 +306,7 @@ std::optional<SessionInfo> SchoolDatabase::FindSession(std::string_view digest, 
                                                        std::optional<std::int64_t> userNo) {
     std::lock_guard lock(_mutex);
     Statement query(_db, (std::string(kSessionColumns) +
-                          "WHERE t.token_digest = ?1 AND t.expires_at > ?2 AND (?3 IS NULL OR p.id = ?3)")
+                          "WHERE t.token_digest = ?1 AND t.expires_at > ?2 AND (CAST(?3 AS BIGINT) IS NULL OR p.id = ?3)")
                              .c_str());
     query.Bind(1, digest).Bind(2, now);
     if (userNo) {

@@ -10,6 +10,7 @@
 #include "services/school/SchoolCommand.h"
 #include "services/school/SchoolDatabase.h"
 #include "services/school/SchoolSecrets.h"
+#include "tests/services/school/SchoolTestServer.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -148,7 +149,8 @@ TEST(RosterImportTest, SpreadsheetExportsImportWhole) {
 
 TEST(RosterImportTest, ReimportUpdatesInsteadOfDuplicating) {
     TestSupport::TempFolder folder("tamarisk-roster");
-    School::SchoolDatabase database(folder / "school.db");
+    const SchoolTest::TestStore store(folder);
+    School::SchoolDatabase database(store.location);
     const auto first = RosterImport::Import(
         database, RosterImport::Parse("s,c,i,n,p\n학교,1반,p1,김하늘,old-pass\n학교,1반,p2,이바다,pw-2222\n"), 100);
     EXPECT_EQ(first.result.added, 2);
@@ -172,7 +174,8 @@ TEST(RosterImportTest, ReimportUpdatesInsteadOfDuplicating) {
 // the database when its progress is told, and the next one is not yet.
 TEST(RosterImportTest, ImportsInCommittedBatchesWithProgress) {
     TestSupport::TempFolder folder("tamarisk-roster");
-    School::SchoolDatabase database(folder / "school.db");
+    const SchoolTest::TestStore store(folder);
+    School::SchoolDatabase database(store.location);
     std::string text = "s,c,i,n,p\n";
     for (int i = 0; i < 9; ++i) text += "학교,1반,p" + std::to_string(i) + ",이름,pw-" + std::to_string(1000 + i) + "\n";
     School::RosterImportOptions options;
@@ -224,7 +227,8 @@ TEST(RosterImportTest, LookAlikeIdsAndTurnedNamesAreRefused) {
         EXPECT_EQ(roster.rows.size(), 1u);
     }
     TestSupport::TempFolder folder("tamarisk-roster");
-    School::SchoolDatabase database(folder / "school.db");
+    const SchoolTest::TestStore store(folder);
+    School::SchoolDatabase database(store.location);
     EXPECT_EQ(RosterImport::Import(database, RosterImport::Parse("s,c,i,n,p\n학교,1반,dup01,김하늘,pw-1111\n"), 1).result.added, 1);
     const auto again = RosterImport::Import(database, RosterImport::Parse("s,c,i,n,p\n학교,1반,Dup01,김하늘,pw-1111\n"), 2);
     EXPECT_EQ(again.result.added, 0);
@@ -236,7 +240,8 @@ TEST(RosterImportTest, LookAlikeIdsAndTurnedNamesAreRefused) {
 
 TEST(RosterImportTest, GuestIdsInARosterAreSkipped) {
     TestSupport::TempFolder folder("tamarisk-roster");
-    School::SchoolDatabase database(folder / "school.db");
+    const SchoolTest::TestStore store(folder);
+    School::SchoolDatabase database(store.location);
     database.UpsertGuest("학교", "guest", School::SchoolSecrets::HashPassword("guest-pass"), 1);
     const auto outcome = RosterImport::Import(database, RosterImport::Parse("s,c,i,n,p\n학교,1반,guest,김하늘,pw-1111\n학교,1반,p1,이바다,pw-2222\n"), 2);
     ASSERT_EQ(outcome.problems.size(), 1u);
@@ -269,6 +274,8 @@ TEST(RosterImportTest, CommandReportsSkippedRowsWithFileAndLine) {
          "closes daily from 22:00 to 06:00", ""},
         {{"add-guest", "--db", folder / "a.db", "--school", "학교"}, 2, "", "GuestLoginId"},
         {{"serve", "--db", folder / "a.db", "--port", "70000"}, 2, "", "port number"},
+        {{"serve", "--db", "host=" + folder / "no-server" + " dbname=school", "--port", "0"}, 2, "",
+         "could not connect to the PostgreSQL database"},
         {{"add-teacher", "--db", db, "--login-id", "kim", "--name", "김선생"}, 2, "", "one line of 8", "short\n"},
         {{"add-teacher", "--db", db, "--login-id", "kim", "--name", "김선생"}, 0, "teacher kim ready", "", "long-enough-1\n"},
         {{"assign-class", "--db", db, "--login-id", "kim", "--school", "학교", "--class", "9반"}, 2, "", "no teacher kim or no class"},

@@ -1,9 +1,10 @@
 // The school service's calls through real HTTPS requests to a server on a loopback port.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
+#include <atomic>
 #include <ctime>
+#include <thread>
+#include <vector>
 
 #include "engine/base/Log.h"
 
@@ -41,21 +42,13 @@ TEST(SchoolServiceTest, SignsInAndAnswersUserInfo) {
 // Nothing of the guest's is kept, its sessions included: ended ones go at the next sign-in.
 TEST(SchoolServiceTest, GuestSessionsDoNotPileUp) {
     SchoolTestServer server;
-    const auto guestSessions = [&] {
-        sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open_v2((server.folder / "school.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        sqlite3_stmt* query = nullptr;
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM sessions JOIN pupils ON pupils.id = sessions.pupil_id WHERE pupils.is_guest = 1",
-                           -1, &query, nullptr);
-        const int count = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int(query, 0) : -1;
-        sqlite3_finalize(query);
-        sqlite3_close(db);
-        return count;
-    };
+    const std::int64_t guestNo = server.UserNo(server.Login(SchoolTest::kGuestId, SchoolTest::kGuestPassword));
+    const auto guestSessions = [&] { return server.database->PupilSessions(guestNo).size(); };
+    server.clock += 24 * 60 * 60;
     for (int day = 0; day < 5; ++day) {
         ASSERT_FALSE(server.Login(SchoolTest::kGuestId, SchoolTest::kGuestPassword).empty());
         ASSERT_FALSE(server.Login(SchoolTest::kGuestId, SchoolTest::kGuestPassword).empty());
-        EXPECT_EQ(guestSessions(), 2) << "the two live ones, none of earlier days";
+        EXPECT_EQ(guestSessions(), 2u) << "the two live ones, none of earlier days";
         server.clock += 24 * 60 * 60;
     }
 }
@@ -449,6 +442,64 @@ TEST(SchoolServiceTest, MalformedFormsGetAClearRefusal) {
     EXPECT_EQ(server.UserInfo(uuid)["code"], 1);
     const Json login = server.Post("game/login", {{"gameNo", "17"}, {"loginId", "pupil3"}, {"loginPw", "star-9012"}});
     EXPECT_EQ(login["code"], 1) << login.dump();
+}
+
+}  // namespace
+
+namespace {
+
+// Two services on one store, as several service processes behind a proxy share one
+// PostgreSQL database (or two on one SQLite file): saves of one pupil arrive through both at
+// once, in any order, and none is lost or lowers another.
+TEST(SchoolPostgresTest, TwoServicesOnOneStoreLoseAndLowerNothing) {
+    SchoolTestServer server;
+    School::SchoolDatabase secondStore(server.store.location);
+    auto options = SchoolTestServer::Defaults();
+    options.httpsPort = -1;
+    options.httpPort = -1;
+    options.clock = [&server] { return server.clock.load(); };
+    School::SchoolService second(secondStore, options);
+    School::SchoolService* services[] = {server.service.get(), &second};
+
+    const std::string uuid = server.Login("pupil1", "sky-1234");
+    const std::string userNo = std::to_string(server.UserNo(uuid));
+    // Every stage-level once, spread over four senders and both services, the order mixed.
+    std::vector<std::thread> senders;
+    std::atomic<int> refused{0};
+    for (int sender = 0; sender < 4; ++sender) {
+        senders.emplace_back([&, sender] {
+            for (int k = 0; k < 30; ++k) {
+                const int n = (k * 7 + sender * 11) % 30;
+                if (n % 4 != sender) continue;
+                const int stage = n / 5 + 1;
+                const int level = n % 5 + 1;
+                School::SchoolService& service = *services[(n + sender) % 2];
+                const auto save = service.Call("game/prog/save",
+                                               {{"userNo", userNo}, {"gameNo", "17"}, {"grade", "0"},
+                                                {"stageNum", std::to_string(stage)}, {"level", std::to_string(level)},
+                                                {"uuid", uuid}},
+                                               "10.0.0.1");
+                std::string record = R"({"grade1":{"stage)" + std::to_string(stage) + R"(":[)";
+                for (int l = 1; l <= 5; ++l) record += std::string(l > 1 ? "," : "") + (l == level ? "3" : "1");
+                record += "]}}";
+                const auto stars = service.Call("game/prog/detail/save", {{"gameId", "17"}, {"starData", record}, {"uuid", uuid}},
+                                                "10.0.0.1");
+                if (save.body.find("\"code\":1") == std::string::npos || stars.body.find("\"code\":1") == std::string::npos) {
+                    ++refused;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : senders) thread.join();
+    EXPECT_EQ(refused.load(), 0);
+    for (School::SchoolDatabase* store : {server.database.get(), &secondStore}) {
+        const auto progress = store->LastProgress(std::stoll(userNo));
+        EXPECT_EQ(progress.stage, 6);
+        EXPECT_EQ(progress.level, 5);
+        const auto stars = store->Stars(std::stoll(userNo));
+        EXPECT_EQ(stars.size(), 30u);
+        for (const auto& entry : stars) EXPECT_EQ(entry.stars, 3) << entry.stage << "-" << entry.level;
+    }
 }
 
 }  // namespace

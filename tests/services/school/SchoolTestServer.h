@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -17,9 +18,33 @@
 #include "services/school/SchoolDatabase.h"
 #include "services/school/SchoolSecrets.h"
 #include "services/school/SchoolService.h"
+#include "tests/services/school/PostgresTestCluster.h"
 #include "tests/support/TempFolder.h"
 
 namespace SchoolTest {
+
+// True in the pass of the suite that runs the school service's tests on PostgreSQL.
+inline bool OnPostgres() {
+    const char* chosen = std::getenv("TAMARISK_TEST_SCHOOL_STORE");
+    return chosen && std::string(chosen) == "postgres";
+}
+
+// Where one test keeps its store: an SQLite file in its folder, or in the PostgreSQL pass a
+// server of the test's own.
+class TestStore {
+public:
+    explicit TestStore(const TestSupport::TempFolder& folder) {
+        if (OnPostgres()) {
+            cluster = std::make_unique<PostgresTestCluster>();
+            location = cluster->Location();
+        } else {
+            location = folder / "school.db";
+        }
+    }
+
+    std::unique_ptr<PostgresTestCluster> cluster;
+    std::string location;
+};
 
 inline constexpr const char* kRoster =
     "학교,반,아이디,이름,비밀번호\n"
@@ -36,7 +61,7 @@ public:
         certificate = folder / "cert.pem";
         key = folder / "key.pem";
         School::SchoolCertificate::WriteSelfSigned(certificate, key);
-        database = std::make_unique<School::SchoolDatabase>(folder / "school.db");
+        database = std::make_unique<School::SchoolDatabase>(store.location);
         const auto outcome = School::RosterImport::Import(*database, School::RosterImport::Parse(kRoster), clock);
         if (!outcome.problems.empty() || outcome.result.added != 3) {
             throw std::logic_error("the test roster did not import whole: " + outcome.problems.front().message);
@@ -100,6 +125,7 @@ public:
     std::string certificate;
     std::string key;
     std::atomic<std::int64_t> clock{1'800'000'000};
+    TestStore store{folder};
     std::unique_ptr<School::SchoolDatabase> database;
     std::unique_ptr<School::SchoolService> service;
 };
