@@ -146,4 +146,6 @@ void PostgresConnection::ExecuteScript(std::string_view sql) {
 
 void PostgresConnection::Begin() { ExecuteScript("BEGIN"); }
 
+bool PostgresConnection::Healthy() const { return PQstatus(_connection) == CONNECTION_OK && PQtransactionStatus(_connection) == PQTRANS_IDLE; }
+
 }  // namespace School

@@ -21,6 +21,7 @@ public:
     std::unique_ptr<SqlStatement> Prepare(std::string_view sql) override;
     void ExecuteScript(std::string_view sql) override;
     void Begin() override;
+    bool Healthy() const override;
 
     // "?3" written as "$3"; everything else as it stands (quoted text included).
     static std::string Numbered(std::string_view sql);

@@ -219,62 +219,102 @@ private:
 
 }  // namespace
 
-SchoolDatabase::SchoolDatabase(const std::string& location) {
-    if (SqlConnection::IsPostgresLocation(location)) {
-        _db = std::make_unique<PostgresConnection>(location);
+SchoolDatabase::SchoolDatabase(const std::string& location, std::size_t connections)
+    : _location(location), _postgres(SqlConnection::IsPostgresLocation(location)) {
+    // SQLite writes one at a time whatever the number of connections: one is enough. On
+    // PostgreSQL concurrent calls use connections of their own, so the server can commit
+    // them together.
+    _maxConnections = _postgres ? std::max<std::size_t>(1, connections) : 1;
+    std::unique_ptr<SqlConnection> db = Open();
+    if (_postgres) {
         // Several service processes may start at once: one makes the tables, the others wait.
-        _db->ExecuteScript("SELECT pg_advisory_lock(7317001)");
+        db->ExecuteScript("SELECT pg_advisory_lock(7317001)");
         try {
-            _db->ExecuteScript(kPostgresSchema);
+            db->ExecuteScript(kPostgresSchema);
         } catch (...) {
-            _db->ExecuteScript("SELECT pg_advisory_unlock(7317001)");
+            db->ExecuteScript("SELECT pg_advisory_unlock(7317001)");
             throw;
         }
-        _db->ExecuteScript("SELECT pg_advisory_unlock(7317001)");
-        return;
+        db->ExecuteScript("SELECT pg_advisory_unlock(7317001)");
+    } else {
+        Statement version(db, "PRAGMA user_version");
+        const std::int64_t found = version.Step() ? version.Int(0) : 0;
+        if (found > kSchemaVersion) {
+            throw SchoolDatabaseError("the database " + location + " has schema version " + std::to_string(found) +
+                                      ", newer than this program's " + std::to_string(kSchemaVersion));
+        }
+        db->ExecuteScript(kSchema);
+        db->ExecuteScript("PRAGMA user_version=1");
     }
-    _db = std::make_unique<SqliteConnection>(location);
-    Statement version(_db, "PRAGMA user_version");
-    const std::int64_t found = version.Step() ? version.Int(0) : 0;
-    if (found > kSchemaVersion) {
-        throw SchoolDatabaseError("the database " + location + " has schema version " + std::to_string(found) +
-                                  ", newer than this program's " + std::to_string(kSchemaVersion));
-    }
-    _db->ExecuteScript(kSchema);
-    Execute("PRAGMA user_version=1");
+    _open = 1;
+    _idle.push_back(std::move(db));
 }
 
 SchoolDatabase::~SchoolDatabase() = default;
 
-bool SchoolDatabase::IsPostgres() const { return _db->GetKind() == SqlConnection::Kind::Postgres; }
+bool SchoolDatabase::IsPostgres() const { return _postgres; }
 
-void SchoolDatabase::Execute(const char* sql) { Statement(_db, sql).Run(); }
+std::unique_ptr<SqlConnection> SchoolDatabase::Open() const {
+    if (_postgres) return std::make_unique<PostgresConnection>(_location);
+    return std::make_unique<SqliteConnection>(_location);
+}
+
+SchoolDatabase::Lease::Lease(SchoolDatabase& owner) : _owner(owner) {
+    std::unique_lock lock(owner._mutex);
+    owner._returned.wait(lock, [&] { return !owner._idle.empty() || owner._open < owner._maxConnections; });
+    if (!owner._idle.empty()) {
+        db = std::move(owner._idle.back());
+        owner._idle.pop_back();
+        return;
+    }
+    ++owner._open;
+    lock.unlock();
+    try {
+        db = owner.Open();
+    } catch (...) {
+        lock.lock();
+        --owner._open;
+        owner._returned.notify_one();
+        throw;
+    }
+}
+
+SchoolDatabase::Lease::~Lease() {
+    std::lock_guard lock(_owner._mutex);
+    // A connection the server dropped is not handed out again; the next call opens another.
+    if (db && db->Healthy()) {
+        _owner._idle.push_back(std::move(db));
+    } else {
+        --_owner._open;
+    }
+    _owner._returned.notify_one();
+}
 
 std::optional<PupilLogin> SchoolDatabase::FindLogin(std::string_view loginId) {
-    std::lock_guard lock(_mutex);
-    Statement query(_db, "SELECT id, password_hash, is_guest, school_id FROM pupils WHERE login_id = ?1");
+    const Lease lease(*this);
+    Statement query(lease.db, "SELECT id, password_hash, is_guest, school_id FROM pupils WHERE login_id = ?1");
     query.Bind(1, loginId);
     if (!query.Step()) return std::nullopt;
     return PupilLogin{query.Int(0), query.Text(1), query.Int(2) != 0, query.Int(3)};
 }
 
 std::optional<std::string> SchoolDatabase::LoginIdDifferingInCase(std::string_view loginId) {
-    std::lock_guard lock(_mutex);
-    Statement query(_db, "SELECT login_id FROM pupils WHERE lower(login_id) = lower(?1) AND login_id <> ?1 LIMIT 1");
+    const Lease lease(*this);
+    Statement query(lease.db, "SELECT login_id FROM pupils WHERE lower(login_id) = lower(?1) AND login_id <> ?1 LIMIT 1");
     query.Bind(1, loginId);
     if (!query.Step()) return std::nullopt;
     return query.Text(0);
 }
 
 void SchoolDatabase::DeleteExpiredSessions(std::int64_t userNo, std::int64_t now) {
-    std::lock_guard lock(_mutex);
-    Statement remove(_db, "DELETE FROM sessions WHERE pupil_id = ?1 AND expires_at <= ?2");
+    const Lease lease(*this);
+    Statement remove(lease.db, "DELETE FROM sessions WHERE pupil_id = ?1 AND expires_at <= ?2");
     remove.Bind(1, userNo).Bind(2, now).Run();
 }
 
 std::optional<ShutdownWindow> SchoolDatabase::SchoolShutdownWindow(std::int64_t schoolId) {
-    std::lock_guard lock(_mutex);
-    Statement query(_db, "SELECT shutdown_start, shutdown_end FROM schools WHERE id = ?1");
+    const Lease lease(*this);
+    Statement query(lease.db, "SELECT shutdown_start, shutdown_end FROM schools WHERE id = ?1");
     query.Bind(1, schoolId);
     if (!query.Step() || query.IsNull(0) || query.IsNull(1)) return std::nullopt;
     return ShutdownWindow{query.Text(0), query.Text(1)};
@@ -282,8 +322,8 @@ std::optional<ShutdownWindow> SchoolDatabase::SchoolShutdownWindow(std::int64_t 
 
 void SchoolDatabase::CreateSession(std::int64_t userNo, std::string_view digest, std::int64_t now,
                                    std::int64_t expiresAt) {
-    std::lock_guard lock(_mutex);
-    Statement insert(_db, "INSERT INTO sessions(pupil_id, token_digest, created_at, expires_at) VALUES (?1, ?2, ?3, ?4)");
+    const Lease lease(*this);
+    Statement insert(lease.db, "INSERT INTO sessions(pupil_id, token_digest, created_at, expires_at) VALUES (?1, ?2, ?3, ?4)");
     insert.Bind(1, userNo).Bind(2, digest).Bind(3, now).Bind(4, expiresAt).Run();
 }
 
@@ -304,8 +344,8 @@ std::optional<SessionInfo> ReadSession(Statement& query) {
 
 std::optional<SessionInfo> SchoolDatabase::FindSession(std::string_view digest, std::int64_t now,
                                                        std::optional<std::int64_t> userNo) {
-    std::lock_guard lock(_mutex);
-    Statement query(_db, (std::string(kSessionColumns) +
+    const Lease lease(*this);
+    Statement query(lease.db, (std::string(kSessionColumns) +
                           "WHERE t.token_digest = ?1 AND t.expires_at > ?2 AND (CAST(?3 AS BIGINT) IS NULL OR p.id = ?3)")
                              .c_str());
     query.Bind(1, digest).Bind(2, now);
@@ -318,8 +358,8 @@ std::optional<SessionInfo> SchoolDatabase::FindSession(std::string_view digest, 
 }
 
 void SchoolDatabase::TouchSession(std::string_view digest, std::int64_t now, std::int64_t expiresAt, bool report) {
-    std::lock_guard lock(_mutex);
-    Statement update(_db,
+    const Lease lease(*this);
+    Statement update(lease.db,
                      "UPDATE sessions SET expires_at = CASE WHEN expires_at > ?3 THEN expires_at ELSE ?3 END, "
                      "first_report_at = CASE WHEN ?4 <> 0 THEN COALESCE(first_report_at, ?2) ELSE first_report_at END, "
                      "last_report_at = CASE WHEN ?4 <> 0 THEN ?2 ELSE last_report_at END, "
@@ -329,8 +369,8 @@ void SchoolDatabase::TouchSession(std::string_view digest, std::int64_t now, std
 }
 
 Progress SchoolDatabase::LastProgress(std::int64_t userNo) {
-    std::lock_guard lock(_mutex);
-    Statement query(_db, "SELECT grade, stage, level FROM progress WHERE pupil_id = ?1");
+    const Lease lease(*this);
+    Statement query(lease.db, "SELECT grade, stage, level FROM progress WHERE pupil_id = ?1");
     query.Bind(1, userNo);
     if (!query.Step()) return {};
     return Progress{static_cast<int>(query.Int(0)), static_cast<int>(query.Int(1)), static_cast<int>(query.Int(2))};
@@ -338,14 +378,14 @@ Progress SchoolDatabase::LastProgress(std::int64_t userNo) {
 
 Progress SchoolDatabase::SaveProgress(std::int64_t userNo, const Progress& cleared, std::int64_t now) {
     {
-        std::lock_guard lock(_mutex);
-        Transaction transaction(_db);
-        Statement record(_db,
+        const Lease lease(*this);
+        Transaction transaction(lease.db);
+        Statement record(lease.db,
                          "INSERT INTO cleared_levels(pupil_id, grade, stage, level, first_cleared_at) "
                          "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING");
         record.Bind(1, userNo).Bind(2, cleared.grade).Bind(3, cleared.stage).Bind(4, cleared.level).Bind(5, now).Run();
         // The furthest level only moves forward (grade, then stage, then level).
-        Statement furthest(_db,
+        Statement furthest(lease.db,
                            "INSERT INTO progress(pupil_id, grade, stage, level, updated_at) VALUES (?1, ?2, ?3, ?4, ?5) "
                            "ON CONFLICT(pupil_id) DO UPDATE SET grade = excluded.grade, stage = excluded.stage, "
                            "level = excluded.level, updated_at = excluded.updated_at "
@@ -357,9 +397,9 @@ Progress SchoolDatabase::SaveProgress(std::int64_t userNo, const Progress& clear
 }
 
 void SchoolDatabase::MergeStars(std::int64_t userNo, const std::vector<StarEntry>& entries, std::int64_t now) {
-    std::lock_guard lock(_mutex);
-    Transaction transaction(_db);
-    Statement merge(_db,
+    const Lease lease(*this);
+    Transaction transaction(lease.db);
+    Statement merge(lease.db,
                     "INSERT INTO stars(pupil_id, grade, stage, level, stars, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
                     "ON CONFLICT(pupil_id, grade, stage, level) DO UPDATE SET stars = excluded.stars, "
                     "updated_at = excluded.updated_at WHERE excluded.stars > stars.stars");
@@ -371,8 +411,8 @@ void SchoolDatabase::MergeStars(std::int64_t userNo, const std::vector<StarEntry
 }
 
 std::vector<StarEntry> SchoolDatabase::Stars(std::int64_t userNo) {
-    std::lock_guard lock(_mutex);
-    Statement query(_db, "SELECT grade, stage, level, stars FROM stars WHERE pupil_id = ?1 ORDER BY grade, stage, level");
+    const Lease lease(*this);
+    Statement query(lease.db, "SELECT grade, stage, level, stars FROM stars WHERE pupil_id = ?1 ORDER BY grade, stage, level");
     query.Bind(1, userNo);
     std::vector<StarEntry> entries;
     while (query.Step()) {
@@ -382,38 +422,38 @@ std::vector<StarEntry> SchoolDatabase::Stars(std::int64_t userNo) {
     return entries;
 }
 
-std::int64_t SchoolDatabase::SchoolId(std::string_view name) {
-    Statement insert(_db, "INSERT INTO schools(name) VALUES (?1) ON CONFLICT(name) DO NOTHING");
+std::int64_t SchoolDatabase::SchoolId(const std::unique_ptr<SqlConnection>& db, std::string_view name) {
+    Statement insert(db, "INSERT INTO schools(name) VALUES (?1) ON CONFLICT(name) DO NOTHING");
     insert.Bind(1, name).Run();
-    Statement query(_db, "SELECT id FROM schools WHERE name = ?1");
+    Statement query(db, "SELECT id FROM schools WHERE name = ?1");
     query.Bind(1, name);
     if (!query.Step()) throw SchoolDatabaseError("the school just written could not be read back");
     return query.Int(0);
 }
 
-std::int64_t SchoolDatabase::ClassId(std::int64_t schoolId, std::string_view name) {
-    Statement insert(_db, "INSERT INTO classes(school_id, name) VALUES (?1, ?2) ON CONFLICT DO NOTHING");
+std::int64_t SchoolDatabase::ClassId(const std::unique_ptr<SqlConnection>& db, std::int64_t schoolId, std::string_view name) {
+    Statement insert(db, "INSERT INTO classes(school_id, name) VALUES (?1, ?2) ON CONFLICT DO NOTHING");
     insert.Bind(1, schoolId).Bind(2, name).Run();
-    Statement query(_db, "SELECT id FROM classes WHERE school_id = ?1 AND name = ?2");
+    Statement query(db, "SELECT id FROM classes WHERE school_id = ?1 AND name = ?2");
     query.Bind(1, schoolId).Bind(2, name);
     if (!query.Step()) throw SchoolDatabaseError("the class just written could not be read back");
     return query.Int(0);
 }
 
 RosterResult SchoolDatabase::ImportRoster(const std::vector<RosterPupil>& pupils, std::int64_t now) {
-    std::lock_guard lock(_mutex);
-    Transaction transaction(_db);
+    const Lease lease(*this);
+    Transaction transaction(lease.db);
     RosterResult result;
     for (const RosterPupil& pupil : pupils) {
-        const std::int64_t schoolId = SchoolId(pupil.school);
-        const std::int64_t classId = ClassId(schoolId, pupil.className);
-        Statement existing(_db, "SELECT is_guest FROM pupils WHERE login_id = ?1");
+        const std::int64_t schoolId = SchoolId(lease.db, pupil.school);
+        const std::int64_t classId = ClassId(lease.db, schoolId, pupil.className);
+        Statement existing(lease.db, "SELECT is_guest FROM pupils WHERE login_id = ?1");
         existing.Bind(1, pupil.loginId);
         const bool known = existing.Step();
         if (known && existing.Int(0) != 0) {
             throw SchoolDatabaseError("the login id " + pupil.loginId + " belongs to a guest account");
         }
-        Statement upsert(_db,
+        Statement upsert(lease.db,
                          "INSERT INTO pupils(login_id, display_name, password_hash, school_id, class_id, created_at, updated_at) "
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6) ON CONFLICT(login_id) DO UPDATE SET "
                          "display_name = excluded.display_name, password_hash = excluded.password_hash, "
@@ -428,15 +468,15 @@ RosterResult SchoolDatabase::ImportRoster(const std::vector<RosterPupil>& pupils
 
 void SchoolDatabase::UpsertGuest(std::string_view school, std::string_view loginId, std::string_view passwordHash,
                                  std::int64_t now) {
-    std::lock_guard lock(_mutex);
-    Transaction transaction(_db);
-    const std::int64_t schoolId = SchoolId(school);
-    Statement existing(_db, "SELECT is_guest FROM pupils WHERE login_id = ?1");
+    const Lease lease(*this);
+    Transaction transaction(lease.db);
+    const std::int64_t schoolId = SchoolId(lease.db, school);
+    Statement existing(lease.db, "SELECT is_guest FROM pupils WHERE login_id = ?1");
     existing.Bind(1, loginId);
     if (existing.Step() && existing.Int(0) == 0) {
         throw SchoolDatabaseError("the login id " + std::string(loginId) + " belongs to a pupil, not a guest account");
     }
-    Statement upsert(_db,
+    Statement upsert(lease.db,
                      "INSERT INTO pupils(login_id, display_name, password_hash, school_id, class_id, is_guest, created_at, updated_at) "
                      "VALUES (?1, '손님', ?2, ?3, NULL, 1, ?4, ?4) ON CONFLICT(login_id) DO UPDATE SET "
                      "password_hash = excluded.password_hash, school_id = excluded.school_id, updated_at = excluded.updated_at");
@@ -445,8 +485,8 @@ void SchoolDatabase::UpsertGuest(std::string_view school, std::string_view login
 }
 
 bool SchoolDatabase::SetShutdownWindow(std::string_view school, const std::optional<ShutdownWindow>& window) {
-    std::lock_guard lock(_mutex);
-    Statement update(_db, "UPDATE schools SET shutdown_start = ?2, shutdown_end = ?3 WHERE name = ?1");
+    const Lease lease(*this);
+    Statement update(lease.db, "UPDATE schools SET shutdown_start = ?2, shutdown_end = ?3 WHERE name = ?1");
     update.Bind(1, school);
     if (window) {
         update.Bind(2, window->start).Bind(3, window->end);
@@ -459,8 +499,8 @@ bool SchoolDatabase::SetShutdownWindow(std::string_view school, const std::optio
 
 void SchoolDatabase::UpsertTeacher(std::string_view loginId, std::string_view displayName,
                                    std::string_view passwordHash, std::int64_t now) {
-    std::lock_guard lock(_mutex);
-    Statement upsert(_db,
+    const Lease lease(*this);
+    Statement upsert(lease.db,
                      "INSERT INTO teachers(login_id, display_name, password_hash, created_at, updated_at) "
                      "VALUES (?1, ?2, ?3, ?4, ?4) ON CONFLICT(login_id) DO UPDATE SET "
                      "display_name = excluded.display_name, password_hash = excluded.password_hash, "
@@ -469,13 +509,13 @@ void SchoolDatabase::UpsertTeacher(std::string_view loginId, std::string_view di
 }
 
 bool SchoolDatabase::AssignClass(std::string_view teacherLoginId, std::string_view school, std::string_view className) {
-    std::lock_guard lock(_mutex);
-    Statement insert(_db,
+    const Lease lease(*this);
+    Statement insert(lease.db,
                      "INSERT INTO teacher_classes(teacher_id, class_id) "
                      "SELECT t.id, c.id FROM teachers AS t, classes AS c JOIN schools AS s ON s.id = c.school_id "
                      "WHERE t.login_id = ?1 AND s.name = ?2 AND c.name = ?3 ON CONFLICT DO NOTHING");
     insert.Bind(1, teacherLoginId).Bind(2, school).Bind(3, className).Run();
-    Statement check(_db,
+    Statement check(lease.db,
                     "SELECT 1 FROM teacher_classes AS tc JOIN teachers AS t ON t.id = tc.teacher_id "
                     "JOIN classes AS c ON c.id = tc.class_id JOIN schools AS s ON s.id = c.school_id "
                     "WHERE t.login_id = ?1 AND s.name = ?2 AND c.name = ?3");
@@ -484,8 +524,8 @@ bool SchoolDatabase::AssignClass(std::string_view teacherLoginId, std::string_vi
 }
 
 std::optional<TeacherLogin> SchoolDatabase::FindTeacher(std::string_view loginId) {
-    std::lock_guard lock(_mutex);
-    Statement query(_db, "SELECT id, password_hash FROM teachers WHERE login_id = ?1");
+    const Lease lease(*this);
+    Statement query(lease.db, "SELECT id, password_hash FROM teachers WHERE login_id = ?1");
     query.Bind(1, loginId);
     if (!query.Step()) return std::nullopt;
     return TeacherLogin{query.Int(0), query.Text(1)};
@@ -493,18 +533,18 @@ std::optional<TeacherLogin> SchoolDatabase::FindTeacher(std::string_view loginId
 
 void SchoolDatabase::CreateTeacherSession(std::int64_t teacherId, std::string_view digest, std::string_view csrfToken,
                                           std::int64_t now, std::int64_t expiresAt) {
-    std::lock_guard lock(_mutex);
-    Statement forget(_db, "DELETE FROM teacher_sessions WHERE expires_at <= ?1");
+    const Lease lease(*this);
+    Statement forget(lease.db, "DELETE FROM teacher_sessions WHERE expires_at <= ?1");
     forget.Bind(1, now).Run();
-    Statement insert(_db,
+    Statement insert(lease.db,
                      "INSERT INTO teacher_sessions(teacher_id, token_digest, csrf_token, created_at, expires_at) "
                      "VALUES (?1, ?2, ?3, ?4, ?5)");
     insert.Bind(1, teacherId).Bind(2, digest).Bind(3, csrfToken).Bind(4, now).Bind(5, expiresAt).Run();
 }
 
 std::optional<TeacherSession> SchoolDatabase::FindTeacherSession(std::string_view digest, std::int64_t now) {
-    std::lock_guard lock(_mutex);
-    Statement query(_db,
+    const Lease lease(*this);
+    Statement query(lease.db,
                     "SELECT t.id, t.display_name, s.csrf_token FROM teacher_sessions AS s "
                     "JOIN teachers AS t ON t.id = s.teacher_id WHERE s.token_digest = ?1 AND s.expires_at > ?2");
     query.Bind(1, digest).Bind(2, now);
@@ -513,14 +553,14 @@ std::optional<TeacherSession> SchoolDatabase::FindTeacherSession(std::string_vie
 }
 
 void SchoolDatabase::EndTeacherSession(std::string_view digest) {
-    std::lock_guard lock(_mutex);
-    Statement remove(_db, "DELETE FROM teacher_sessions WHERE token_digest = ?1");
+    const Lease lease(*this);
+    Statement remove(lease.db, "DELETE FROM teacher_sessions WHERE token_digest = ?1");
     remove.Bind(1, digest).Run();
 }
 
 std::vector<ClassSummary> SchoolDatabase::TeacherClasses(std::int64_t teacherId) {
-    std::lock_guard lock(_mutex);
-    Statement query(_db,
+    const Lease lease(*this);
+    Statement query(lease.db,
                     "SELECT c.id, s.name, c.name, (SELECT count(*) FROM pupils AS p WHERE p.class_id = c.id) "
                     "FROM teacher_classes AS tc JOIN classes AS c ON c.id = tc.class_id "
                     "JOIN schools AS s ON s.id = c.school_id WHERE tc.teacher_id = ?1 ORDER BY s.name, c.name");
@@ -539,26 +579,26 @@ std::optional<ClassSummary> SchoolDatabase::TeacherClass(std::int64_t teacherId,
     return std::nullopt;
 }
 
-PupilSummary SchoolDatabase::ReadPupilSummary(std::int64_t userNo, std::int64_t classId, std::string loginId,
+PupilSummary SchoolDatabase::ReadPupilSummary(const std::unique_ptr<SqlConnection>& db, std::int64_t userNo, std::int64_t classId, std::string loginId,
                                               std::string displayName) {
     PupilSummary pupil;
     pupil.userNo = userNo;
     pupil.classId = classId;
     pupil.loginId = std::move(loginId);
     pupil.displayName = std::move(displayName);
-    Statement furthest(_db, "SELECT grade, stage, level FROM progress WHERE pupil_id = ?1");
+    Statement furthest(db, "SELECT grade, stage, level FROM progress WHERE pupil_id = ?1");
     furthest.Bind(1, userNo);
     if (furthest.Step()) {
         pupil.furthest = Progress{static_cast<int>(furthest.Int(0)), static_cast<int>(furthest.Int(1)),
                                   static_cast<int>(furthest.Int(2))};
     }
-    Statement stars(_db, "SELECT grade, stage, level, stars FROM stars WHERE pupil_id = ?1 ORDER BY grade, stage, level");
+    Statement stars(db, "SELECT grade, stage, level, stars FROM stars WHERE pupil_id = ?1 ORDER BY grade, stage, level");
     stars.Bind(1, userNo);
     while (stars.Step()) {
         pupil.stars.push_back(StarEntry{static_cast<int>(stars.Int(0)), static_cast<int>(stars.Int(1)),
                                         static_cast<int>(stars.Int(2)), static_cast<int>(stars.Int(3))});
     }
-    Statement sessions(_db,
+    Statement sessions(db,
                        "SELECT count(*), COALESCE(sum(COALESCE(last_report_at - first_report_at, 0)), 0), "
                        "COALESCE(max(CASE WHEN COALESCE(last_report_at, 0) > created_at THEN last_report_at ELSE created_at END), 0) "
                        "FROM sessions WHERE pupil_id = ?1");
@@ -572,29 +612,29 @@ PupilSummary SchoolDatabase::ReadPupilSummary(std::int64_t userNo, std::int64_t 
 }
 
 std::vector<PupilSummary> SchoolDatabase::ClassPupils(std::int64_t classId) {
-    std::lock_guard lock(_mutex);
-    Statement query(_db, "SELECT id, login_id, display_name FROM pupils WHERE class_id = ?1 ORDER BY display_name, login_id");
+    const Lease lease(*this);
+    Statement query(lease.db, "SELECT id, login_id, display_name FROM pupils WHERE class_id = ?1 ORDER BY display_name, login_id");
     query.Bind(1, classId);
     std::vector<std::tuple<std::int64_t, std::string, std::string>> rows;
     while (query.Step()) rows.emplace_back(query.Int(0), query.Text(1), query.Text(2));
     std::vector<PupilSummary> pupils;
-    for (auto& [id, loginId, name] : rows) pupils.push_back(ReadPupilSummary(id, classId, loginId, name));
+    for (auto& [id, loginId, name] : rows) pupils.push_back(ReadPupilSummary(lease.db, id, classId, loginId, name));
     return pupils;
 }
 
 std::optional<PupilSummary> SchoolDatabase::TeacherPupil(std::int64_t teacherId, std::int64_t userNo) {
-    std::lock_guard lock(_mutex);
-    Statement query(_db,
+    const Lease lease(*this);
+    Statement query(lease.db,
                     "SELECT p.id, p.class_id, p.login_id, p.display_name FROM pupils AS p "
                     "JOIN teacher_classes AS tc ON tc.class_id = p.class_id WHERE tc.teacher_id = ?1 AND p.id = ?2");
     query.Bind(1, teacherId).Bind(2, userNo);
     if (!query.Step()) return std::nullopt;
-    return ReadPupilSummary(query.Int(0), query.Int(1), query.Text(2), query.Text(3));
+    return ReadPupilSummary(lease.db, query.Int(0), query.Int(1), query.Text(2), query.Text(3));
 }
 
 std::vector<SessionReport> SchoolDatabase::PupilSessions(std::int64_t userNo) {
-    std::lock_guard lock(_mutex);
-    Statement query(_db,
+    const Lease lease(*this);
+    Statement query(lease.db,
                     "SELECT created_at, COALESCE(first_report_at, 0), COALESCE(last_report_at, 0), reports "
                     "FROM sessions WHERE pupil_id = ?1 ORDER BY created_at DESC LIMIT 200");
     query.Bind(1, userNo);

@@ -1,9 +1,10 @@
 // The school service's store: schools, classes, pupils, sessions, progress, star records and
 // session-time reports, in one SQLite file (WAL, foreign keys on, synced commits) or in a
 // PostgreSQL database that several service processes may share; bound parameters only.
-// One connection, used by one thread at a time under its own lock.
+// Calls take a connection from a small pool (one for SQLite) for their time.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -111,7 +112,8 @@ public:
     // Opens or creates the store and brings its tables up to date; throws SchoolDatabaseError.
     // `location` is a PostgreSQL connection string ("postgresql://..." or "host=... dbname=...")
     // or else the path of an SQLite file.
-    explicit SchoolDatabase(const std::string& location);
+    // On PostgreSQL up to `connections` calls run at once, each on a connection of its own.
+    explicit SchoolDatabase(const std::string& location, std::size_t connections = 16);
     ~SchoolDatabase();
     SchoolDatabase(const SchoolDatabase&) = delete;
     SchoolDatabase& operator=(const SchoolDatabase&) = delete;
@@ -170,14 +172,32 @@ public:
     std::vector<SessionReport> PupilSessions(std::int64_t userNo);
 
 private:
-    void Execute(const char* sql);
-    PupilSummary ReadPupilSummary(std::int64_t userNo, std::int64_t classId, std::string loginId,
-                                  std::string displayName);
-    std::int64_t SchoolId(std::string_view name);
-    std::int64_t ClassId(std::int64_t schoolId, std::string_view name);
+    // A connection of the pool for one call, given back when the call is done.
+    class Lease {
+    public:
+        explicit Lease(SchoolDatabase& owner);
+        ~Lease();
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        std::unique_ptr<SqlConnection> db;
 
-    std::unique_ptr<SqlConnection> _db;
+    private:
+        SchoolDatabase& _owner;
+    };
+
+    std::unique_ptr<SqlConnection> Open() const;
+    static PupilSummary ReadPupilSummary(const std::unique_ptr<SqlConnection>& db, std::int64_t userNo,
+                                         std::int64_t classId, std::string loginId, std::string displayName);
+    static std::int64_t SchoolId(const std::unique_ptr<SqlConnection>& db, std::string_view name);
+    static std::int64_t ClassId(const std::unique_ptr<SqlConnection>& db, std::int64_t schoolId, std::string_view name);
+
+    std::string _location;
+    bool _postgres = false;
+    std::size_t _maxConnections = 1;
+    std::size_t _open = 0;
+    std::vector<std::unique_ptr<SqlConnection>> _idle;
     std::mutex _mutex;
+    std::condition_variable _returned;
 };
 
 }  // namespace School

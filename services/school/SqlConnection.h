@@ -52,6 +52,8 @@ public:
     virtual void ExecuteScript(std::string_view sql) = 0;
     // Starts a transaction that writes (SQLite takes its write lock at once).
     virtual void Begin() = 0;
+    // False once the connection is lost (the server went away).
+    virtual bool Healthy() const = 0;
 
     // A PostgreSQL connection string ("postgresql://..." or "host=... dbname=..."), else the
     // path of an SQLite file.

@@ -20,6 +20,7 @@ public:
     std::unique_ptr<SqlStatement> Prepare(std::string_view sql) override;
     void ExecuteScript(std::string_view sql) override;
     void Begin() override;
+    bool Healthy() const override { return true; }
 
 private:
     sqlite3* _db = nullptr;
