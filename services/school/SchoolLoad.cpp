@@ -68,6 +68,8 @@ public:
     Sender(const LoadOptions& options, std::vector<Pupil*> pupils, unsigned seed)
         : _options(options), _pupils(std::move(pupils)), _random(seed), _client(options.host, options.port) {
         _client.set_keep_alive(true);
+        // The form goes out after its head: without this each call waits on a delayed ACK.
+        _client.set_tcp_nodelay(true);
         _client.set_connection_timeout(10, 0);
         _client.set_read_timeout(30, 0);
         std::uniform_real_distribution<double> start(0, std::max(0.001, options.signInSeconds));
