@@ -1,7 +1,16 @@
 // The school service's calls through real HTTPS requests to a server on a loopback port.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -500,6 +509,95 @@ TEST(SchoolPostgresTest, TwoServicesOnOneStoreLoseAndLowerNothing) {
         EXPECT_EQ(stars.size(), 30u);
         for (const auto& entry : stars) EXPECT_EQ(entry.stars, 3) << entry.stage << "-" << entry.level;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A free loopback port (taken and given back at once).
+int FreePort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+// Two `tamarisk-school serve` processes started together on one store (they make its tables
+// at the same moment), one pupil's saves sent through both at once: every save is in the
+// store, none lowered another.
+TEST(SchoolPostgresTest, TwoServeProcessesShareOneStore) {
+    SchoolTestServer server;  // the store, its pupils and a certificate
+    struct Process {
+        pid_t pid = -1;
+        int port = 0;
+    } processes[2];
+    for (Process& process : processes) {
+        process.port = FreePort();
+        // Made before the fork: the child may only exec (other threads may hold the heap's lock).
+        const std::string port = std::to_string(process.port);
+        process.pid = ::fork();
+        ASSERT_GE(process.pid, 0);
+        if (process.pid == 0) {
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, STDOUT_FILENO);
+            ::execl(TAMARISK_SCHOOL_PROGRAM, TAMARISK_SCHOOL_PROGRAM, "serve", "--db", server.store.location.c_str(), "--port",
+                    "0", "--http-port", port.c_str(), "--tls-cert", server.certificate.c_str(), "--tls-key",
+                    server.key.c_str(), nullptr);
+            ::_exit(127);
+        }
+    }
+    const auto client = [&](int port) {
+        auto made = std::make_unique<httplib::Client>("127.0.0.1", port);
+        made->set_tcp_nodelay(true);
+        return made;
+    };
+    for (const Process& process : processes) {
+        bool up = false;
+        for (int i = 0; i < 200 && !up; ++i) {
+            up = static_cast<bool>(client(process.port)->Get("/health"));
+            if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        ASSERT_TRUE(up) << "the service on port " << process.port << " did not start";
+    }
+    // The processes read the system clock: sign in on the first, save through both.
+    const auto login = client(processes[0].port)->Post("/api/game/login", "gameNo=17&loginId=pupil1&loginPw=sky-1234",
+                                                       "application/x-www-form-urlencoded");
+    ASSERT_TRUE(login);
+    const std::string uuid = Json::parse(login->body)["data"]["uuid"];
+    const auto info = client(processes[1].port)->Post("/api/game/userInfo", "gameNo=17&uuid=" + uuid,
+                                                      "application/x-www-form-urlencoded");
+    ASSERT_TRUE(info);
+    const std::string userNo = std::to_string(Json::parse(info->body)["data"]["userNo"].get<std::int64_t>());
+    std::atomic<int> refused{0};
+    std::vector<std::thread> senders;
+    for (int sender = 0; sender < 2; ++sender) {
+        senders.emplace_back([&, sender] {
+            auto through = client(processes[sender].port);
+            for (int n = 29 - sender; n >= 0; n -= 2) {  // each sender half the levels, furthest first
+                const std::string form = "userNo=" + userNo + "&gameNo=17&grade=0&stageNum=" + std::to_string(n / 5 + 1) +
+                                         "&level=" + std::to_string(n % 5 + 1) + "&uuid=" + uuid;
+                const auto saved = through->Post("/api/game/prog/save", form, "application/x-www-form-urlencoded");
+                if (!saved || saved->body.find("\"code\":1") == std::string::npos) ++refused;
+            }
+        });
+    }
+    for (std::thread& thread : senders) thread.join();
+    for (const Process& process : processes) {
+        ::kill(process.pid, SIGTERM);
+        int status = 0;
+        ::waitpid(process.pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(refused.load(), 0);
+    const auto progress = server.database->LastProgress(std::stoll(userNo));
+    EXPECT_EQ(progress.stage, 6);
+    EXPECT_EQ(progress.level, 5);
 }
 
 }  // namespace
