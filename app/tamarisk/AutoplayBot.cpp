@@ -49,12 +49,12 @@ bool Shown(const Engine::Node* node) { return node && node->ActiveInHierarchy();
 // A launch link handed the game a session that nobody has signed in yet.
 bool SessionToSignIn() { return !NetworkManager::uuid.empty() && !NetworkManager::isLogin; }
 
-// Whether every save this run made has had its answer (none is made without a sign-in).
-// Saves held for another pupil's next sign-in are not this run's to wait for.
+// Whether the signed-in pupil's saves have all had their answer (none is made without a
+// sign-in). What waits for another pupil's next sign-in is not this run's to wait for.
 bool SavesAnswered() {
-    if (!NetworkManager::isLogin) return true;
+    if (!NetworkManager::isLogin || !NetworkManager::userNo) return true;
     for (const auto& entry : NetworkManager::Outbox().Entries())
-        if (!entry.waitingForSignIn) return false;
+        if (entry.userNo == *NetworkManager::userNo || entry.uuid == NetworkManager::uuid) return false;
     return true;
 }
 
