@@ -2,10 +2,11 @@
 // that draws nothing): one frame of a level with 300 stage objects, while the pupil searches
 // and while the autoplay bot finds targets (taps, markers, slots and cards); opening a
 // 60-object level to its first playable frame, from its template file and from the loaded
-// template; and opening and leaving a level 200 times, with the world's nodes and the
+// template (and, apart, with that frame drawn); and opening and leaving a level 200 times, with the world's nodes and the
 // resident memory before and after. Goals: a frame at most 0.1 ms, an open at most 50 ms,
 // no growth over the 200 cycles.
 #include "app/tamarisk/AutoplayBot.h"
+#include "backends/gl/HeadlessPlatform.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
@@ -35,7 +36,7 @@ double ResidentKiB() {
 }
 
 // The game open at level 1-1 of `objects` objects, the guide tapped away, playing.
-bool StartPlaying(TestSupport::NullPlatformGame& game, benchmark::State& state) {
+bool StartPlaying(TestSupport::GeneratedLevelGame& game, benchmark::State& state) {
     if (!game.Open(1, 1) || !TamStageGameLevel::Instance()) {
         state.SkipWithError("the generated level did not open");
         return false;
@@ -50,7 +51,7 @@ bool StartPlaying(TestSupport::NullPlatformGame& game, benchmark::State& state) 
 }
 
 void BM_LevelFrame_300Objects_Searching(benchmark::State& state) {
-    TestSupport::NullPlatformGame game{{{1, 1, 300}}};
+    TestSupport::GeneratedLevelGame game{{{1, 1, 300}}};
     if (!StartPlaying(game, state)) return;
     for (auto _ : state) game.Step();
     if (TamNetDataCenter::GameState != eGameState::Playing) state.SkipWithError("the level stopped playing");
@@ -60,10 +61,10 @@ void BM_LevelFrame_300Objects_Searching(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame_300Objects_Searching)->Unit(benchmark::kMicrosecond);
 
-// 3,000 frames (50 s of play) of the bot finding targets: a find every 1.4 s or so, each
+// 3,000 frames (50 s of play) of the bot finding targets: a find every second or two, each
 // with its marker, its slot update, its card 0.8 s later and the card closed.
 void BM_LevelFrame_300Objects_Finding(benchmark::State& state) {
-    TestSupport::NullPlatformGame game{{{1, 1, 300}}};
+    TestSupport::GeneratedLevelGame game{{{1, 1, 300}}};
     Engine::Node* node = Engine::Node::Create("Autoplay");
     game.engine.GetWorld().DontDestroyOnLoad(node);
     auto* bot = node->AddComponent<Tamarisk::App::AutoplayBot>();
@@ -79,9 +80,13 @@ void BM_LevelFrame_300Objects_Finding(benchmark::State& state) {
 BENCHMARK(BM_LevelFrame_300Objects_Finding)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 // The main-game scene opening the level (as a restart or the next level does), then the
-// level's first frame, after which a tap on the level counts.
-void OpenToFirstFrame(benchmark::State& state, bool fromFile) {
-    TestSupport::NullPlatformGame game{{{1, 1, 60}}};
+// level's first frame, after which a tap on the level counts. Drawn, the first frame is also
+// drawn on the headless GL platform (llvmpipe here: a software rasteriser), for comparison.
+void OpenToFirstFrame(benchmark::State& state, bool fromFile, bool drawn = false) {
+    TestSupport::GeneratedLevelGame game{
+        {{1, 1, 60}},
+        drawn ? std::unique_ptr<Engine::Platform>(std::make_unique<Tamarisk::Gl::HeadlessPlatform>(Engine::Vector2Int{1280, 800}))
+              : std::make_unique<Engine::NullPlatform>(TestSupport::GeneratedLevelGame::kScreen)};
     if (!game.Open(1, 1) || !TamScene_MainGame::Instance()) {
         state.SkipWithError("the generated level did not open");
         return;
@@ -108,12 +113,14 @@ void OpenToFirstFrame(benchmark::State& state, bool fromFile) {
 }
 void BM_OpenLevel_60Objects_FromFile(benchmark::State& state) { OpenToFirstFrame(state, true); }
 void BM_OpenLevel_60Objects_Loaded(benchmark::State& state) { OpenToFirstFrame(state, false); }
+void BM_OpenLevel_60Objects_FromFileDrawn(benchmark::State& state) { OpenToFirstFrame(state, true, true); }
 BENCHMARK(BM_OpenLevel_60Objects_FromFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLevel_60Objects_Loaded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLevel_60Objects_FromFileDrawn)->Unit(benchmark::kMillisecond);
 
 // Into the main-game scene and back to the lobby, 200 times, a second of play each time.
 void BM_OpenAndLeaveALevel200Times(benchmark::State& state) {
-    TestSupport::NullPlatformGame game{{{1, 1, 60}}};
+    TestSupport::GeneratedLevelGame game{{{1, 1, 60}}};
     if (!game.Open(1, 1)) {
         state.SkipWithError("the generated level did not open");
         return;

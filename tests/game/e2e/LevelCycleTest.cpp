@@ -34,7 +34,7 @@ protected:
         ASSERT_EQ(TamStageGameLevel::Instance(), nullptr) << "the level outlived the scene";
     }
 
-    TestSupport::NullPlatformGame game{{{1, 1, kObjects}}};
+    TestSupport::GeneratedLevelGame game{{{1, 1, kObjects}}};
 };
 
 TEST_F(LevelCycle, TwoHundredOpensAndLeavesLeaveTheNodeCountWhereItWas) {
