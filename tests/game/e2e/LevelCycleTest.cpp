@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using namespace Kvo::Tamarisk;
@@ -20,6 +22,11 @@ constexpr int kObjects = 60;
 
 class LevelCycle : public ::testing::Test {
 protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(TAMARISK_CONTENT "/Resources/01. Gui/Prefabs/TamWindow_MainGame.prefab"))
+            GTEST_SKIP() << "the in-level window is not in the content yet";
+    }
+
     // Into the main-game scene (the level opens and the guide shows), the guide tapped away,
     // a second of play, then back to the lobby; the level's nodes go at the end of the frame.
     void OpenPlayAndLeave() {
