@@ -3,6 +3,7 @@
 // first (the level, its markers, its slots and the window's cards all go with the level).
 #include "engine/core/Node.h"
 #include "framework/presentation/KSceneManager.h"
+#include "game/flow/TamNetDataCenter.h"
 #include "game/flow/TamRoot.h"
 #include "game/stage/TamStageGameLevel.h"
 #include "game/stage/TamStageGameScreen.h"
@@ -20,7 +21,7 @@ using namespace Kvo::Tamarisk;
 
 constexpr int kObjects = 60;
 
-class LevelCycle : public ::testing::Test {
+class OpenAndLeaveLevels : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::filesystem::exists(TAMARISK_CONTENT "/Resources/01. Gui/Prefabs/TamWindow_MainGame.prefab"))
@@ -28,14 +29,16 @@ protected:
     }
 
     // Into the main-game scene (the level opens and the guide shows), the guide tapped away,
-    // a second of play, then back to the lobby; the level's nodes go at the end of the frame.
+    // a fifth of a second of play, then back to the lobby; the level's nodes go at the end of
+    // the frame.
     void OpenPlayAndLeave() {
         ASSERT_TRUE(Kvo::KSceneManager::Instance());
         Kvo::KSceneManager::Instance()->ChangeScene(std::string_view("TamScene_MainGame"), {}, {}, false).Forget("test");
         game.Step();
         ASSERT_NE(TamStageGameLevel::Instance(), nullptr);
         game.TapMiddle();
-        game.Step(60);
+        game.Step(12);
+        ASSERT_EQ(TamNetDataCenter::GameState, eGameState::Playing) << "the guide did not go";
         TamRoot::Instance()->ChangeToLobby();
         game.Step(2);
         ASSERT_EQ(TamStageGameLevel::Instance(), nullptr) << "the level outlived the scene";
@@ -44,7 +47,7 @@ protected:
     TestSupport::GeneratedLevelGame game{{{1, 1, kObjects}}};
 };
 
-TEST_F(LevelCycle, TwoHundredOpensAndLeavesLeaveTheNodeCountWhereItWas) {
+TEST_F(OpenAndLeaveLevels, TwoHundredOpensAndLeavesLeaveTheNodeCountWhereItWas) {
     ASSERT_TRUE(game.Open(1, 1));
     ASSERT_NE(TamStageGameLevel::Instance(), nullptr);
     const TamStageGameScreen* screen = TamStageGameLevel::Instance()->Screen(0);
