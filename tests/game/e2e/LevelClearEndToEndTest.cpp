@@ -87,10 +87,9 @@ protected:
 };
 
 TEST_F(LevelClearEndToEnd, AClearedLevelReachesTheServiceWithTheStarsOfTheTimeLeft) {
-    // The shipped level once the content has one, else the fixture's.
-    const bool shipped = fs::exists(TAMARISK_CONTENT "/Resources/02. Levels/GameLevel01-01.prefab");
-    TestSupport::GameContentRoot fixtureContent;
-    const std::string content = shipped ? std::string(TAMARISK_CONTENT "/Resources") : fixtureContent.Path();
+    // The shipped level 1-1.
+    const std::string content = TAMARISK_CONTENT "/Resources";
+    ASSERT_TRUE(fs::exists(content + "/02. Levels/GameLevel01-01.prefab"));
 
     const std::string uuid = school.Login("pupil1", "sky-1234");
     ASSERT_FALSE(uuid.empty());

@@ -27,8 +27,8 @@ using TestSupport::GameHarness;
 const fs::path kPictures = TAMARISK_FIXTURES "/game/windows";
 constexpr const char* kWindowPrefab = TAMARISK_CONTENT "/Resources/01. Gui/Prefabs/TamWindow_MainGame.prefab";
 
-// The levels the pictures are taken on.
-fs::path LevelsFolder() { return TAMARISK_FIXTURES "/game/levels"; }
+// The shipped levels: the pictures are of level 1-1 as pupils get it.
+fs::path LevelsFolder() { return TAMARISK_CONTENT "/Resources/02. Levels"; }
 
 // As the renderer's pictures: llvmpipe is exact here, other Mesa builds may round.
 std::string Match(GameHarness& game, const std::string& name) {
