@@ -61,7 +61,7 @@ protected:
     GameRun Play(const std::string& content, const std::string& uuid) const {
         const std::string command = "TAMARISK_SETTINGS=" + Quote(scratch / "settings.json") +
                                     " ALSOFT_DRIVERS=null TAMARISK_LAUNCH_LINK= " + Quote(TAMARISK_GAME_PROGRAM) + " " +
-                                    Quote(content) + " --level 1-1 --autoplay --headless --size 640x400 --uuid=" + uuid + " 2>&1";
+                                    Quote(content) + " --level 1-1 --autoplay --headless --size 320x200 --uuid=" + uuid + " 2>&1";
         GameRun run;
         run.output = TestSupport::RunShell(command, run.exitCode);
         return run;
