@@ -23,6 +23,8 @@
 #include "game/stage/TamStageGameScreen.h"
 #include "game/stage/TamStageObject.h"
 #include "game/windows/TamWindow_MainGame.h"
+#include "server/NetworkManager.h"
+#include "server/ServerOutbox.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,6 +45,26 @@ Vector2 ScreenSize() {
 }
 
 bool Shown(const Engine::Node* node) { return node && node->ActiveInHierarchy(); }
+
+// A launch link handed the game a session that nobody has signed in yet.
+bool SessionToSignIn() { return !NetworkManager::uuid.empty() && !NetworkManager::isLogin; }
+
+// Whether the signed-in pupil's saves have all had their answer (none is made without a
+// sign-in). What waits for another pupil's next sign-in is not this run's to wait for.
+bool SavesAnswered() {
+    if (!NetworkManager::isLogin || !NetworkManager::userNo) return true;
+    for (const auto& entry : NetworkManager::Outbox().Entries())
+        if (entry.userNo == *NetworkManager::userNo || entry.uuid == NetworkManager::uuid) return false;
+    return true;
+}
+
+// Quitting takes the world down with this component, and the program reads the outcome
+// after the run: a headless run stops at the outcome and a fixed-frame one at its count, so
+// only a window's real-time run, which nothing else ends, is quit.
+void EndRun() {
+    Engine::Engine* engine = Engine::Engine::Current();
+    if (engine && engine->GetPlatform().Name() == "sdl") engine->Quit();
+}
 
 // The shown button of the window whose click calls `method`.
 Engine::Node* ButtonCalling(const TamWindow_MainGame* window, const std::string& method) {
@@ -66,9 +88,14 @@ Vector2 Centre(const Engine::Node* node) {
 void AutoplayBot::Enter(eStep step) {
     _step = step;
     _stepSince = _time;
+    _stepSinceWall = std::chrono::steady_clock::now();
 }
 
 bool AutoplayBot::Waited(float seconds) const { return _time - _stepSince > seconds; }
+
+double AutoplayBot::WallSecondsInStep() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - _stepSinceWall).count();
+}
 
 void AutoplayBot::QueueTap(Vector2 at) {
     _inputs.push_back([at] { Engine::Input::QueuePointerMove(at); });
@@ -105,20 +132,20 @@ void AutoplayBot::Fail(std::string why) {
     _outcome = eOutcome::Failed;
     _failure = std::move(why);
     Engine::Log::Error("Autoplay: " + _failure);
-    if (Engine::Engine* engine = Engine::Engine::Current()) engine->Quit();
+    EndRun();
 }
 
 void AutoplayBot::Finish() {
     _outcome = eOutcome::Cleared;
-    char line[160];
+    char line[200];
     if (_leftByPause)
         std::snprintf(line, sizeof line, "Autoplay: found every colour of %d-%d (%d finds) in %.1f s of game time and left through the pause popup",
                       TamNetDataCenter::Stage, TamNetDataCenter::GameLevel, _finds, _clearedAt);
     else
-        std::snprintf(line, sizeof line, "Autoplay: cleared %d-%d with %d finds in %.1f s of game time, %d stars",
-                      TamNetDataCenter::Stage, TamNetDataCenter::GameLevel, _finds, _clearedAt, _stars);
+        std::snprintf(line, sizeof line, "Autoplay: cleared %d-%d with %d finds in %.2f s of game time, %.2f s left, %d stars",
+                      TamNetDataCenter::Stage, TamNetDataCenter::GameLevel, _finds, _clearedAt, _leftAtClear, _stars);
     Engine::Log::Info(line);
-    if (Engine::Engine* engine = Engine::Engine::Current()) engine->Quit();
+    EndRun();
 }
 
 bool AutoplayBot::TapPoint(const Engine::Node* node, int layer, const TamStageGameScreen* screen, Vector2& point) const {
@@ -190,14 +217,19 @@ TamStageObject* AutoplayBot::NextTarget() const {
 
 void AutoplayBot::Swipe(const std::string& what) {
     if (_swipes >= MaxSwipes) return Fail(what + " is not visible from any view the camera allows");
-    // Round the heading first, then lower and raise the view; on a two-screen level the swipe
-    // stays on the right half, the one the cameras follow.
+    // A round of the heading (eleven swipes go about the whole way round) at each of several
+    // pitches: the one the level starts with, one step and two steps to one side, then the
+    // other side of the start, so a target seen only from high above or from low down is
+    // found as well as one behind something. On a two-screen level the swipe stays on the
+    // right half, the one the cameras follow.
     const TamStageGameLevel* level = TamStageGameLevel::Instance();
     const bool dual = level && level->StageGameMode() && level->StageGameMode()->GameMode() == eGameMode::DualScreen;
     const Vector2 size = ScreenSize();
     const Vector2 from = dual ? Vector2(size.x * 0.7f, size.y * 0.5f) : size * 0.5f;
     const float width = dual ? 0.08f : 0.17f;
-    const Vector2 by = _swipes < 11 ? Vector2(size.x * width, 0) : Vector2(0, (_swipes % 2 ? 1.0f : -1.0f) * size.y * 0.15f);
+    const int round = _swipes / SwipesPerRound, inRound = _swipes % SwipesPerRound;
+    static constexpr float kPitchSteps[] = {0.0f, 1.0f, 1.0f, -3.0f, -1.0f};
+    const Vector2 by = round > 0 && inRound == 0 ? Vector2(0, kPitchSteps[round % 5] * size.y * 0.15f) : Vector2(size.x * width, 0);
     ++_swipes;
     QueueSwipe(from, by);
 }
@@ -208,6 +240,13 @@ void AutoplayBot::Hunt() {
     TamStageGameMode* mode = level ? level->StageGameMode() : nullptr;
     const TamStageGameScreen* counting = window ? window->CountingScreen() : nullptr;
     if (!counting || !mode) return Fail("the level has no screen or mode to play");
+    // The tap that closes a card also reaches the level behind its button: what lies there
+    // is found, and its card comes up while the bot looks for the next target.
+    if (Shown(window->Popup_DescriptionItem.Root.Get())) {
+        ++_finds;
+        Engine::Log::Info("Autoplay: a card came up that no tap on a target opened (the tap that closed the last card reached the level)");
+        return Enter(eStep::CloseCard);
+    }
     TamStageObject* next = NextTarget();
     if (next != _target.Get()) _swipes = 0;
     _target = next;
@@ -217,7 +256,10 @@ void AutoplayBot::Hunt() {
         if (gameMode == eGameMode::ColorPalette) return Enter(eStep::LeaveByPause);
         return Enter(eStep::WaitForResult);
     }
-    const std::string what = "'" + next->GetNode()->Name() + "' (" + next->GetNode()->Path() + ")";
+    const Vector3 p = next->GetNode()->Position();
+    char where[96];
+    std::snprintf(where, sizeof where, " at (%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+    const std::string what = "'" + next->GetNode()->Name() + "'" + where + " (" + next->GetNode()->Path() + ")";
     if (gameMode == eGameMode::ColorPalette) {
         const auto* palette = dynamic_cast<const TamStageGameMode_ColorPalette*>(mode);
         if (palette && palette->CurrentColorType() != next->ColorType()) {
@@ -262,15 +304,34 @@ void AutoplayBot::Update() {
         return Fail("time ran out" + (_target ? " looking for '" + _target->GetNode()->Name() + "'" : std::string()));
     if (windowShown && Shown(window->Popup_Result.Root.Get())) {
         _stars = window->LastStars();
-        return Finish();
+        if (SavesAnswered()) return Finish();
+        if (_step != eStep::WaitForSaves) Enter(eStep::WaitForSaves);
+        else if (WallSecondsInStep() > ServicePatienceSeconds)
+            Fail("the level was cleared, but the service did not answer its saves");
+        return;
     }
     switch (_step) {
         case eStep::WaitForLevel:
             if (windowShown && TamStageGameLevel::Instance() && window->IsGuidePopupShowing()) {
+                if (SessionToSignIn()) {
+                    NetworkManager::Login();
+                    Enter(eStep::SignIn);
+                    break;
+                }
                 QueueTap(ScreenSize() * 0.5f);
                 Enter(eStep::DismissGuide);
             } else if (Waited(PatienceSeconds * 2)) {
                 Fail("no level opened");
+            }
+            break;
+        case eStep::SignIn:
+            if (NetworkManager::isLogin) {
+                Engine::Log::Info("Autoplay: signed in as user " + NetworkManager::userNo.value_or("?") +
+                                  (NetworkManager::isGuestLogin ? " (a guest)" : ""));
+                QueueTap(ScreenSize() * 0.5f);
+                Enter(eStep::DismissGuide);
+            } else if (WallSecondsInStep() > ServicePatienceSeconds) {
+                Fail("the launch link's session was not signed in (no good answer to game/userInfo)");
             }
             break;
         case eStep::DismissGuide:
@@ -295,7 +356,8 @@ void AutoplayBot::Update() {
         case eStep::WaitForCard:
             if (Shown(window->Popup_DescriptionItem.Root.Get())) {
                 ++_finds;
-                Engine::Log::Info("Autoplay: found '" + (_target ? _target->GetNode()->Name() : std::string("?")) + "'");
+                Engine::Log::Info("Autoplay: found '" + (_target ? _target->GetNode()->Name() : std::string("?")) + "'" +
+                                  (_target && !_target->UserFound() ? " (the card is another's: the tap did not find it)" : ""));
                 Enter(eStep::CloseCard);
             } else if (Waited(PatienceSeconds)) {
                 Fail("no card after tapping '" + (_target ? _target->GetNode()->Name() : std::string("?")) + "'");
@@ -304,6 +366,11 @@ void AutoplayBot::Update() {
         case eStep::CloseCard:
             if (Engine::Node* close = ButtonCalling(window, "OnClickDescriptionItem_Close")) {
                 _clearedAt = _time;
+                // The card holds the clock still: what it shows now is what the clear leaves.
+                if (TamNetDataCenter::GameTimer > 0) {
+                    _leftAtClear = TamNetDataCenter::GameTimer;
+                    if (const TamStageGameLevel* level = TamStageGameLevel::Instance()) _clearedAt = level->GameTime() - _leftAtClear;
+                }
                 QueueControlTap(close);
                 Enter(eStep::Hunt);
             } else if (Waited(PatienceSeconds)) {
@@ -336,6 +403,7 @@ void AutoplayBot::Update() {
             }
             if (Waited(PatienceSeconds)) Fail("the pause popup's way out did not lead to the lobby");
             break;
+        case eStep::WaitForSaves: break;
     }
 }
 

@@ -5,12 +5,18 @@
 // the other, the differences on the right screen, the palette colour before the pick (a
 // palette level, which has no result, is left through the pause popup), a prop opened before
 // the target inside it, and the object the patrolling dinosaur's bubble shows.
+//
+// A level opened straight from the command line skips the lobby, which is where a session
+// handed over by a launch link is signed in: the bot signs such a session in first (as the
+// lobby would) and, once the level is cleared, waits for the service to answer the saves,
+// so a finished run has delivered its progress and stars.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <string>
@@ -28,8 +34,12 @@ public:
 
     // Seconds of game time the bot waits for a card, a popup or the guide before it gives up.
     static constexpr float PatienceSeconds = 4.0f;
-    // Swipes tried around a target before it counts as not visible from any view.
-    static constexpr int MaxSwipes = 16;
+    // Swipes tried around a target before it counts as not visible from any view: a round of
+    // the heading at each of five pitches.
+    static constexpr int SwipesPerRound = 12;
+    static constexpr int MaxSwipes = 5 * SwipesPerRound;
+    // Wall-clock seconds the bot waits for the service: the sign-in, and the saves at a clear.
+    static constexpr double ServicePatienceSeconds = 20.0;
     // Frames a control's popup gets to lay out and scale in before the bot taps it.
     static constexpr int ControlSettleFrames = 20;
 
@@ -37,7 +47,9 @@ public:
     const std::string& Failure() const { return _failure; }
     int Stars() const { return _stars; }
     int Finds() const { return _finds; }
+    // Seconds on the level's clock from the start to the clear, and the seconds left then.
     float SecondsToClear() const { return _clearedAt; }
+    float SecondsLeft() const { return _leftAtClear; }
     // A palette level has no result popup; the bot leaves it through the pause popup.
     bool LeftByPause() const { return _leftByPause; }
 
@@ -45,8 +57,8 @@ protected:
     void Update() override;
 
 private:
-    enum class eStep { WaitForLevel, DismissGuide, Hunt, WaitForCard, CloseCard, WaitForResult, WaitForProp,
-                       WaitForFind, LeaveByPause, WaitForLobby };
+    enum class eStep { WaitForLevel, SignIn, DismissGuide, Hunt, WaitForCard, CloseCard, WaitForResult, WaitForProp,
+                       WaitForFind, LeaveByPause, WaitForLobby, WaitForSaves };
 
     void Hunt();
     // The next object to tap in this mode, or null when none is left.
@@ -64,10 +76,12 @@ private:
     void Fail(std::string why);
     void Finish();
     bool Waited(float seconds) const;
+    double WallSecondsInStep() const;
     void Enter(eStep step);
 
     eStep _step = eStep::WaitForLevel;
     float _stepSince = 0.0f;
+    std::chrono::steady_clock::time_point _stepSinceWall;
     float _time = 0.0f;
     std::deque<std::function<void()>> _inputs;
     Engine::Ref<Kvo::Tamarisk::TamStageObject> _target;
@@ -77,6 +91,7 @@ private:
     int _finds = 0;
     int _stars = 0;
     float _clearedAt = 0.0f;
+    float _leftAtClear = 0.0f;
     eOutcome _outcome = eOutcome::Running;
     bool _leftByPause = false;
     std::string _failure;
