@@ -129,14 +129,14 @@ void AutoplayBot::QueueSwipe(Vector2 from, Vector2 by) {
 }
 
 void AutoplayBot::Fail(std::string why) {
-    _outcome = eOutcome::Failed;
+    _outcome = s_lastOutcome = eOutcome::Failed;
     _failure = std::move(why);
     Engine::Log::Error("Autoplay: " + _failure);
     EndRun();
 }
 
 void AutoplayBot::Finish() {
-    _outcome = eOutcome::Cleared;
+    _outcome = s_lastOutcome = eOutcome::Cleared;
     char line[200];
     if (_leftByPause)
         std::snprintf(line, sizeof line, "Autoplay: found every colour of %d-%d (%d finds) in %.1f s of game time and left through the pause popup",

@@ -44,6 +44,8 @@ public:
     static constexpr int ControlSettleFrames = 20;
 
     eOutcome Outcome() const { return _outcome; }
+    // The outcome of the bot that ran last; it outlives the bot, which goes with its world.
+    static eOutcome LastOutcome() { return s_lastOutcome; }
     const std::string& Failure() const { return _failure; }
     int Stars() const { return _stars; }
     int Finds() const { return _finds; }
@@ -93,6 +95,7 @@ private:
     float _clearedAt = 0.0f;
     float _leftAtClear = 0.0f;
     eOutcome _outcome = eOutcome::Running;
+    static inline eOutcome s_lastOutcome = eOutcome::Running;
     bool _leftByPause = false;
     std::string _failure;
 };

@@ -38,6 +38,7 @@
 #include "game/flow/TamNetDataCenter.h"
 #include "game/flow/TamRoot.h"
 #include "server/DeepLinkManager.h"
+#include "server/NetworkManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -192,11 +193,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tamarisk: --autoplay needs --level S-L\n");
         return 2;
     }
-    Tamarisk::App::AutoplayBot* bot = nullptr;
+    // A Ref: a windowed run ends by quitting the world, which destroys the bot with it.
+    Engine::Ref<Tamarisk::App::AutoplayBot> bot;
     if (options.autoplay) {
         Engine::Node* node = Engine::Node::Create("Autoplay");
         engine.GetWorld().DontDestroyOnLoad(node);
         bot = node->AddComponent<Tamarisk::App::AutoplayBot>();
+    } else if (options.stage > 0 && !Kvo::Tamarisk::NetworkManager::uuid.empty()) {
+        // Straight into a level there is no lobby to start the sign-in: the launch link's
+        // session is signed in here, so the level's clear is saved for its pupil.
+        Kvo::Tamarisk::NetworkManager::Login();
     }
     if (bot && options.frames <= 0 && engine.GetPlatform().Name() != "sdl") {
         // Headless play on a fixed 1/60 s clock, as fast as the machine goes, for at most
@@ -221,9 +227,10 @@ int main(int argc, char** argv) {
         Engine::Log::Info("Tamarisk: ran " + std::to_string(kHeadlessFrames) +
                           " frames headless; --screenshot FILE.png writes a picture of them");
     }
-    if (bot) {
-        if (bot->Outcome() == Tamarisk::App::AutoplayBot::eOutcome::Cleared) return 0;
-        if (bot->Outcome() == Tamarisk::App::AutoplayBot::eOutcome::Running)
+    if (options.autoplay) {
+        const auto outcome = Tamarisk::App::AutoplayBot::LastOutcome();
+        if (outcome == Tamarisk::App::AutoplayBot::eOutcome::Cleared) return 0;
+        if (outcome == Tamarisk::App::AutoplayBot::eOutcome::Running)
             Engine::Log::Error("Autoplay: the level did not end in ten minutes of game time");
         return 1;
     }

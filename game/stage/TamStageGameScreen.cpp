@@ -149,7 +149,9 @@ void TamStageGameScreen::OnDisable() {
 }
 
 void TamStageGameScreen::Update() {
-    if (!Engine::Input::GetMouseButtonUp(0) || KInputSystem::MouseDraging() || KInputSystem::IsPointerOverUI()) return;
+    // Only a release the interface left to the scene: a press that began on a button (the
+    // card's 확인, which hides the card and its blocker as it is clicked) is never a pick.
+    if (!Engine::Input::GetSceneButtonUp() || KInputSystem::MouseDraging() || KInputSystem::IsPointerOverUI()) return;
     if (const ITamMainGameWindow* window = ITamMainGameWindow::Instance(); window && window->IsGuidePopupShowing()) return;
     const Engine::Vector3 position = KInputSystem::MousePosition();
     if (TamStageObject* picked = PickStageObject(position))

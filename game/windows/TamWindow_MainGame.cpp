@@ -488,7 +488,9 @@ void TamWindow_MainGame::OnClickDescriptionItem_Close() {
     _lastStars = TamNetDataCenter::StarCount(static_cast<std::int32_t>(left));
     OpenResultPopup();
     TamNetDataCenter::GameState = eGameState::Result;
-    if (NetworkManager::isGuestLogin) return;
+    // A guest's clear is not the school's to keep, and a run with no sign-in at all (a
+    // level opened straight from the command line) has no pupil to keep it for.
+    if (NetworkManager::isGuestLogin || !NetworkManager::isLogin) return;
     NetworkManager::StageClear(0, TamNetDataCenter::Stage, TamNetDataCenter::GameLevel);
     if (StarDataManager* stars = StarDataManager::Instance())
         stars->CheckNewRecord(0, TamNetDataCenter::Stage - 1, TamNetDataCenter::GameLevel - 1, _lastStars);

@@ -277,3 +277,29 @@ TEST_F(LevelCycle, BrokenTargetsAreNamedInTheLogAndTheLevelStillPlays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelCycle, ClosingACardNeverFindsWhatLiesBehindItsButton) {
+    OpenGame(1, 1);
+    StartPlaying();
+    Find(Targets("Banana")[0]);
+    Tap(ScreenPointOf(Targets("Apple")[0]->GetNode()));
+    StepSeconds(1.0f);
+    ASSERT_TRUE(Shown(Window()->Popup_DescriptionItem.Root));
+    StepSeconds(0.5f);
+    // The other apple is moved right behind the card's button, where the closing tap lands.
+    Node* button = ButtonCalling("OnClickDescriptionItem_Close");
+    ASSERT_NE(button, nullptr);
+    const Vector2 at = Centre(button);
+    const Ray ray = Screen()->ViewCamera()->ScreenPointToRay(Vector3(at, 0));
+    TamStageObject* behind = Targets("Apple")[0];
+    behind->GetNode()->SetPosition(ray.origin + ray.direction * 5.0f);
+    Step();
+    ASSERT_EQ(Screen()->PickStageObject(Vector3(at, 0)), behind);
+    Tap(at);
+    EXPECT_FALSE(Shown(Window()->Popup_DescriptionItem.Root));
+    EXPECT_FALSE(behind->UserFound()) << "the tap that closed the card reached the scene";
+}
+
+}  // namespace
