@@ -181,14 +181,15 @@ def make_clip(rig, name, seconds, poses):
     rig.animation_data_create()
     rig.animation_data.action = action
     for t, pose in poses:
-        key_pose(rig, 1 + round(t * FPS), pose)
+        # Frame 0 is time 0 in the file, so a loop's last key meets its first.
+        key_pose(rig, round(t * FPS), pose)
     for fc in action.fcurves:
         for k in fc.keyframe_points:
             k.interpolation = "LINEAR"
     action.use_fake_user = True
     track = rig.animation_data.nla_tracks.new()
     track.name = name
-    track.strips.new(name, 1, action)
+    track.strips.new(name, 0, action)
     rig.animation_data.action = None
     return action
 

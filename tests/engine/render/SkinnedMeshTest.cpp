@@ -269,3 +269,94 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The shipped mascot and props, through their controllers as the game drives them.
+class ShippedModels : public ::testing::Test {
+protected:
+    Engine::Engine engine{EngineSettings{.contentRoot = TAMARISK_CONTENT "/Resources"}};
+
+    Node* Mascot() {
+        Node* node = Node::Create("Mascot");
+        node->SetActive(false);
+        node->AddComponent<SkinnedMeshRenderer>()->Model = engine.GetResources().Load<Model>("Models/Mascot");
+        node->AddComponent<Animator>()->Controller = engine.GetResources().Load<AnimatorController>("Models/Mascot");
+        node->SetActive(true);
+        return node;
+    }
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 30 + 0.5f); ++i) engine.Step(1.0f / 30);
+    }
+};
+
+TEST_F(ShippedModels, TheMascotsClipsAreDistinctMotionsAndWalkLoops) {
+    LogCapture log;
+    Node* mascot = Mascot();
+    auto* renderer = mascot->GetComponent<SkinnedMeshRenderer>();
+    auto* animator = mascot->GetComponent<Animator>();
+    ASSERT_TRUE(renderer->IsSkinning());
+    EXPECT_LE(renderer->Bones().size(), Model::MaxJoints);
+    const Mesh& bind = *renderer->SharedMesh();
+    // The thought bubble's hook is above the head.
+    const Node* hud = mascot->FindInDescendants("Bone_HUD");
+    ASSERT_TRUE(hud);
+    EXPECT_GT(hud->Position().y, bind.GetBounds().max.y);
+
+    const auto pose = [&] { return renderer->GetMesh()->positions; };
+    const auto apart = [](const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
+        float most = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) most = std::max(most, glm::length(a[i] - b[i]));
+        return most;
+    };
+    std::vector<std::vector<Vector3>> poses;
+    for (const char* clip : {"Walk", "Idle_Texting", "Idle_HardDay", "Idle_Generic"}) {
+        animator->SetTrigger(clip);
+        Seconds(0.8f);
+        EXPECT_EQ(animator->CurrentStateName(), clip);
+        poses.push_back(pose());
+        EXPECT_GT(apart(poses.back(), bind.positions), 0.05f) << clip << " moves the mesh off its bind pose";
+    }
+    for (std::size_t a = 0; a < poses.size(); ++a)
+        for (std::size_t b = a + 1; b < poses.size(); ++b) EXPECT_GT(apart(poses[a], poses[b]), 0.1f) << a << " and " << b;
+
+    // One stride later the walk is where it was; half a stride later it is not.
+    animator->Play("Walk", -1, 0.25f);
+    engine.Step(0.0f);
+    const auto quarter = pose();
+    Seconds(0.5f);
+    EXPECT_GT(apart(pose(), quarter), 0.1f);
+    Seconds(0.5f);
+    EXPECT_LT(apart(pose(), quarter), 1e-3f);
+    EXPECT_TRUE(log.Lines(LogLevel::Warning).empty());
+}
+
+TEST_F(ShippedModels, TheChestAndTheCupboardOpenAndCloseOnTheirTriggers) {
+    for (const auto& [name, part] : {std::pair{"Chest", "Lid"}, std::pair{"Cupboard", "DoorLeft"}, std::pair{"Cupboard", "DoorRight"}}) {
+        LogCapture log;
+        Node* root = Node::Create(name);
+        root->SetActive(false);
+        engine.GetResources().Load<Model>(std::string("Models/") + name)->Build(root, {});
+        auto* animator = root->AddComponent<Animator>();
+        animator->Controller = engine.GetResources().Load<AnimatorController>(std::string("Models/") + name);
+        root->SetActive(true);
+        Node* hinge = root->FindInDescendants(part);
+        ASSERT_TRUE(hinge) << part;
+        const Quaternion shut = hinge->LocalRotation();
+        Seconds(0.2f);
+        EXPECT_EQ(animator->CurrentStateName(), "Closed");
+        animator->SetTrigger("Open");
+        Seconds(1.0f);
+        EXPECT_EQ(animator->CurrentStateName(), "Open") << name;
+        EXPECT_GT(glm::degrees(glm::angle(glm::inverse(shut) * hinge->LocalRotation())), 90.0f) << part;
+        animator->SetTrigger("Close");
+        Seconds(1.0f);
+        EXPECT_EQ(animator->CurrentStateName(), "Closed") << name;
+        EXPECT_TRUE(Math::Approximately(hinge->LocalRotation(), shut, 1e-3f)) << part;
+        EXPECT_TRUE(log.Lines(LogLevel::Warning).empty()) << name;
+        Object::Destroy(root);
+        engine.Step(0.0f);
+    }
+}
+
+}  // namespace
