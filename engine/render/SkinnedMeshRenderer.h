@@ -28,7 +28,7 @@ class Node;
 class SkinnedMeshRenderer : public MeshRenderer {
 public:
     // For prefabs: the model whose first skinned mesh this renderer draws.
-    std::shared_ptr<Engine::Model> Model;
+    std::shared_ptr<::Engine::Model> Model;
 
     // The bind-pose mesh (with joints and weights), the joints' nodes and their inverse
     // bind matrices. A joint that is nullptr, or a list of matrices that does not match the

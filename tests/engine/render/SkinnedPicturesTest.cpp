@@ -131,3 +131,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return TestName(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Culling goes by the posed bounds: a mascot whose node is out of sight is drawn when its
+// joints carry the mesh into view, and culled when they carry it out.
+TEST(SkinnedCulling, FollowsThePoseNotTheBindPose) {
+    HeadlessEngine h(kSize);
+    ASSERT_TRUE(h.platform->Ok());
+    AddCameraAndLight({0, 2.6f, -6.5f}, {0, 1.1f, 0});
+    Node* mascot = Mascot({30, 0, 0}, 0);
+    Node* root = mascot->FindInDescendants("Root");
+    ASSERT_TRUE(root);
+    // Held still, so that only the moved joint moves it.
+    mascot->GetComponent<Animator>()->SetEnabled(false);
+    h.engine->Step(0.0f);
+    EXPECT_EQ(h.Renderer().LastStats().visibleRenderers, 0);
+    EXPECT_EQ(h.Renderer().LastStats().culledRenderers, 1);
+    root->SetLocalPosition(root->LocalPosition() + Vector3(-30, 0, 0));
+    h.engine->Step(0.0f);
+    EXPECT_EQ(h.Renderer().LastStats().visibleRenderers, 1);
+    EXPECT_NE(PixelAt(h.Renderer().ReadFrame(), {0, 1.2f, 0}), PixelAt(h.Renderer().ReadFrame(), {0, 5.5f, 0}))
+        << "the mascot is drawn where its joints put it";
+}
+
+}  // namespace
