@@ -20,6 +20,7 @@
 namespace Engine {
 
 class Node;
+class SkinnedMeshRenderer;
 
 struct ModelNode {
     std::string name;
@@ -89,7 +90,7 @@ public:
     // skinned mesh itself instead of its node getting a renderer (a prefab's renderer that
     // names the model). Returns the node made for each model node.
     std::vector<Node*> Build(Node* root, const std::vector<std::shared_ptr<Material>>& materials,
-                             class SkinnedMeshRenderer* skinnedOn = nullptr) const;
+                             SkinnedMeshRenderer* skinnedOn = nullptr) const;
 
     // ResourceError naming the path and what is wrong for a file that is not a usable
     // glTF 2.0 model. `baseFolder` is where a .gltf's external buffers are looked for; none
