@@ -6,6 +6,7 @@
 #include "engine/render/GpuResourceId.h"
 #include "engine/resources/Asset.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,6 +37,11 @@ public:
     std::vector<Color> colors;     // empty, or one per position
     std::vector<std::uint32_t> indices;  // triangles, three per face
     std::vector<SubMesh> subMeshes;      // empty means one covering every index
+    // Skinning: up to four joints per vertex (indices into the skin's joint list) and
+    // their weights, adding up to 1. Both empty, or one per position.
+    std::vector<std::array<std::uint16_t, 4>> boneIndices;
+    std::vector<Vector4> boneWeights;
+    bool IsSkinned() const { return !boneWeights.empty() && boneWeights.size() == positions.size() && boneIndices.size() == positions.size(); }
 
     // Bounds of the positions, as last recomputed.
     const Bounds& GetBounds() const { return _bounds; }

@@ -10,6 +10,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/resources/Resources.h"
 
 #include <tiny_gltf.h>
@@ -34,6 +35,8 @@ struct GltfReader {
     // What the meshes read so far hold, against the model's budget.
     mutable std::size_t vertices = 0;
     mutable std::size_t indices = 0;
+    // Skinned vertices whose weights did not add up to 1 (normalised on the way in).
+    mutable std::size_t unevenWeights = 0;
 
     void Charge(std::size_t& total, std::size_t count, std::size_t budget, const char* what, const std::string& at) const {
         if (count > budget - total)
@@ -127,6 +130,14 @@ struct GltfReader {
         return {buffer.data() + v.byteOffset + a.byteOffset, stride};
     }
 
+    // Weights that add up to 1; all zero gives the first joint the whole vertex.
+    Vector4 NormaliseWeights(Vector4 w) const {
+        const float sum = w.x + w.y + w.z + w.w;
+        if (std::abs(sum - 1.0f) <= 1e-3f) return w;
+        ++unevenWeights;
+        return sum > 1e-6f ? w / sum : Vector4(1, 0, 0, 0);
+    }
+
     Color BaseColour(int material) const {
         if (material < 0 || material >= static_cast<int>(gltf.materials.size())) return Color::White();
         const auto& f = gltf.materials[static_cast<std::size_t>(material)].pbrMetallicRoughness.baseColorFactor;
@@ -167,6 +178,13 @@ struct GltfReader {
                 uvs = ReadFloats(it->second, 2, where + " TEXCOORD_0");
                 if (uvs.size() != count * 2) Fail(where, "TEXCOORD_0 and POSITION counts differ");
             }
+            std::vector<float> joints, weights;
+            if (auto j = prim.attributes.find("JOINTS_0"), w = prim.attributes.find("WEIGHTS_0");
+                j != prim.attributes.end() && w != prim.attributes.end()) {
+                joints = ReadFloats(j->second, 4, where + " JOINTS_0");
+                weights = ReadFloats(w->second, 4, where + " WEIGHTS_0");
+                if (joints.size() != count * 4 || weights.size() != count * 4) Fail(where, "JOINTS_0, WEIGHTS_0 and POSITION counts differ");
+            }
             std::vector<std::uint32_t> indices;
             if (prim.indices >= 0) indices = ReadIndices(prim.indices, count, where + " indices");
             else for (std::uint32_t i = 0; i < count; ++i) indices.push_back(i);
@@ -179,6 +197,16 @@ struct GltfReader {
                 if (!normals.empty()) mesh->normals.push_back({normals[i * 3], normals[i * 3 + 1], -normals[i * 3 + 2]});
                 if (!uvs.empty()) mesh->uvs.push_back({uvs[i * 2], 1.0f - uvs[i * 2 + 1]});
                 mesh->colors.push_back(colour);
+                if (!weights.empty()) {
+                    std::array<std::uint16_t, 4> j{};
+                    Vector4 w;
+                    for (int c = 0; c < 4; ++c) {
+                        j[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(std::clamp(joints[i * 4 + static_cast<std::size_t>(c)], 0.0f, 65535.0f));
+                        w[c] = std::max(weights[i * 4 + static_cast<std::size_t>(c)], 0.0f);
+                    }
+                    mesh->boneIndices.push_back(j);
+                    mesh->boneWeights.push_back(NormaliseWeights(w));
+                }
             }
             // Mirroring z turns the winding over; swap two corners to keep it.
             for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
@@ -190,6 +218,10 @@ struct GltfReader {
         // Lists that only some primitives filled are dropped rather than left ragged.
         if (mesh->normals.size() != mesh->positions.size()) mesh->normals.clear();
         if (mesh->uvs.size() != mesh->positions.size()) mesh->uvs.clear();
+        if (mesh->boneWeights.size() != mesh->positions.size()) {
+            mesh->boneWeights.clear();
+            mesh->boneIndices.clear();
+        }
         mesh->MarkChanged();
         return mesh;
     }
@@ -289,8 +321,100 @@ std::shared_ptr<Mesh> Model::Flatten(std::string_view name) const {
     return out;
 }
 
+namespace {
+
+// The engine mirrors z; a matrix from glTF's space is conjugated by the mirror.
+Matrix4x4 Mirrored(const Matrix4x4& m) {
+    const Matrix4x4 flip = glm::scale(Matrix4x4(1.0f), Vector3(1, 1, -1));
+    return flip * m * flip;
+}
+
+// Skins and their checks. A fault here never refuses the file: a joint naming a node the
+// model lacks stays at its bind pose, a skin with too many joints draws unskinned, weights
+// past a skin's joints are dropped; each kind is one warning naming the file.
+void ReadSkins(const tinygltf::Model& gltf, const GltfReader& reader, const std::vector<int>& modelIndex, Model& model) {
+    const std::string& path = reader.path;
+    for (std::size_t s = 0; s < gltf.skins.size(); ++s) {
+        const tinygltf::Skin& g = gltf.skins[s];
+        ModelSkin skin;
+        skin.name = g.name.empty() ? "skin " + std::to_string(s) : "skin '" + g.name + "'";
+        const std::string at = "skin " + std::to_string(s);
+        for (std::size_t j = 0; j < g.joints.size(); ++j) {
+            const int node = g.joints[j];
+            const bool inFile = node >= 0 && node < static_cast<int>(gltf.nodes.size());
+            const int index = inFile ? modelIndex[static_cast<std::size_t>(node)] : -1;
+            if (index < 0) {
+                const std::string named = inFile && !gltf.nodes[static_cast<std::size_t>(node)].name.empty()
+                                              ? "node " + std::to_string(node) + " '" + gltf.nodes[static_cast<std::size_t>(node)].name + "'"
+                                              : "node " + std::to_string(node);
+                Log::Warning("Model '" + path + "': " + skin.name + " joint " + std::to_string(j) + " is " + named +
+                             ", which is not in the model's scene; it stays in its bind pose");
+            }
+            skin.joints.push_back(index);
+        }
+        skin.inverseBindMatrices.assign(skin.joints.size(), Matrix4x4(1.0f));
+        if (g.inverseBindMatrices >= 0) {
+            const std::vector<float> m = reader.ReadFloats(g.inverseBindMatrices, 16, at + " inverseBindMatrices");
+            if (m.size() / 16 < skin.joints.size()) reader.Fail(at, "fewer inverse bind matrices than joints");
+            for (std::size_t j = 0; j < skin.joints.size(); ++j) {
+                Matrix4x4 ibm;
+                std::memcpy(&ibm[0][0], &m[j * 16], 16 * sizeof(float));
+                skin.inverseBindMatrices[j] = Mirrored(ibm);
+            }
+        }
+        if (skin.joints.size() > Model::MaxJoints) {
+            Log::Warning("Model '" + path + "': " + skin.name + " has " + std::to_string(skin.joints.size()) +
+                         " joints, more than the " + std::to_string(Model::MaxJoints) + " a skinned mesh may follow; drawn unskinned");
+            skin.usable = false;
+        }
+        model.skins.push_back(std::move(skin));
+    }
+    std::size_t pastJoints = 0;
+    std::set<const Mesh*> checked;
+    for (ModelNode& n : model.nodes) {
+        if (!n.mesh || n.skin < 0) continue;
+        if (n.skin >= static_cast<int>(model.skins.size())) {
+            Log::Warning("Model '" + path + "': node '" + n.name + "' names skin " + std::to_string(n.skin) + ", which does not exist; drawn unskinned");
+            n.skin = -1;
+            continue;
+        }
+        if (!n.mesh->IsSkinned()) {
+            n.skin = -1;
+            continue;
+        }
+        if (!checked.insert(n.mesh.get()).second) continue;
+        const std::size_t count = model.skins[static_cast<std::size_t>(n.skin)].joints.size();
+        for (std::size_t v = 0; v < n.mesh->boneIndices.size(); ++v) {
+            Vector4& w = n.mesh->boneWeights[v];
+            bool dropped = false;
+            for (int c = 0; c < 4; ++c)
+                if (w[c] > 0 && n.mesh->boneIndices[v][static_cast<std::size_t>(c)] >= count) {
+                    w[c] = 0;
+                    dropped = true;
+                }
+            if (!dropped) continue;
+            ++pastJoints;
+            const float sum = w.x + w.y + w.z + w.w;
+            w = sum > 1e-6f ? w / sum : Vector4(1, 0, 0, 0);
+            n.mesh->boneIndices[v][0] = sum > 1e-6f ? n.mesh->boneIndices[v][0] : 0;
+        }
+    }
+    if (pastJoints)
+        Log::Warning("Model '" + path + "': " + std::to_string(pastJoints) + " skinned vertices name joints their skin lacks; those weights are dropped");
+    if (reader.unevenWeights)
+        Log::Warning("Model '" + path + "': " + std::to_string(reader.unevenWeights) +
+                     " skinned vertices have weights that do not add up to 1; they are normalised");
+}
+
+}  // namespace
+
 Node* Model::Instantiate(Node* parent, const std::shared_ptr<Material>& material, std::string rootName) const {
     Node* root = Node::Create(std::move(rootName), parent);
+    Build(root, {material});
+    return root;
+}
+
+std::vector<Node*> Model::Build(Node* root, const std::vector<std::shared_ptr<Material>>& materials, SkinnedMeshRenderer* skinnedOn) const {
     std::vector<Node*> made(nodes.size(), nullptr);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const ModelNode& n = nodes[i];
@@ -298,13 +422,32 @@ Node* Model::Instantiate(Node* parent, const std::shared_ptr<Material>& material
         Node* node = Node::Create(n.name.empty() ? "Node" : n.name, p);
         node->SetLocalPositionAndRotation(n.position, n.rotation);
         node->SetLocalScale(n.scale);
-        if (n.mesh) {
-            node->AddComponent<MeshFilter>()->SharedMesh = n.mesh;
-            node->AddComponent<MeshRenderer>()->Materials = {material};
-        }
         made[i] = node;
     }
-    return root;
+    // Renderers once every node exists: a mesh's joints may come after it in the tree.
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const ModelNode& n = nodes[i];
+        if (!n.mesh) continue;
+        Node* node = made[i];
+        if (n.skin < 0) {
+            node->AddComponent<MeshFilter>()->SharedMesh = n.mesh;
+            node->AddComponent<MeshRenderer>()->Materials = materials;
+            continue;
+        }
+        const ModelSkin& skin = skins[static_cast<std::size_t>(n.skin)];
+        std::vector<Ref<Node>> bones;
+        for (int j : skin.joints) bones.emplace_back(j >= 0 ? made[static_cast<std::size_t>(j)] : nullptr);
+        SkinnedMeshRenderer* renderer = skinnedOn;
+        skinnedOn = nullptr;
+        if (!renderer) {
+            // The bind pose stays on the filter: what colliders and the flattened mesh see.
+            node->AddComponent<MeshFilter>()->SharedMesh = n.mesh;
+            renderer = node->AddComponent<SkinnedMeshRenderer>();
+            renderer->Materials = materials;
+        }
+        renderer->Bind(n.mesh, std::move(bones), skin.usable ? skin.inverseBindMatrices : std::vector<Matrix4x4>{});
+    }
+    return made;
 }
 
 std::shared_ptr<Model> Model::Parse(const std::vector<std::uint8_t>& bytes, const std::string& path, const std::string& baseFolder) {
@@ -384,6 +527,7 @@ std::shared_ptr<Model> Model::Parse(const std::vector<std::uint8_t>& bytes, cons
             auto& m = meshes[static_cast<std::size_t>(g.mesh)];
             if (!m) m = reader.ReadMesh(g.mesh);
             n.mesh = m;
+            n.skin = g.skin;
         }
         const int self_index = static_cast<int>(model->nodes.size());
         modelIndex[static_cast<std::size_t>(index)] = self_index;
@@ -396,6 +540,7 @@ std::shared_ptr<Model> Model::Parse(const std::vector<std::uint8_t>& bytes, cons
     else
         for (std::size_t i = 0; i < gltf.nodes.size(); ++i) roots.push_back(static_cast<int>(i));
     for (int r : roots) visit(visit, r, -1, 0);
+    ReadSkins(gltf, reader, modelIndex, *model);
 
     for (const tinygltf::Animation& a : gltf.animations) {
         ModelClip clip;

@@ -10,7 +10,8 @@ shading works in. Models face Blender's -Y (the engine's camera side) with their
 along X, so a front camera sees an animal's profile.
 
 Animated parts are child objects with their pivot at the hinge, and keep one named action
-each: the chest's and the door's "Open", the sauropod's tail "Idle".
+each: the chest's and the door's "Open", the sauropod's tail "Idle"; the cupboard's
+two doors share one "Open" (an NLA track of that name on each).
 """
 import math
 import os
@@ -243,6 +244,35 @@ def door(col):
     return [root, panel_obj]
 
 
+def cupboard(col):
+    body = Part("Cupboard")
+    body.add("cube", "bark", (0, 0, 1.0), (1.5, 0.7, 2.0))
+    body.add("cube", "clay", (0, 0, 2.05), (1.62, 0.8, 0.12))
+    body.add("cube", "clay", (0, 0, 0.06), (1.58, 0.76, 0.12))
+    # The inside, seen when the doors open: a shelf and a dark back.
+    body.add("cube", "ink", (0, -0.3, 1.05), (1.3, 0.12, 1.7))
+    body.add("cube", "sand", (0, -0.33, 1.0), (1.3, 0.4, 0.06))
+    body.add("cube", "berry", (-0.3, -0.36, 1.13), (0.3, 0.22, 0.2))
+    body.add("sphere", "moss", (0.35, -0.38, 1.17), (0.26, 0.26, 0.26), u=8, v=6)
+    root = body.build(col)
+    doors = [root]
+    for name, side in (("DoorLeft", -1), ("DoorRight", 1)):
+        door = Part(name)
+        # Pivot on the outer edge: each door's inner edge swings toward the camera.
+        door.add("cube", "clay", (-side * 0.36, -0.02, 0.0), (0.7, 0.06, 1.76))
+        door.add("cube", "bark", (-side * 0.36, -0.06, 0.0), (0.5, 0.03, 1.4))
+        door.add("sphere", "hint", (-side * 0.62, -0.1, 0.0), (0.1, 0.1, 0.1), u=6, v=4)
+        obj = door.build(col, parent=root, location=(side * 0.72, -0.36, 1.05))
+        # Two objects' actions exported as one animation: both on an NLA track named "Open".
+        action = keyframes(obj, name + "Open", "rotation_euler", 2, [(0.0, 0.0), (0.6, math.radians(side * 100))])
+        track = obj.animation_data.nla_tracks.new()
+        track.name = "Open"
+        track.strips.new("Open", 1, action)
+        obj.animation_data.action = None
+        doors.append(obj)
+    return doors
+
+
 def tree_round(col):
     p = Part("TreeRound")
     p.add("cone", "bark", (0, 0, 0.9), (0.45, 0.45, 1.8), seg=7, top=0.6)
@@ -333,7 +363,7 @@ def room(col):
 
 
 MODELS = {
-    "Sauropod": sauropod, "Theropod": theropod, "Triceratops": triceratops, "Chest": chest, "Door": door,
+    "Sauropod": sauropod, "Theropod": theropod, "Triceratops": triceratops, "Chest": chest, "Door": door, "Cupboard": cupboard,
     "TreeRound": tree_round, "TreePine": tree_pine, "Palm": palm,
     "RockLarge": lambda c: rock(c, "RockLarge", (1.6, 1.3, 1.1), 11),
     "RockSmall": lambda c: rock(c, "RockSmall", (0.8, 0.7, 0.55), 23),
