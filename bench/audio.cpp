@@ -31,6 +31,7 @@ void BM_Mix32Voices(benchmark::State& state) {
     const bool streamed = state.range(0) == 1;
     Engine::Engine engine(Engine::EngineSettings{.contentRoot = TAMARISK_CONTENT "/Resources", .fixedDeltaTime = 0.01f});
     std::string reason;
+    Tamarisk::OpenAL::OpenALDevice::UseLoopbackOnly();
     auto device = Tamarisk::OpenAL::OpenALDevice::OpenLoopback(48000, &reason);
     if (!device) {
         state.SkipWithError(reason.c_str());

@@ -13,11 +13,19 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 #include <unordered_map>
+#include <vector>
 
 namespace Tamarisk::OpenAL {
 
@@ -42,6 +50,58 @@ void ToAL(const Vector3& v, ALfloat out[3]) {
 }
 
 ALenum FormatOf(int channels) { return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
+
+// ALSA's error callback, declared here so that nothing links or includes libasound: OpenAL
+// Soft brings the library in itself, and dlopen hands out that same loaded copy.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler handler);
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+std::mutex g_startMutex;
+bool g_started = false;
+bool g_loopbackOnly = false;
+
+// OpenAL Soft reads its settings from the environment once, when the process first opens
+// a device. This holds them there for that one open and then puts the environment back, so
+// that programs started later by this process do not inherit them.
+//
+// On a machine without sound ALSA's and OpenAL's own error lines would fill the terminal
+// on every start; the caller's one log line says that the game runs without sound
+// instead. ALSOFT_LOGLEVEL set by whoever runs the program means they want those lines.
+class FirstOpen {
+public:
+    FirstOpen() : _lock(g_startMutex) {
+        if (g_started) return;
+        g_started = true;
+        if (g_loopbackOnly) Set("ALSOFT_DRIVERS", "null");
+        if (std::getenv("ALSOFT_LOGLEVEL")) return;
+        Set("ALSOFT_LOGLEVEL", "0");
+        // Kept loaded for the whole run, so the handler outlives OpenAL's own dlclose.
+        if (void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL)) {
+            if (auto set = reinterpret_cast<AlsaSetErrorHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+                set(IgnoreAlsaError);
+        }
+    }
+    ~FirstOpen() {
+        for (const auto& [name, value] : _saved) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+    }
+    FirstOpen(const FirstOpen&) = delete;
+    FirstOpen& operator=(const FirstOpen&) = delete;
+
+private:
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        _saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name, value, 1);
+    }
+
+    std::lock_guard<std::mutex> _lock;
+    std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
+};
 
 }  // namespace
 
@@ -306,8 +366,17 @@ std::unique_ptr<OpenALDevice::Impl> MakeContext(std::unique_ptr<OpenALDevice::Im
 OpenALDevice::OpenALDevice(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 OpenALDevice::~OpenALDevice() = default;
 
+bool OpenALDevice::UseLoopbackOnly() {
+    std::lock_guard lock(g_startMutex);
+    if (g_started) return false;
+    // The null output is then OpenAL's only one; the loopback device needs none.
+    g_loopbackOnly = true;
+    return true;
+}
+
 std::unique_ptr<OpenALDevice> OpenALDevice::OpenDefault(std::string* reason) {
     auto impl = std::make_unique<Impl>();
+    FirstOpen settings;
     impl->device = alcOpenDevice(nullptr);
     if (!impl->device) {
         if (reason) *reason = "OpenAL found no output device";
@@ -319,6 +388,8 @@ std::unique_ptr<OpenALDevice> OpenALDevice::OpenDefault(std::string* reason) {
 }
 
 std::unique_ptr<OpenALDevice> OpenALDevice::OpenLoopback(int frequency, std::string* reason) {
+    // Some OpenAL Soft versions start when first asked about an extension.
+    FirstOpen settings;
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         if (reason) *reason = "OpenAL has no loopback device (ALC_SOFT_loopback)";
         return nullptr;

@@ -22,8 +22,15 @@ using Engine::ListenerState;
 class OpenALDevice : public AudioDevice {
 public:
     // The default output (ALSOFT_DRIVERS picks the driver); nullptr, with the reason
-    // written to *reason, when none opens.
+    // written to *reason, when none opens. The audio libraries' own messages about a
+    // missing card or server stay off the terminal (the caller's one line says what
+    // follows) unless ALSOFT_LOGLEVEL is set.
     static std::unique_ptr<OpenALDevice> OpenDefault(std::string* reason = nullptr);
+    // For a process that only mixes into memory (tests, benchmarks): OpenAL starts none
+    // of the system's outputs, so no sound server's client library is loaded and none of
+    // its threads run. Only before the process's first OpenAL call (false after it, and
+    // nothing changes); the default output of such a process is silent.
+    static bool UseLoopbackOnly();
     // Stereo float at frequency, mixed only by Update and Render.
     static std::unique_ptr<OpenALDevice> OpenLoopback(int frequency = 48000, std::string* reason = nullptr);
     ~OpenALDevice() override;

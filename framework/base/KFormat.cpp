@@ -771,6 +771,10 @@ void AppendDatePattern(std::string& out, const KDateTime& d, std::string_view f)
             case 't':
                 out += d.Hour < 12 ? (len == 1 ? "A" : "AM") : (len == 1 ? "P" : "PM");
                 break;
+            case 'g':
+                // The era, however many letters: the Gregorian calendar has one.
+                out += "A.D.";
+                break;
             case 'K':
             case 'z':
                 // No zone is carried, so there is no offset to show.

@@ -13,12 +13,25 @@
 namespace Kvo {
 
 Engine::Ref<KScheduler> KScheduler::s_instance;
+std::atomic<KScheduler*> KScheduler::s_published{nullptr};
 std::mutex KScheduler::s_syncobj;
 
+KScheduler::~KScheduler() { Withdraw(this); }
+
+void KScheduler::OnDestroy() { Withdraw(this); }
+
+void KScheduler::Withdraw(KScheduler* scheduler) {
+    KScheduler* expected = scheduler;
+    s_published.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+}
+
 KScheduler* KScheduler::Instance() {
-    // Checked before the handle is read: its liveness belongs to the main thread.
+    // The handle's liveness belongs to the main thread; other threads read what it published.
     if (!Engine::MainThreadDispatcher::OnMainThread()) {
-        Engine::Log::Error("KScheduler.Instance was asked for on a worker thread; post to the main thread and ask there");
+        if (KScheduler* published = s_published.load(std::memory_order_acquire)) return published;
+        Engine::Log::Error(
+            "KScheduler.Instance was asked for on a worker thread before the scheduler exists; post to the main "
+            "thread and ask there");
         return nullptr;
     }
     std::lock_guard lock(s_syncobj);
@@ -32,6 +45,7 @@ KScheduler* KScheduler::Instance() {
     if (world->HasQuit()) return nullptr;
     KScheduler* scheduler = FindOrCreatePersistent<KScheduler>(*world, "KScheduler", true);
     s_instance = scheduler;
+    s_published.store(scheduler, std::memory_order_release);
     return scheduler;
 }
 

@@ -13,6 +13,7 @@
 #include "framework/core/KScheduledEvent.h"
 #include "framework/core/WaitForMainThread.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,9 +31,13 @@ public:
     using EventPtr = std::shared_ptr<KScheduledEvent>;
 
     // Found among the active scene objects or made on a node "KScheduler", on first use;
-    // survives scene changes. nullptr on a worker thread before it exists (only the main
-    // thread makes scene objects), without an engine, or once the engine has quit.
+    // survives scene changes. nullptr without an engine or once the engine has quit.
+    // Any thread may ask once the scheduler exists (to post through AddMainThreadCommand);
+    // only the main thread makes it, so a worker asking before then gets nullptr and an
+    // error.
     static KScheduler* Instance();
+
+    ~KScheduler() override;
 
     const std::vector<EventPtr>& ActiveEvents() const { return _active_events; }
     const std::vector<EventPtr>& RemoveEvents() const { return _remove_events; }
@@ -90,9 +95,13 @@ public:
 
 protected:
     void Update() override;
+    void OnDestroy() override;
 
 private:
     friend class KScheduledEvent;
+
+    // Takes scheduler out of what other threads see, if it is what they see.
+    static void Withdraw(KScheduler* scheduler);
 
     template <class F, class... Args>
     EventPtr Make(float delay, F&& callback, Args&&... args) {
@@ -114,6 +123,9 @@ private:
     // A Ref: reads as none once the scheduler's node is gone (the end of an engine run),
     // so the next use makes a new one instead of touching a destroyed component.
     static Engine::Ref<KScheduler> s_instance;
+    // What other threads read: the main thread publishes the instance once it has it and
+    // withdraws it when the scheduler goes. A Ref's liveness is the main thread's alone.
+    static std::atomic<KScheduler*> s_published;
     static std::mutex s_syncobj;
 };
 

@@ -50,12 +50,19 @@ T* FindOrCreatePersistent(Engine::World& world, const std::string& nodeName, boo
 template <class T>
 class KSingleton : public Engine::Behaviour {
 public:
-    // The instance, or nullptr once the application is quitting. Main thread only: the
-    // instance is a scene object, and a worker thread gets nullptr and an error (post to
-    // the main thread with KScheduler::RunOnMainScheduler and ask there).
+    // The instance, or nullptr once the application is quitting. Only the main thread
+    // finds or makes it; another thread gets the instance that exists, or nullptr and an
+    // error when there is none yet (post to the main thread with
+    // KScheduler::RunOnMainScheduler and ask there). What another thread does with it is
+    // its own care: the instance is a scene object of the main thread.
     static T* Instance();
 
 protected:
+    ~KSingleton() override {
+        KSingleton* expected = this;
+        s_published.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+    }
+
     // From now on Instance gives none, so nothing is made again during shutdown. A
     // subclass that overrides this calls it.
     void OnApplicationQuit() override { s_appIsClosing = true; }
@@ -64,6 +71,9 @@ private:
     // A Ref, so the instance reads as none once its node is destroyed (a scene change
     // for a found instance, the end of an engine run) and the next use finds or makes one.
     static inline Engine::Ref<T> s_instance;
+    // What other threads read: published by the main thread once it has the instance,
+    // withdrawn by the instance's destructor or when the main thread finds it gone.
+    static inline std::atomic<KSingleton*> s_published{nullptr};
     // Recursive: the new component's Awake may ask for Instance again.
     static inline std::recursive_mutex s_syncobj;
     static inline std::atomic<bool> s_appIsClosing{false};
@@ -71,20 +81,26 @@ private:
 
 template <class T>
 T* KSingleton<T>::Instance() {
+    // The handle's liveness and the world belong to the main thread; other threads read
+    // what it published.
+    if (!Engine::MainThreadDispatcher::OnMainThread()) {
+        if (s_appIsClosing.load()) return nullptr;
+        if (KSingleton* published = s_published.load(std::memory_order_acquire)) return static_cast<T*>(published);
+        Engine::Log::Error("KSingleton: " + KSingletonDetail::ClassName(typeid(T)) +
+                           ".Instance was asked for on a worker thread before it exists; post to the main thread "
+                           "and ask there");
+        return nullptr;
+    }
     if (s_appIsClosing.load()) {
         Engine::World* world = Engine::World::Current();
         if (!world || world->HasQuit()) return nullptr;
         // A world that has not quit was made after the quit: the application runs again.
         s_appIsClosing = false;
     }
-    // Checked before the handle is read: its liveness belongs to the main thread.
-    if (!Engine::MainThreadDispatcher::OnMainThread()) {
-        Engine::Log::Error("KSingleton: " + KSingletonDetail::ClassName(typeid(T)) +
-                           ".Instance was asked for on a worker thread; post to the main thread and ask there");
-        return nullptr;
-    }
     std::lock_guard lock(s_syncobj);
     if (T* existing = s_instance.Get()) return existing;
+    // Gone (its node destroyed) though its memory may not be freed yet: no thread gets it.
+    s_published.store(nullptr, std::memory_order_release);
     Engine::World* world = Engine::World::Current();
     if (!world) {
         Engine::Log::Error("KSingleton: " + KSingletonDetail::ClassName(typeid(T)) +
@@ -94,6 +110,7 @@ T* KSingleton<T>::Instance() {
     // A found instance stays where it is: its scene may replace it on a change.
     T* instance = FindOrCreatePersistent<T>(*world, KSingletonDetail::FullTypeName(typeid(T)), false);
     s_instance = instance;
+    s_published.store(instance, std::memory_order_release);
     return instance;
 }
 

@@ -9,8 +9,10 @@
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/resources/Resources.h"
+#include "framework/base/InvalidCastError.h"
 #include "framework/base/KFormat.h"
 #include "framework/core/KEngineBase.h"
+#include "framework/data/KAssetManager.h"
 
 #include <algorithm>
 
@@ -21,22 +23,17 @@ using Engine::AudioSource;
 
 namespace {
 
-// Missing files give none quietly (the caller says what it looked for); damaged ones
-// are named by the store's warning.
-Engine::Task<KSoundManager::ClipPtr> LoadFromResources(std::string path) {
-    Engine::Resources* resources = Engine::Resources::Current();
-    if (!resources || !resources->Exists<AudioClip>(path)) co_return nullptr;
+// Across frames through the asset manager, with its default kind and no caching there
+// (the manager's own table keeps what loaded). A missing file gives none quietly (the
+// caller says what it looked for); a damaged one is named by the store's warning, and a
+// path that holds no sound is named here.
+Engine::Task<KSoundManager::ClipPtr> LoadThroughAssets(std::string path) {
     try {
-        co_return co_await resources->LoadAsync<AudioClip>(path);
-    } catch (const Engine::ResourceError& e) {
-        Engine::Log::Warning(e.what());
+        co_return co_await KAssetManager::LoadAsync<AudioClip>(path, false);
+    } catch (const InvalidCastError& e) {
+        Engine::Log::Warning(std::string("[KSoundManager] ") + e.what());
         co_return nullptr;
     }
-}
-
-KSoundManager::AsyncClipLoader& AsyncLoader() {
-    static KSoundManager::AsyncClipLoader loader = LoadFromResources;
-    return loader;
 }
 
 // A synchronous load from the built-in resources; a missing file is named in a warning
@@ -55,10 +52,6 @@ std::string KSoundManager::_folder = "Sound/";
 std::string KSoundManager::EffectBasePath = ".";
 
 KSoundManager* KSoundManager::Instance() { return s_instance.Get(); }
-
-void KSoundManager::SetAsyncClipLoader(AsyncClipLoader loader) {
-    AsyncLoader() = loader ? std::move(loader) : AsyncClipLoader(LoadFromResources);
-}
 
 Engine::AudioSource* KSoundManager::EnvAudio(int channel) const {
     switch (channel) {
@@ -211,7 +204,7 @@ Engine::Task<KSoundManager::ClipPtr> KSoundManager::LoadEffectAsync(std::string 
     _effectSounds[name] = nullptr;
     const std::string path = Format("{0}/{1}", EffectBasePath, name);
     Engine::Ref<KSoundManager> self(this);
-    ClipPtr clip = co_await AsyncLoader()(path);
+    ClipPtr clip = co_await LoadThroughAssets(path);
     // The manager may have gone while the clip loaded.
     if (!self) co_return nullptr;
     if (!clip) {

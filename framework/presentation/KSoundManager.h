@@ -10,7 +10,6 @@
 #include "engine/math/Math.h"
 #include "engine/reflect/ClassBuilder.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,19 +25,15 @@ namespace Kvo {
 class KSoundManager : public Engine::Behaviour {
 public:
     using ClipPtr = std::shared_ptr<Engine::AudioClip>;
-    // Loads a clip by resource path across frames; none when there is none to load.
-    using AsyncClipLoader = std::function<Engine::Task<ClipPtr>(std::string path)>;
 
     // Set when the manager is created.
     static KSoundManager* Instance();
 
     // Root folder of the synchronous loads.
     static std::string _folder;
-    // Folder of the asynchronous effect loads ("{0}/{1}" with the name).
+    // Folder of the asynchronous effect loads ("{0}/{1}" with the name). They go through
+    // the asset manager with its default kind, uncached there (this manager keeps them).
     static std::string EffectBasePath;
-    // The asynchronous load; the engine's resource store until the asset manager takes
-    // over. An empty loader restores that default.
-    static void SetAsyncClipLoader(AsyncClipLoader loader);
 
     float _volume() const { return _volume_; }
     // The master volume of the music, environment and effect players (not of the music

@@ -21,6 +21,8 @@ public:
     explicit LoopbackMix(std::string contentRoot = "content/Resources")
         : engine(Engine::EngineSettings{.contentRoot = std::move(contentRoot), .fixedDeltaTime = kFrame}) {
         std::string reason;
+        // Nothing here plays through the machine: no sound server or card is probed.
+        Tamarisk::OpenAL::OpenALDevice::UseLoopbackOnly();
         auto opened = Tamarisk::OpenAL::OpenALDevice::OpenLoopback(kRate, &reason);
         if (!opened) ADD_FAILURE() << reason;
         device = opened.get();

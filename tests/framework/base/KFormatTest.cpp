@@ -149,6 +149,7 @@ TEST(KFormat, DatesWithCustomAndStandardPatterns) {
         {Format("{0}", d), "03/09/2024 14:05:07"},
         {Format("{0:d} {0:t} {0:s} {0:u}", d), "03/09/2024 14:05 2024-03-09T14:05:07 2024-03-09 14:05:07Z"},
         {Format("{0:o}", d), "2024-03-09T14:05:07.0420000"},
+        {Format("{0:gg}|{0:%g}|{0:yyyy ggg}|{1:dd MMM yyyy g}", d, morning), "A.D.|A.D.|2024 A.D.|31 Dec 1999 A.D."},
     });
     EXPECT_EQ(KDateTime({2000, 1, 1}).DayOfWeek(), 6);
     EXPECT_EQ(KDateTime({1970, 1, 1}).DayOfWeek(), 4);

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Kvo;
@@ -74,6 +76,85 @@ TEST(KSchedulerInstance, IsRemadeForANewEngineAndNeverPointsAtADestroyedOne) {
     second->Schedule(0.0f, [&] { calls.push_back("ran"); });
     again.Step(0.1f);
     EXPECT_EQ(calls, std::vector<std::string>{"ran"});
+}
+
+namespace {
+KScheduler* InstanceFromAWorker() {
+    KScheduler* seen = reinterpret_cast<KScheduler*>(1);
+    std::thread worker([&] { seen = KScheduler::Instance(); });
+    worker.join();
+    return seen;
+}
+}  // namespace
+
+// Other threads reach the main thread through the scheduler that exists. Four workers ask
+// Instance for it and post through it while the main thread runs frames; every callback
+// runs on the main thread, each worker's in the order it posted them.
+TEST(KSchedulerInstance, FourThreadsPostThroughTheInstanceWhileTheMainThreadRuns) {
+    Engine::Engine engine;
+    KScheduler* scheduler = KScheduler::Instance();
+    ASSERT_NE(scheduler, nullptr);
+    constexpr int kThreads = 4;
+    constexpr int kPosts = 200;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    // Written by the callbacks, so by the main thread only.
+    std::vector<std::vector<int>> ran(kThreads);
+    int offMainThread = 0;
+    std::vector<KScheduler*> seen(kThreads, nullptr);
+    std::atomic<int> finished{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < kPosts; ++i) {
+                KScheduler* instance = KScheduler::Instance();
+                if (i == 0) seen[t] = instance;
+                if (!instance) break;
+                instance->AddMainThreadCommand([&, t, i] {
+                    if (std::this_thread::get_id() != mainThread) ++offMainThread;
+                    ran[t].push_back(i);
+                });
+            }
+            ++finished;
+        });
+    }
+    while (finished.load() < kThreads) engine.Step(0.01f);
+    for (std::thread& worker : workers) worker.join();
+    engine.Step(0.01f);  // what was posted after the last frame began
+
+    std::vector<int> inOrder(kPosts);
+    for (int i = 0; i < kPosts; ++i) inOrder[static_cast<std::size_t>(i)] = i;
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(seen[static_cast<std::size_t>(t)], scheduler) << "worker " << t;
+        EXPECT_EQ(ran[static_cast<std::size_t>(t)], inOrder) << "worker " << t;
+    }
+    EXPECT_EQ(offMainThread, 0);
+}
+
+// Only the main thread makes the scheduler: a worker asking before it exists, or after it
+// has gone, gets none and an error, and nothing is made for it.
+TEST(KSchedulerInstance, AWorkerGetsNoneBeforeTheSchedulerExistsAndAfterItHasGone) {
+    Engine::Engine engine;
+    const std::vector<std::string> error{
+        "KScheduler.Instance was asked for on a worker thread before the scheduler exists; post to the main thread "
+        "and ask there"};
+    {
+        Engine::LogCapture log;
+        EXPECT_EQ(InstanceFromAWorker(), nullptr);
+        EXPECT_EQ(log.Lines(Engine::LogLevel::Error), error);
+        EXPECT_EQ(engine.GetWorld().Find("KScheduler"), nullptr);
+    }
+    KScheduler* scheduler = KScheduler::Instance();
+    ASSERT_NE(scheduler, nullptr);
+    EXPECT_EQ(InstanceFromAWorker(), scheduler);
+    Engine::Object::DestroyImmediate(scheduler->GetNode());
+    {
+        Engine::LogCapture log;
+        EXPECT_EQ(InstanceFromAWorker(), nullptr);
+        EXPECT_EQ(log.Lines(Engine::LogLevel::Error), error);
+    }
+    KScheduler* remade = KScheduler::Instance();
+    ASSERT_NE(remade, nullptr);
+    EXPECT_EQ(InstanceFromAWorker(), remade);
 }
 
 TEST_F(KSchedulerTest, SameDelayEventsFireNewestFirst) {

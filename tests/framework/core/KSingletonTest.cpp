@@ -103,19 +103,46 @@ TEST(KSingleton, NoneDuringQuitAndAgainForTheNextRun) {
     EXPECT_EQ(fresh->GetNode()->GetWorld(), &restarted.GetWorld());
 }
 
-// The instance is a scene object whose handle only the main thread may read: a worker
-// gets none and is told to ask on the main thread, even once the instance exists.
-TEST(KSingleton, AWorkerThreadGetsNoneAndAnError) {
+// Only the main thread finds or makes the instance; other threads read the one that
+// exists. Before there is one, a worker gets none and is told to ask on the main thread.
+TEST(KSingleton, AWorkerThreadGetsTheInstanceThatExistsAndNoneBeforeIt) {
     Engine::Engine engine;
+    auto askFromWorker = [] {
+        KTestManager* seen = reinterpret_cast<KTestManager*>(1);
+        std::thread worker([&] { seen = KTestManager::Instance(); });
+        worker.join();
+        return seen;
+    };
+    {
+        Engine::LogCapture log;
+        EXPECT_EQ(askFromWorker(), nullptr);
+        EXPECT_EQ(log.Lines(Engine::LogLevel::Error),
+                  std::vector<std::string>{"KSingleton: KTestManager.Instance was asked for on a worker thread before "
+                                           "it exists; post to the main thread and ask there"});
+        EXPECT_EQ(engine.GetWorld().Find("Kvo.Testing.KTestManager"), nullptr) << "a worker makes no scene object";
+    }
     KTestManager* manager = KTestManager::Instance();
     ASSERT_NE(manager, nullptr);
-    Engine::LogCapture log;
-    KTestManager* seen = manager;
+    {
+        Engine::LogCapture log;
+        EXPECT_EQ(askFromWorker(), manager);
+        EXPECT_TRUE(log.AllLines().empty());
+    }
+    // Once its node is gone, no thread is handed the old instance.
+    Engine::Object::DestroyImmediate(manager->GetNode());
+    EXPECT_EQ(askFromWorker(), nullptr);
+    KTestManager* next = KTestManager::Instance();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(askFromWorker(), next);
+}
+
+TEST(KSingleton, AWorkerThreadGetsNoneOnceTheApplicationQuits) {
+    Engine::Engine engine;
+    ASSERT_NE(KTestManager::Instance(), nullptr);
+    engine.Quit();
+    engine.Step(0.1f);
+    KTestManager* seen = reinterpret_cast<KTestManager*>(1);
     std::thread worker([&] { seen = KTestManager::Instance(); });
     worker.join();
     EXPECT_EQ(seen, nullptr);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
-                             "KSingleton: KTestManager.Instance was asked for on a worker thread; post to the main "
-                             "thread and ask there"));
-    EXPECT_EQ(KTestManager::Instance(), manager);
 }

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "framework/core/KEngineBase.h"
+#include "framework/data/KAssetManager.h"
 #include "tests/backends/openal/LoopbackMix.h"
 #include "tests/engine/audio/WavBytes.h"
 #include "tests/support/StepFrames.h"
@@ -36,6 +37,7 @@ public:
         Write("Sound/Etc/Broken.wav", 0.3, kFindHz);  // good here; its asynchronous twin is not
         Write("Chime.wav", 0.3, kChimeHz);
         std::ofstream(folder / "Broken.wav", std::ios::binary) << "RIFF\x04\0\0\0WAVE";
+        std::ofstream(folder / "Note.txt") << "not a sound";
     }
     std::string Root() const { return folder.Path().string(); }
 
@@ -57,9 +59,17 @@ protected:
     Engine::LogCapture log;
     KSoundManager* sound = Engine::Node::Create("SoundManager")->AddComponent<KSoundManager>();
 
-    // Class-wide paths start from their defaults, whatever an earlier test in this process set.
-    void SetUp() override { KSoundManager::EffectBasePath = "."; }
-    void TearDown() override { KEngineBase::SetSound(true); }
+    // Class-wide paths start from their defaults, whatever an earlier test in this process
+    // set; asynchronous effects come from the built-in resources, as the game root sets.
+    void SetUp() override {
+        KSoundManager::EffectBasePath = ".";
+        KAssetManager::Reset();
+        KAssetManager::SetDefaultAssetType(eAssetType::EngineResources);
+    }
+    void TearDown() override {
+        KEngineBase::SetSound(true);
+        KAssetManager::Reset();
+    }
     double Now() const { return mix.Mixed(); }
     // Steps until the effect's asynchronous part is done.
     KSoundManager::ClipPtr Await(const Engine::Task<KSoundManager::ClipPtr>& task) {
@@ -248,6 +258,29 @@ TEST_F(KSoundManagerTest, MissingNamesGiveNoneAndSayWhere) {
     EXPECT_EQ(sound->PrevBgmName(), "");
     mix.engine.RunFrames(5);
     EXPECT_LT(mix.Peak(0, Now()), 1e-4f);
+}
+
+// Asynchronous effects are asked of the asset manager with its default kind and without
+// its cache: with the kind left at AddressableAsset nothing loads (the synchronous path,
+// straight from the resources, still does); with EngineResources the clip comes from the
+// store and the asset manager keeps nothing; a path holding no sound is named.
+TEST_F(KSoundManagerTest, AsynchronousEffectsGoThroughTheAssetManagersDefaultKindUncached) {
+    KAssetManager::SetDefaultAssetType(eAssetType::AddressableAsset);
+    EXPECT_FALSE(Await(sound->PlayEffectAsync("Chime")));
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "[KSoundManager] No sound clip 'Chime' at './Chime'"));
+    EXPECT_TRUE(sound->PlayEffectSync("FindItem"));
+
+    KAssetManager::SetDefaultAssetType(eAssetType::EngineResources);
+    auto fresh = Engine::Node::Create("Fresh")->AddComponent<KSoundManager>();
+    auto chime = Await(fresh->PlayEffectAsync("Chime"));
+    ASSERT_TRUE(chime);
+    EXPECT_EQ(chime->Path(), "./Chime");
+    EXPECT_EQ(KAssetManager::CachedCount(), 0u);
+
+    log.Clear();
+    EXPECT_FALSE(Await(fresh->PlayEffectAsync("Note")));
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "[KSoundManager] The asset './Note' is not of the kind"));
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "[KSoundManager] No sound clip 'Note' at './Note'"));
 }
 
 TEST_F(KSoundManagerTest, SwitchedOffStartsNothingButStopsStillWork) {
