@@ -54,10 +54,12 @@ sanitize: build-tests
 
 # The suite under ThreadSanitizer, for changes to the pool, the dispatcher or anything
 # that hands work between threads (its own tree: TSan cannot share a build with ASan).
+# scripts/tsan.supp names the third-party libraries whose own threads it cannot follow.
+TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/scripts/tsan.supp"
 tsan: deps
 	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=-fsanitize=thread -O1 -g1" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DTAMARISK_BENCH=OFF >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
-	@TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j $(JOBS)
+	@$(TSAN_ENV) ctest --test-dir build-tsan --output-on-failure -j $(JOBS)
 
 bench: deps
 	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMARISK_TESTS=OFF >/dev/null
