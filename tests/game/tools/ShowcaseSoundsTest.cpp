@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
+#include "framework/data/KAssetManager.h"
 #include "framework/presentation/KSoundManager.h"
 #include "tests/backends/openal/LoopbackMix.h"
 #include "tests/support/StepFrames.h"
@@ -21,11 +22,17 @@ using Tamarisk::App::ShowcaseSounds;
 
 class ShowcaseSoundsTest : public ::testing::Test {
 protected:
+    // The set-up the showcase's scene makes: effects from the built-in resources' "Sound/Etc".
     void SetUp() override {
         effectBasePath = Kvo::KSoundManager::EffectBasePath;
         Kvo::KSoundManager::EffectBasePath = "Sound/Etc";
+        Kvo::KAssetManager::Reset();
+        Kvo::KAssetManager::SetDefaultAssetType(Kvo::eAssetType::EngineResources);
     }
-    void TearDown() override { Kvo::KSoundManager::EffectBasePath = effectBasePath; }
+    void TearDown() override {
+        Kvo::KSoundManager::EffectBasePath = effectBasePath;
+        Kvo::KAssetManager::Reset();
+    }
 
     static Engine::Node* Control(const char* name, Engine::Node* parent) {
         Engine::Node* node = Engine::Node::Create(name, parent);
