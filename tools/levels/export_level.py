@@ -126,8 +126,10 @@ def main():
             lo, hi = mesh_bounds(obj.data)
             centre = (lo + hi) / 2
             size = (hi - lo) * COLLIDER_MARGIN
-            # The tap area: a box at least TAP_PIXELS across from the start camera.
-            least = TAP_PIXELS * world_per_pixel_at_1 * (loc - cam_pos).length
+            # The tap area: a box at least TAP_PIXELS across from the start camera; a target
+            # seen only after a turn sets its own TapPixels (the pose it is tapped from is
+            # farther than the start camera says).
+            least = float(prop(obj, "TapPixels", TAP_PIXELS)) * world_per_pixel_at_1 * (loc - cam_pos).length
             s = max(abs(scale.x), 1e-6)
             size = Vector([max(c, least / s) for c in size])
             node["layer"] = "FindObject"
