@@ -590,7 +590,7 @@ void TamWindow_MainGame::OnClickResult_NextLevel() {
         TamScene_MainGame* scene = TamScene_MainGame::Instance();
         if (scene && scene->OpenNextLevel()) return;
         if (TamWindow_MainGame* window = self.Get()) window->OnClick_ToLobby();
-        if (TamWindow_Lobby* lobby = TamWindow_Lobby::Instance()) lobby->OpenPopup(TamNetDataCenter::Stage);
+        if (TamWindow_Lobby* lobby = TamWindow_Lobby::Instance()) lobby->OpenPopup(TamWindow_Lobby::ePopupType::Stage);
     });
 }
 
@@ -632,7 +632,7 @@ void TamWindow_MainGame::OnClickPause_SelectStage() {
     Fade([self] {
         if (TamWindow_MainGame* window = self.Get()) window->OnClick_ToLobby();
         TamGameSound::PlayEffect_ButtonClick();
-        if (TamWindow_Lobby* lobby = TamWindow_Lobby::Instance()) lobby->OpenPopup(TamNetDataCenter::Stage);
+        if (TamWindow_Lobby* lobby = TamWindow_Lobby::Instance()) lobby->OpenPopup(TamWindow_Lobby::ePopupType::Stage);
     });
 }
 
