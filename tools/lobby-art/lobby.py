@@ -232,10 +232,12 @@ def tutorial(kind):
     texts = TUTORIAL_TEXTS[kind]
     pages = []
     for i, words in enumerate(texts):
+        # Picture above, words under it; the dots and the way out below them, all clear of
+        # the bottom tenth of the screen.
         pages.append(node(f"Page{i + 1}", [rect(size=(1400, 700))], [
-            node("Picture", [rect(pos=(0, 70), size=(1080, 576)),
+            node("Picture", [rect(pos=(0, 140), size=(900, 480)),
                              image(sprite_path(f"Tutorial_{kind}_{i + 1}"), raycast=False, preserveAspect=True)]),
-            node("Words", [rect(pos=(0, -300), size=(1400, 100)), text(words, 54, INK, bold=True)]),
+            node("Words", [rect(pos=(0, -170), size=(1400, 100)), text(words, 54, INK, bold=True)]),
         ], active=(i == 0)))
     n = len(texts)
     dots = [node(f"Dot{i + 1}", [rect(pos=((i - (n - 1) / 2) * 56, 0), size=(40, 40)),
@@ -249,11 +251,11 @@ def tutorial(kind):
                        comp("Engine.UI.Button", {"onClick": [call("OnRightPage", me)], "pressedScale": 0.95})],
              [node("Arrow", [rect(size=(96, 96)), image(sprite_path("IconPlay"), INK, raycast=False, preserveAspect=True)])]),
     ]
-    panel = node("Panel", [rect(size=(1860, 1000)), image("Panel", BONE, sliced=True)], [
+    panel = node("Panel", [rect(size=(1860, 1040)), image("Panel", BONE, sliced=True)], [
         node("Contants", [rect(pos=(0, 60), size=(1400, 700))], pages, id="pages"),
-        node("Dots", [rect(pos=(0, -340), size=(400, 40))], dots, id="dots"),
+        node("Dots", [rect(pos=(0, -190), size=(400, 40))], dots, id="dots"),
         *arrows,
-        button("Close", "알겠어요", (0, -420), (480, PRIMARY), [call("Close", me)], colour=JUNGLE, label_colour=PAPER,
+        button("Close", "알겠어요", (0, -325), (480, PRIMARY), [call("Close", me)], colour=JUNGLE, label_colour=PAPER,
                label_size=66),
     ])
     return node(f"Tutorial_{kind}", [
@@ -305,26 +307,27 @@ def stage_popup():
     cards = []
     for i, name in enumerate(STAGES):
         col, row = i % 3, i // 3
-        x, y = (col - 1) * 520, 150 - row * 400
-        card = node(f"Stage{i + 1}", [rect(pos=(x, y), size=(480, 370)), image("Card", BONE, sliced=True),
+        # Two rows of three, clear of the corner's way out and of the bottom tenth.
+        x, y = (col - 1) * 480, 195 - row * 380
+        card = node(f"Stage{i + 1}", [rect(pos=(x, y), size=(440, 350)), image("Card", BONE, sliced=True),
                                       comp("Engine.UI.Button", {"onClick": [call("OnClickStage_Select", arg=i + 1)],
                                                                 "pressedScale": 0.95})], [
             ring(),
-            node("Picture", [rect((0.5, 1), None, (0.5, 1), (0, -16), (448, 280)),
+            node("Picture", [rect((0.5, 1), None, (0.5, 1), (0, -16), (408, 255)),
                              image(sprite_path(f"Stage{i + 1:02d}"), raycast=False)]),
             node("Number", [rect((0, 1), None, (0.5, 0.5), (56, -56), (88, 88)), image("Chip", INK, raycast=False)],
                  [node("Digit", [stretch(), text(str(i + 1), 54, PAPER, bold=True)])]),
-            node("Name", [rect((0.5, 0), None, (0.5, 0), (0, 6), (448, 76)), text(name, 54, INK, bold=True)]),
+            node("Name", [rect((0.5, 0), None, (0.5, 0), (0, 4), (408, 76)), text(name, 54, INK, bold=True)]),
         ], id=f"stagecard{i + 1}")
         cards.append(card)
-    return popup("Popup_Stage", "stagepopup", (1700, 1040), "어디로 갈까요?", cards, close="OnClickStage_Close")
+    return popup("Popup_Stage", "stagepopup", (1860, 1040), "어디로 갈까요?", cards, close="OnClickStage_Close")
 
 
 def level_popup():
     cards = []
     for i in range(5):
         x = (i - 2) * 350
-        cards.append(node(f"Level{i + 1}", [rect(pos=(x, -20), size=(326, 420)), image("Card", BONE, sliced=True),
+        cards.append(node(f"Level{i + 1}", [rect(pos=(x, -60), size=(326, 420)), image("Card", BONE, sliced=True),
                                             comp("Engine.UI.Button", {"onClick": [call("OnClickLevel_Select", arg=i + 1)],
                                                                       "pressedScale": 0.95})], [
             ring(),
@@ -365,13 +368,13 @@ def signup_popup():
 def rank_popup():
     rows = []
     for i, name in enumerate(STAGES):
-        rows.append(node(f"Row{i + 1}", [rect(pos=(0, 200 - i * 100), size=(1000, 90))], [
-            node("Stage", [rect((0, 0.5), None, (0, 0.5), (0, 0), (520, 90)), text(f"{i + 1}. {name}", 54, INK, "MiddleLeft", bold=True)]),
-            node("Stars", [rect((1, 0.5), None, (1, 0.5), (0, 0), (440, 90)), text("", 54, INK, "MiddleRight")]),
+        rows.append(node(f"Row{i + 1}", [rect(pos=(0, 280 - i * 84), size=(1000, 80))], [
+            node("Stage", [rect((0, 0.5), None, (0, 0.5), (0, 0), (520, 80)), text(f"{i + 1}. {name}", 54, INK, "MiddleLeft", bold=True)]),
+            node("Stars", [rect((1, 0.5), None, (1, 0.5), (0, 0), (440, 80)), text("", 54, INK, "MiddleRight")]),
         ]))
     return popup("Popup_Rank", "rankpopup", (1240, 1000), "나의 별", [
-        node("List", [rect(pos=(0, 20), size=(1000, 600))], rows, id="ranklist"),
-        button("Ok", "닫기", (0, -380), (480, PRIMARY), [call("OnClickRank_Close")], colour=JUNGLE, label_colour=PAPER,
+        node("List", [rect(pos=(0, 0), size=(1000, 600))], rows, id="ranklist"),
+        button("Ok", "닫기", (0, -290), (480, PRIMARY), [call("OnClickRank_Close")], colour=JUNGLE, label_colour=PAPER,
                label_size=66),
     ])
 
