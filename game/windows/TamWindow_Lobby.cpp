@@ -3,7 +3,11 @@
 #include "engine/core/Node.h"
 #include "engine/core/RefReflection.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/KoreanKeyboard.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/presentation/KSceneManager.h"
 #include "framework/presentation/KWindowManager.h"
@@ -11,8 +15,12 @@
 #include "game/flow/TamNetDataCenter.h"
 #include "game/flow/TamRoot.h"
 #include "game/windows/MyGrayScale.h"
+#include "server/LogInPanel.h"
 #include "server/NetworkManager.h"
 #include "server/StarDataManager.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Kvo::Tamarisk {
 
@@ -49,6 +57,21 @@ void TamWindow_Lobby::Awake() {
     KWindow_base::Awake();
     s_instance = this;
     LoginPopup.ServerStageSelect = LaunchStage;
+    // The keyboard's enter key: from the id to the password, and from the password to the
+    // sign-in (the panel's own button lies under the keyboard while it is open).
+    if (Engine::Node* panelNode = LoginPopup.LoginPanel.Get())
+        if (LogInPanel* panel = panelNode->GetComponent<LogInPanel>()) {
+            Engine::Ref<Engine::UI::InputField> password = panel->passwordInput;
+            if (Engine::UI::InputField* id = panel->idInput.Get())
+                id->onSubmit.AddListener([password](const std::string&) {
+                    Engine::UI::InputField* next = password.Get();
+                    if (!next) return;
+                    if (auto* events = Engine::UI::EventSystem::Current()) events->SetSelectedGameObject(next->GetNode());
+                    next->ActivateInputField();
+                });
+            if (Engine::UI::InputField* field = password.Get())
+                field->onSubmit.AddListener([](const std::string&) { NetworkManager::AndroidLogin(false); });
+        }
     // A last stage named by the sign-in reply opens that stage's levels.
     NetworkManager::OnLastStage = [](int lastStage) {
         if (TamWindow_Lobby* lobby = Instance()) lobby->OnClickStage_Select(lastStage);
@@ -83,6 +106,7 @@ void TamWindow_Lobby::Update() {
         }
         if (NetworkManager::isLogin) OpenPopup(ePopupType::Stage);
     }
+    KeyboardFollowsFocus();
     // The star record may arrive while the level cards show.
     if (ShownPopup() == ePopupType::Level) RefreshLevelCards();
 }
@@ -209,6 +233,49 @@ void TamWindow_Lobby::OnClick_Exit() {
     NetworkManager::QuitApplication();
 }
 
+void TamWindow_Lobby::KeyboardFollowsFocus() {
+    Engine::UI::KoreanKeyboard* keyboard = LoginPopup.Keyboard.Get();
+    Engine::Node* panelNode = LoginPopup.LoginPanel.Get();
+    const LogInPanel* panel = panelNode ? panelNode->GetComponent<LogInPanel>() : nullptr;
+    Engine::Node* box = panelNode ? panelNode->Find("Panel") : nullptr;
+    auto* boxRect = box ? box->GetComponent<Engine::UI::RectTransform>() : nullptr;
+    if (!keyboard || !panel || !boxRect) return;
+    Engine::UI::InputField* focused = nullptr;
+    if (ShownPopup() == ePopupType::Login && panelNode->ActiveInHierarchy())
+        for (Engine::UI::InputField* field : {panel->idInput.Get(), panel->passwordInput.Get()})
+            if (field && field->IsFocused()) focused = field;
+    Engine::Node* keys = keyboard->GetNode();
+    if (!focused) {
+        if (keys->ActiveSelf()) keys->SetActive(false);
+        if (_panelMoved) boxRect->SetAnchoredPosition(_panelRest);
+        _panelMoved = false;
+        return;
+    }
+    if (keyboard->Target() != focused) keyboard->SetTarget(focused);
+    if (!keys->ActiveSelf()) keys->SetActive(true);
+    if (!_panelMoved) _panelRest = boxRect->AnchoredPosition();
+    _panelMoved = true;
+    // The keyboard hangs from the top of the screen; the field goes midway between its
+    // lower edge and the bottom tenth of the screen, where no target may be.
+    Engine::UI::Canvas* canvas = boxRect->GetCanvas();
+    auto* keysRect = keys->GetComponent<Engine::UI::RectTransform>();
+    auto* fieldRect = focused->GetComponent<Engine::UI::RectTransform>();
+    auto* screenRect = panelNode->GetComponent<Engine::UI::RectTransform>();
+    if (!canvas || !keysRect || !fieldRect || !screenRect) return;
+    canvas->UpdateLayout();
+    if (auto* keysCanvas = keysRect->GetCanvas(); keysCanvas && keysCanvas != canvas) keysCanvas->UpdateLayout();
+    const auto k = keysRect->ScreenCorners();
+    const auto f = fieldRect->ScreenCorners();
+    const auto s = screenRect->ScreenCorners();
+    const float screenBottom = std::min(s[0].y, s[1].y), screenTop = std::max(s[0].y, s[1].y);
+    const float keysBottom = std::min(k[0].y, k[1].y);
+    const float wanted = (keysBottom + screenBottom + 0.1f * (screenTop - screenBottom)) * 0.5f;
+    const float fieldCentre = (f[0].y + f[1].y) * 0.5f;
+    const float scale = canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
+    const float shift = (wanted - fieldCentre) / scale;
+    if (std::abs(shift) > 0.5f) boxRect->SetAnchoredPosition(boxRect->AnchoredPosition() + Engine::Vector2(0, shift));
+}
+
 void TamWindow_Lobby::RingStageCard() {
     for (std::size_t i = 0; i < StagePopup.Cards.size(); ++i)
         if (Engine::Node* ring = ChildNamed(StagePopup.Cards[i].Get(), "Ring"))
@@ -265,6 +332,7 @@ TAMARISK_REFLECT_CLASS(TamWindow_Lobby::NLoginPopup, "Kvo.Tamarisk.TamWindow_Lob
         .Field("LoginPanel", &T::LoginPanel)
         .Field("UserID", &T::UserID)
         .Field("UserPassword", &T::UserPassword)
+        .Field("Keyboard", &T::Keyboard)
         .Field("ServerStageSelect", &T::ServerStageSelect);
 }
 

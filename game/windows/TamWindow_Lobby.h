@@ -16,6 +16,7 @@
 
 namespace Engine::UI {
 class InputField;
+class KoreanKeyboard;
 class Text;
 }  // namespace Engine::UI
 
@@ -36,6 +37,9 @@ public:
         Engine::Ref<Engine::Node> LoginPanel;
         Engine::Ref<Engine::UI::InputField> UserID;
         Engine::Ref<Engine::UI::InputField> UserPassword;
+        // The on-screen keyboard: shown while the id or the password field has the focus,
+        // typing into that field, with the panel moved so the field shows under it.
+        Engine::Ref<Engine::UI::KoreanKeyboard> Keyboard;
         // A stage handed over at launch, 0 for none; taken by the first OnClickLogin_Open.
         std::int32_t ServerStageSelect = 0;
     };
@@ -117,6 +121,9 @@ protected:
 private:
     std::array<NPopupBase*, PopupCount> Popups();
     void RingStageCard();
+    void KeyboardFollowsFocus();
+    Engine::Vector2 _panelRest{0, 0};
+    bool _panelMoved = false;
     bool _levelChosen = false;
     bool _userInfoAsked = false;
     ePopupType _pendingPopup = ePopupType::Max;

@@ -347,8 +347,15 @@ def level_popup():
 def login_popup():
     # The sign-in panel is its own prefab (on a canvas of its own, above the lobby); the way
     # back sits on a canvas above it.
+    # The on-screen keyboard hangs from the top of the screen (nothing to press along the
+    # bottom edge) while a field has the focus; the lobby moves the panel under it.
+    keyboard = node("Keyboard", [rect((0.5, 1), None, (0.5, 1), (0, -10), (1864, 760)), image("Panel", BONE, sliced=True),
+                                 comp("Engine.UI.KoreanKeyboard", {"buildKeys": True,
+                                                                   "keySprite": {"$asset": "01. Gui/Sprites/Button"}})],
+                    id="loginkeyboard", active=False)
     above = node("Above", [stretch(), comp("Engine.UI.Canvas", {"sortingOrder": 12})], [
         close_button("Close", "OnClickLogin_Close", (-110, -110)),
+        keyboard,
     ])
     return node("Popup_Login", [stretch()], [
         {"prefab": GUI + "Prefabs/LogInPanel", "id": "loginpanel", "name": "LogInPanel"},
@@ -420,7 +427,8 @@ def lobby_window(grey_ref):
         corner_button("Exit", "끝내기", (1, 1), (-130, -130), [call("OnClick_Exit")], LOBBY_SPRITES + "IconExit"),
     ]
     fields = {
-        "LoginPopup": {"Root": ref("loginpopup"), "LoginPanel": ref("loginpanel")},
+        "LoginPopup": {"Root": ref("loginpopup"), "LoginPanel": ref("loginpanel"),
+                       "Keyboard": {"$ref": "loginkeyboard"}},
         "SignUpPopup": {"Root": ref("signuppopup")},
         "StagePopup": {"Root": ref("stagepopup"), "Cards": [ref(f"stagecard{i + 1}") for i in range(6)]},
         "LevelPopup": {"Root": ref("levelpopup"), "Title": ref("leveltitle"),
