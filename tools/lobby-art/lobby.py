@@ -448,6 +448,28 @@ def tutorial_holder():
         "Setting": {"Tutorials": tutorial_paths(), "Lobby_Tutorial": TUTORIALS + "Tutorial_Lobby"}})], id="tutorials")
 
 
+# ---- the splash ------------------------------------------------------------------------------
+
+def splash_scene():
+    """The first scene of `make run`: the game's name and its dinosaur on bone, faded in and
+    out, then the game's scene. Short, so the pupil is in the lobby in about two seconds."""
+    camera = {"name": "Splash Camera", "tag": "MainCamera",
+              "components": [comp("Engine.Camera", {"BackgroundColor": BONE})]}
+    canvas = node("SplashCanvas", [
+        stretch(), comp("Engine.UI.Canvas", {"sortingOrder": 0}),
+        comp("Engine.UI.CanvasScaler", {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1920, 1080],
+                                        "screenMatchMode": "Expand"}),
+        comp("Engine.UI.CanvasGroup", {"alpha": 0}, id_="splashgroup"),
+        comp("Kvo.Tamarisk.FadeInOutManager", {"canvasGroup": ref("splashgroup"), "duration": 0.4,
+                                                "showImageTIme": 0.8, "nextSceneName": "Tamarisk"}),
+    ], [
+        node("Backdrop", [stretch(), image(None, BONE, raycast=False)]),
+        node("Dinosaur", [rect(pos=(0, 90), size=(560, 560)), image("Sauropod", raycast=False, preserveAspect=True)]),
+        node("Title", [rect(pos=(0, -300), size=(1600, 160)), text("공룡과 숨은 물건 찾기", 107, INK, bold=True)]),
+    ])
+    return {"version": 1, "nodes": [camera, canvas]}
+
+
 # ---- the content files ------------------------------------------------------------------------
 
 def dot(on):
@@ -497,6 +519,9 @@ def write_content():
         for i in range(len(texts)):
             render(f"Tutorial_{kind}_{i + 1}", tutorial_picture(kind, i))
         write_prefab(TUTORIALS + "Tutorial_" + kind, tutorial(kind))
+    with open(os.path.join(RESOURCES, "Splash.prefab"), "w", encoding="utf-8") as f:
+        json.dump(splash_scene(), f, ensure_ascii=False, indent=1)
+        f.write("\n")
     render("DotOn", dot(True))
     render("DotOff", dot(False))
     render("IconPlay", icon_play())
