@@ -49,12 +49,12 @@ def scene():
         comp("Kvo.KWindowManager", {"BaseCanvas": ref("canvas"), "_fade_image": ref("fade")}),
         comp("Kvo.KHeadUpDisplayManager", {"_defaultCanvas": ref("canvas"), "_templatePrefix": "01. Gui/03. HeadUpDisplay/"}),
     ], canvas_children, id="canvas")
-    lobby_camera = {"name": "Lobby Camera", "tag": "MainCamera", "position": [0, 1.6, -6], "rotation": [8, 0, 0],
+    lobby_camera = {"name": "Lobby Camera", "tag": "MainCamera", "position": [0, 3.2, -8], "rotation": [16, 0, 0],
                     "components": [comp("Engine.Camera", {"BackgroundColor": "#8FD0F0"}),
                                    comp("Kvo.Tamarisk.MyGrayScale", id_="lobbygrey")]}
     scenes = node("KSceneManager", [comp("Kvo.KSceneManager")], [
         node("TamScene_Lobby", [comp("Kvo.Tamarisk.TamScene_Lobby", {"Window_Lobby": ref("lobbywindow")})],
-             [lobby_camera], id="lobby"),
+             [lobby_camera] + lobby.backdrop(), id="lobby"),
         node("TamScene_MainGame", [comp("Kvo.Tamarisk.TamScene_MainGame",
                                         {"Setting": {"Window_MainGame": ref("gamewindow")}})], id="maingame"),
     ], id="scenes")

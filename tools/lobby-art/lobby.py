@@ -448,6 +448,55 @@ def tutorial_holder():
         "Setting": {"Tutorials": tutorial_paths(), "Lobby_Tutorial": TUTORIALS + "Tutorial_Lobby"}})], id="tutorials")
 
 
+# ---- the backdrop -----------------------------------------------------------------------------
+
+def mesh_node(name, mesh, position, rotation=(0, 0, 0), scale=(1, 1, 1), material="Models/Palette", children=None):
+    n = {"name": name, "position": list(position), "rotation": list(rotation), "scale": list(scale),
+         "components": [comp("Engine.MeshFilter", {"Mesh": {"$asset": mesh}}),
+                        comp("Engine.MeshRenderer", {"Materials": [{"$asset": material}]})]}
+    if children:
+        n["children"] = children
+    return n
+
+
+def mascot_clip():
+    """The mascot's idle: the body bobs, the tail swings, the head nods, the eyes blink."""
+    return {"name": "MascotIdle", "length": 3.0, "curves": [
+        {"path": "Body", "property": "position",
+         "keys": [[0, [0, 0, 0]], [0.75, [0, 0.08, 0]], [1.5, [0, 0, 0]], [2.25, [0, 0.08, 0]], [3.0, [0, 0, 0]]]},
+        {"path": "Body/Tail", "property": "rotation",
+         "keys": [[0, [0, 0, 0]], [0.75, [0, 16, 0]], [1.5, [0, 0, 0]], [2.25, [0, -16, 0]], [3.0, [0, 0, 0]]]},
+        {"path": "Body/Neck", "property": "rotation",
+         "keys": [[0, [0, 0, 0]], [1.5, [0, 0, 5]], [3.0, [0, 0, 0]]]},
+        {"path": "Body/Neck/Eyelids", "property": "active", "keys": [[0, False], [2.3, True], [2.45, False]]},
+    ]}
+
+
+def backdrop():
+    """The lobby's lit three-dimensional scene behind the window: a grassy island with trees
+    and rocks and the game's dinosaur, who bobs, swings the tail and blinks."""
+    lobby = "Models/Lobby/"
+    body = mesh_node("Body", lobby + "MascotBody", (0, 0, 0), material="Models/PaletteRim", children=[
+        mesh_node("Neck", lobby + "MascotNeck", (0.75, 1.2, 0), material="Models/PaletteRim", children=[
+            dict(mesh_node("Eyelids", lobby + "MascotEyelids", (0, 0, 0), material="Models/PaletteRim"), active=False)]),
+        mesh_node("Tail", lobby + "MascotTail", (-0.85, 1.2, 0), material="Models/PaletteRim"),
+    ])
+    mascot = {"name": "Mascot", "position": [-4.2, 0, 1.0], "rotation": [0, 15, 0], "scale": [0.8, 0.8, 0.8],
+              "components": [comp("Engine.Animator", {
+                  "States": [{"Name": "Idle", "Clip": {"$asset": "Models/Lobby/MascotIdle"}, "Loop": True, "Speed": 1}],
+                  "DefaultState": "Idle"})],
+              "children": [body]}
+    return [
+        mesh_node("Ground", lobby + "Ground", (0, 0, 3), (0, 0, 0), (1.8, 1, 1.8)),
+        mesh_node("TreeRound", "Models/TreeRound", (4.2, 0, 3.5), (0, 10, 0), (1.3, 1.3, 1.3)),
+        mesh_node("TreePine", "Models/TreePine", (6.8, 0, 6.5), (0, 0, 0), (1.4, 1.4, 1.4)),
+        mesh_node("Palm", "Models/Palm", (-6.2, 0, 4.5), (0, 30, 0), (1.2, 1.2, 1.2)),
+        mesh_node("RockLarge", "Models/RockLarge", (3.2, 0, 0.8), (0, 40, 0)),
+        mesh_node("RockSmall", "Models/RockSmall", (-1.2, 0, 2.5), (0, 70, 0)),
+        mascot,
+    ]
+
+
 # ---- the splash ------------------------------------------------------------------------------
 
 def splash_scene():
@@ -521,6 +570,9 @@ def write_content():
         write_prefab(TUTORIALS + "Tutorial_" + kind, tutorial(kind))
     with open(os.path.join(RESOURCES, "Splash.prefab"), "w", encoding="utf-8") as f:
         json.dump(splash_scene(), f, ensure_ascii=False, indent=1)
+        f.write("\n")
+    with open(os.path.join(RESOURCES, "Models", "Lobby", "MascotIdle.anim"), "w", encoding="utf-8") as f:
+        json.dump(mascot_clip(), f, indent=1)
         f.write("\n")
     render("DotOn", dot(True))
     render("DotOff", dot(False))
