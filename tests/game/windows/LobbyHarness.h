@@ -50,8 +50,8 @@ public:
             }
         return found;
     }
-    void Press(const std::string& method, int argument = -1) {
-        Engine::Node* button = ShownButton(method, argument);
+    void Press(const std::string& method, int argument = -1, Engine::Node* root = nullptr) {
+        Engine::Node* button = ShownButton(method, argument, root);
         ASSERT_NE(button, nullptr) << "no shown button calls " << method << " " << argument;
         Tap(Centre(button));
     }

@@ -4,6 +4,7 @@
 
 #include "tests/game/windows/LobbyHarness.h"
 
+#include "engine/render/GrayscaleEffect.h"
 #include "engine/ui/Image.h"
 #include "game/windows/TamWindow_OnPointer.h"
 #include "server/NetworkManager.h"
@@ -240,6 +241,55 @@ TEST_F(LobbyWindowTest, ACornerButtonsNameShowsWhileThePointerRestsOnIt) {
     Engine::Input::QueuePointerMove({640, 400});
     g.Step(2);
     EXPECT_FALSE(label->ActiveSelf());
+}
+
+TEST_F(LobbyWindowTest, TheDinosaurBehindTheLobbyBobsSwingsItsTailAndBlinks) {
+    g.OpenLobby();
+    Engine::Node* mascot = g.h.engine->GetWorld().Find("Mascot");
+    ASSERT_NE(mascot, nullptr);
+    Engine::Node* body = mascot->Find("Body");
+    Engine::Node* tail = mascot->Find("Body/Tail");
+    Engine::Node* eyelids = mascot->Find("Body/Neck/Eyelids");
+    ASSERT_TRUE(body && tail && eyelids);
+    float lowest = 1e9f, highest = -1e9f, leftmost = 1e9f, rightmost = -1e9f;
+    int blinks = 0;
+    bool wasClosed = false;
+    for (int frame = 0; frame < 3 * 60 * 2; ++frame) {
+        g.Step();
+        lowest = std::min(lowest, body->LocalPosition().y);
+        highest = std::max(highest, body->LocalPosition().y);
+        const float yaw = tail->LocalEulerAngles().y;
+        const float signedYaw = yaw > 180 ? yaw - 360 : yaw;
+        leftmost = std::min(leftmost, signedYaw);
+        rightmost = std::max(rightmost, signedYaw);
+        if (eyelids->ActiveSelf() && !wasClosed) ++blinks;
+        wasClosed = eyelids->ActiveSelf();
+    }
+    EXPECT_GT(highest - lowest, 0.05f);
+    EXPECT_LT(leftmost, -10.0f);
+    EXPECT_GT(rightmost, 10.0f);
+    EXPECT_EQ(blinks, 2);  // once in each 3 s loop
+}
+
+TEST_F(LobbyWindowTest, TheBackdropCameraGreysWhileAPopupShows) {
+    g.OpenLobby();
+    auto* effect = g.LobbyWindow()->Setting.GrayScale->GetNode()->GetComponent<Engine::GrayscaleEffect>();
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(g.LobbyWindow()->Setting.GrayScale->GetNode()->GetComponent<Engine::Camera>(), nullptr);
+    EXPECT_FALSE(effect->IsActiveAndEnabled());
+    g.Press("OnClickRank_Open");
+    g.StepSeconds(0.25f);
+    EXPECT_TRUE(effect->IsActiveAndEnabled());
+    EXPECT_GT(effect->Amount, 0.3f);
+    EXPECT_LT(effect->Amount, 0.7f);
+    g.StepSeconds(0.3f);
+    EXPECT_EQ(effect->Amount, 1.0f);
+    g.Press("OnClickRank_Close");  // on to the sign-in: still a popup, still grey
+    g.StepSeconds(0.6f);
+    EXPECT_EQ(effect->Amount, 1.0f);
+    g.Press("OnClickLogin_Close");
+    g.StepSeconds(0.6f);
+    EXPECT_FALSE(effect->IsActiveAndEnabled());
 }
 
 }  // namespace
