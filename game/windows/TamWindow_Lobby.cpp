@@ -8,6 +8,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/KoreanKeyboard.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/Text.h"
 #include "framework/presentation/KSceneManager.h"
 #include "framework/presentation/KWindowManager.h"
@@ -57,6 +59,8 @@ void TamWindow_Lobby::Awake() {
     KWindow_base::Awake();
     s_instance = this;
     LoginPopup.ServerStageSelect = LaunchStage;
+    _settings = TamLobbySettings::Load(SettingsPath.empty() ? TamLobbySettings::DefaultPath() : SettingsPath);
+    _settings.Apply();
     // The keyboard's enter key: from the id to the password, and from the password to the
     // sign-in (the panel's own button lies under the keyboard while it is open).
     if (Engine::Node* panelNode = LoginPopup.LoginPanel.Get())
@@ -123,6 +127,7 @@ void TamWindow_Lobby::OpenPopup(std::int32_t popupType) {
     const auto popups = Popups();
     for (int i = 0; i < PopupCount; ++i)
         if (Engine::Node* root = popups[static_cast<std::size_t>(i)]->Root.Get()) root->SetActive(i == popupType);
+    if (Engine::Node* settings = SettingsPopup.Root.Get()) settings->SetActive(false);
     const bool shown = popupType >= 0 && popupType < PopupCount;
     // Asked while the window is away (the in-level window sends the pupil back before the
     // lobby shows again): shown when the window comes back.
@@ -276,6 +281,48 @@ void TamWindow_Lobby::KeyboardFollowsFocus() {
     if (std::abs(shift) > 0.5f) boxRect->SetAnchoredPosition(boxRect->AnchoredPosition() + Engine::Vector2(0, shift));
 }
 
+void TamWindow_Lobby::OnClickSettings_Open() {
+    TamGameSound::PlayEffect_ButtonClick();
+    OpenPopup(ePopupType::Max);
+    if (Engine::Node* root = SettingsPopup.Root.Get()) root->SetActive(true);
+    if (MyGrayScale* grey = Setting.GrayScale.Get()) grey->SetGrey(true);
+    // The controls show what is kept, without answering back.
+    if (auto* s = SettingsPopup.MusicVolume.Get()) s->SetValue(_settings.musicVolume, true);
+    if (auto* s = SettingsPopup.EffectVolume.Get()) s->SetValue(_settings.effectVolume, true);
+    if (auto* t = SettingsPopup.ReducedMotion.Get()) t->SetIsOn(_settings.reducedMotion, true);
+    if (auto* t = SettingsPopup.LeftHanded.Get()) t->SetIsOn(_settings.leftHanded, true);
+}
+
+void TamWindow_Lobby::OnClickSettings_Close() {
+    TamGameSound::PlayEffect_ButtonClick();
+    CloseAllPopup();
+}
+
+void TamWindow_Lobby::SaveSettings() {
+    _settings.Apply();
+    _settings.Save(SettingsPath.empty() ? TamLobbySettings::DefaultPath() : SettingsPath);
+}
+
+void TamWindow_Lobby::OnMusicVolume(float volume) {
+    _settings.musicVolume = volume;
+    SaveSettings();
+}
+
+void TamWindow_Lobby::OnEffectVolume(float volume) {
+    _settings.effectVolume = volume;
+    SaveSettings();
+}
+
+void TamWindow_Lobby::OnReducedMotion(bool on) {
+    _settings.reducedMotion = on;
+    SaveSettings();
+}
+
+void TamWindow_Lobby::OnLeftHanded(bool on) {
+    _settings.leftHanded = on;
+    SaveSettings();
+}
+
 void TamWindow_Lobby::RingStageCard() {
     for (std::size_t i = 0; i < StagePopup.Cards.size(); ++i)
         if (Engine::Node* ring = ChildNamed(StagePopup.Cards[i].Get(), "Ring"))
@@ -373,6 +420,15 @@ TAMARISK_REFLECT_CLASS(TamWindow_Lobby::NInfoPopup, "Kvo.Tamarisk.TamWindow_Lobb
         .Field("HighestDifficulty", &T::HighestDifficulty);
 }
 
+TAMARISK_REFLECT_CLASS(TamWindow_Lobby::NSettingsPopup, "Kvo.Tamarisk.TamWindow_Lobby+NSettingsPopup") {
+    using T = TamWindow_Lobby::NSettingsPopup;
+    type.Base<TamWindow_Lobby::NPopupBase>()
+        .Field("MusicVolume", &T::MusicVolume)
+        .Field("EffectVolume", &T::EffectVolume)
+        .Field("ReducedMotion", &T::ReducedMotion)
+        .Field("LeftHanded", &T::LeftHanded);
+}
+
 TAMARISK_REFLECT_CLASS(TamWindow_Lobby::NSetting, "Kvo.Tamarisk.TamWindow_Lobby+NSetting") {
     using T = TamWindow_Lobby::NSetting;
     type.Field("GrayScale", &T::GrayScale).Field("StageNames", &T::StageNames);
@@ -387,6 +443,7 @@ TAMARISK_REFLECT_CLASS(TamWindow_Lobby, "Kvo.Tamarisk.TamWindow_Lobby") {
         .Field("LevelPopup", &T::LevelPopup)
         .Field("RankPopup", &T::RankPopup)
         .Field("InfoPopup", &T::InfoPopup)
+        .Field("SettingsPopup", &T::SettingsPopup)
         .Field("Setting", &T::Setting)
         .Method("OpenPopup", static_cast<void (T::*)(std::int32_t)>(&T::OpenPopup), {"popupType"})
         .Method("CloseAllPopup", &T::CloseAllPopup)
@@ -401,7 +458,13 @@ TAMARISK_REFLECT_CLASS(TamWindow_Lobby, "Kvo.Tamarisk.TamWindow_Lobby") {
         .Method("OnClickLevel_Select", &T::OnClickLevel_Select, {"level"})
         .Method("OnClickInfo_Open", &T::OnClickInfo_Open)
         .Method("OnClickRank_Open", &T::OnClickRank_Open)
-        .Method("OnClick_Exit", &T::OnClick_Exit);
+        .Method("OnClick_Exit", &T::OnClick_Exit)
+        .Method("OnClickSettings_Open", &T::OnClickSettings_Open)
+        .Method("OnClickSettings_Close", &T::OnClickSettings_Close)
+        .Method("OnMusicVolume", &T::OnMusicVolume, {"volume"})
+        .Method("OnEffectVolume", &T::OnEffectVolume, {"volume"})
+        .Method("OnReducedMotion", &T::OnReducedMotion, {"on"})
+        .Method("OnLeftHanded", &T::OnLeftHanded, {"on"});
 }
 
 }  // namespace Kvo::Tamarisk

@@ -8,6 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "framework/presentation/KWindow_base.h"
+#include "game/windows/TamLobbySettings.h"
 
 #include <array>
 #include <cstdint>
@@ -16,6 +17,8 @@
 
 namespace Engine::UI {
 class InputField;
+class Slider;
+class Toggle;
 class KoreanKeyboard;
 class Text;
 }  // namespace Engine::UI
@@ -65,6 +68,13 @@ public:
     struct NInfoPopup : NPopupBase {
         Engine::Ref<Engine::UI::Text> School, Grade, Name, Number, Teacher, HighScore, HighestDifficulty;
     };
+    // Beside the six: the settings, a small popup of its own (kept on the device).
+    struct NSettingsPopup : NPopupBase {
+        Engine::Ref<Engine::UI::Slider> MusicVolume;
+        Engine::Ref<Engine::UI::Slider> EffectVolume;
+        Engine::Ref<Engine::UI::Toggle> ReducedMotion;
+        Engine::Ref<Engine::UI::Toggle> LeftHanded;
+    };
     struct NSetting {
         // The backdrop camera's grey effect: grey while a popup shows, so the popup stands out.
         Engine::Ref<MyGrayScale> GrayScale;
@@ -78,6 +88,7 @@ public:
     NLevelPopup LevelPopup;
     NRankPopup RankPopup;
     NInfoPopup InfoPopup;
+    NSettingsPopup SettingsPopup;
     NSetting Setting;
 
     static TamWindow_Lobby* Instance();
@@ -103,6 +114,16 @@ public:
     void OnClickInfo_Open();
     void OnClickRank_Open();
     void OnClick_Exit();
+    void OnClickSettings_Open();
+    void OnClickSettings_Close();
+    // The settings' controls: applied at once and written to the device.
+    void OnMusicVolume(float volume);
+    void OnEffectVolume(float volume);
+    void OnReducedMotion(bool on);
+    void OnLeftHanded(bool on);
+    const TamLobbySettings& Settings() const { return _settings; }
+    // Where the settings are kept; the game's data folder unless a test sets another.
+    static inline std::string SettingsPath;
 
     // Fills the level cards' stars from the star record and the title from the stage.
     void RefreshLevelCards();
@@ -124,6 +145,8 @@ private:
     void KeyboardFollowsFocus();
     Engine::Vector2 _panelRest{0, 0};
     bool _panelMoved = false;
+    void SaveSettings();
+    TamLobbySettings _settings;
     bool _levelChosen = false;
     bool _userInfoAsked = false;
     ePopupType _pendingPopup = ePopupType::Max;

@@ -32,16 +32,16 @@ def comp(type_, fields=None, id_=None):
 
 
 def scene():
+    # The lobby and the in-level window never show together; the lobby comes first, so the
+    # interface check reaches all its popups within its states.
     canvas_children = [
-        node("TamWindow_MainGame", [], id="gamewindow", active=False),
         lobby.lobby_window("lobbygrey"),
+        # The in-level window is its own template, nested here.
+        {"prefab": "01. Gui/Prefabs/TamWindow_MainGame", "id": "gamewindow", "name": "TamWindow_MainGame", "active": False},
         lobby.tutorial_holder(),
         # The fade covers everything the canvas draws; it takes taps only while it shows.
         node("Fade", [stretch(), image(None, "#000000", raycast=False)], id="fade", active=False),
     ]
-    # The in-level window is its own template, nested here.
-    canvas_children[0] = {"prefab": "01. Gui/Prefabs/TamWindow_MainGame", "id": "gamewindow",
-                          "name": "TamWindow_MainGame", "active": False}
     main_canvas = node("MainCanvas", [
         stretch(),
         comp("Engine.UI.Canvas", {"sortingOrder": 0}),

@@ -400,6 +400,40 @@ def info_popup():
     ])
 
 
+def settings_popup():
+    def slider(name, caption, y, method, id_):
+        bar = node("Bar", [rect((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 64))], [
+            node("Track", [stretch(), image("SliderTrack", sliced=True, raycast=False)]),
+            node("Fill", [rect((0, 0), (1, 1), (0, 0.5), (0, 0), (0, 0)), image("SliderFill", sliced=True, raycast=False)],
+                 id=id_ + "fill"),
+            node("Handle", [rect((1, 0), (1, 1), (0.5, 0.5), (0, 0), (96, 32)), image("Handle", raycast=False)], id=id_ + "handle")])
+        return node(name, [rect(pos=(0, y), size=(1000, TARGET))], [
+            node("Caption", [rect((0, 0.5), None, (0, 0.5), (0, 0), (320, 90)), text(caption, 54, INK, "MiddleLeft", bold=True)]),
+            # The slider takes taps over its whole 160 px row, not just the bar.
+            node("Slider", [rect((1, 0.5), None, (1, 0.5), (0, 0), (640, TARGET)), image(colour="#FFFFFF00"),
+                            comp("Engine.UI.Slider", {"value": 1, "fillRect": ref(id_ + "fill"), "handleRect": ref(id_ + "handle"),
+                                                      "onValueChanged": [call(method)]})], [bar], id=id_),
+        ])
+
+    def toggle(name, caption, x, y, method, id_):
+        return node(name, [rect(pos=(x, y), size=(560, TARGET)), image(colour="#FFFFFF00"),
+                           comp("Engine.UI.Toggle", {"isOn": False, "graphic": ref(id_ + "check"), "pressedScale": 1,
+                                                     "onValueChanged": [call(method)]})], [
+            node("Box", [rect((0, 0.5), None, (0, 0.5), (0, 0), (120, 120)), image("ToggleBox", sliced=True, raycast=False)],
+                 [node("Check", [rect(size=(104, 104)), image("Check", raycast=False)], id=id_ + "check")]),
+            node("Caption", [rect((0, 0.5), None, (0, 0.5), (140, 0), (420, 90)), text(caption, 54, INK, "MiddleLeft", bold=True)]),
+        ], id=id_)
+
+    return popup("Popup_Settings", "settingspopup", (1240, 1000), "설정", [
+        slider("Music", "음악", 270, "OnMusicVolume", "musicslider"),
+        slider("Effects", "효과음", 86, "OnEffectVolume", "effectslider"),
+        toggle("ReducedMotion", "움직임 줄이기", -300, -98, "OnReducedMotion", "motiontoggle"),
+        toggle("LeftHanded", "왼손으로 하기", 300, -98, "OnLeftHanded", "handtoggle"),
+        button("Ok", "닫기", (0, -300), (400, 160), [call("OnClickSettings_Close")], colour=JUNGLE, label_colour=PAPER,
+               label_size=66),
+    ])
+
+
 def corner_button(name, label, anchor, pos, on_click, picture):
     # A pictured corner button; its name shows over it while the pointer rests on it.
     return node(name, [rect(anchor, None, (0.5, 0.5), pos, (TARGET, TARGET)), image("Button", PAPER, sliced=True),
@@ -425,6 +459,7 @@ def lobby_window(grey_ref):
         corner_button("Rank", "나의 별", (0, 1), (320, -130), [call("OnClickRank_Open")], "Star"),
         corner_button("Help", "도움말", (1, 1), (-320, -130), [call("LobbyGameTutorial", "tutorials")], LOBBY_SPRITES + "IconHelp"),
         corner_button("Exit", "끝내기", (1, 1), (-130, -130), [call("OnClick_Exit")], LOBBY_SPRITES + "IconExit"),
+        corner_button("Settings", "설정", (0, 0.5), (130, 60), [call("OnClickSettings_Open")], LOBBY_SPRITES + "IconSettings"),
     ]
     fields = {
         "LoginPopup": {"Root": ref("loginpopup"), "LoginPanel": ref("loginpanel"),
@@ -436,11 +471,14 @@ def lobby_window(grey_ref):
         "RankPopup": {"Root": ref("rankpopup"), "ListViewRoot": ref("ranklist")},
         "InfoPopup": {"Root": ref("infopopup"), "Name": ref("infoname"), "School": ref("infoschool"),
                       "Grade": ref("infoclass"), "HighScore": ref("infostars")},
+        "SettingsPopup": {"Root": ref("settingspopup"), "MusicVolume": ref("musicslider"),
+                          "EffectVolume": ref("effectslider"), "ReducedMotion": ref("motiontoggle"),
+                          "LeftHanded": ref("handtoggle")},
         "Setting": {"GrayScale": ref(grey_ref), "StageNames": STAGES},
     }
     return node("TamWindow_Lobby", [stretch(), comp("Kvo.Tamarisk.TamWindow_Lobby", fields)],
-                [title, play, *corners, login_popup(), signup_popup(), stage_popup(), level_popup(), rank_popup(),
-                 info_popup()], id="lobbywindow", active=False)
+                [title, play, *corners, login_popup(), signup_popup(), stage_popup(), rank_popup(), info_popup(),
+                 settings_popup(), level_popup()], id="lobbywindow", active=False)
 
 
 def tutorial_holder():
@@ -535,6 +573,14 @@ def icon_info():
     return svg(224, 224, f'<circle cx="112" cy="76" r="44" fill="{INK}"/><path d="M32 210 q0 -90 80 -90 q80 0 80 90 z" fill="{INK}"/>')
 
 
+def icon_settings():
+    # A cog: eight teeth round a ring.
+    import math
+    teeth = "".join(
+        f'<rect x="100" y="14" width="24" height="44" rx="6" fill="{INK}" transform="rotate({a} 112 112)"/>' for a in range(0, 360, 45))
+    return svg(224, 224, teeth + f'<circle cx="112" cy="112" r="62" fill="none" stroke="{INK}" stroke-width="28"/>')
+
+
 def icon_help():
     return svg(224, 224, f'<circle cx="112" cy="112" r="96" fill="none" stroke="{INK}" stroke-width="20"/>'
                          f'<path d="M80 88 q0 -36 32 -36 q32 0 32 32 q0 24 -32 36 l0 24" fill="none" stroke="{INK}" stroke-width="20" stroke-linecap="round"/>'
@@ -580,6 +626,7 @@ def write_content():
     render("IconLeft", icon_play(True))
     render("IconInfo", icon_info())
     render("IconHelp", icon_help())
+    render("IconSettings", icon_settings())
     render("IconExit", icon_exit())
     ring_png = os.path.join(RESOURCES, GUI, "Sprites", "Ring.png")
     prefabkit.render(ring_sprite(), ring_png)

@@ -2,6 +2,7 @@
 // The game's scene opened at the lobby, headless, driven by taps on the lobby's real
 // prefabs: buttons are found by the method their click calls.
 
+#include "framework/presentation/KHudAppearMotion.h"
 #include "game/windows/MyGrayScale.h"
 #include "game/windows/TamWindow_Lobby.h"
 #include "engine/Engine.h"
@@ -17,9 +18,14 @@ public:
     using Lobby = Kvo::Tamarisk::TamWindow_Lobby;
     using Popup = Lobby::ePopupType;
 
-    LobbyHarness() = default;
-    explicit LobbyHarness(std::unique_ptr<GameContentRoot> content) : GameHarness(std::move(content)) {}
-    ~LobbyHarness() { Lobby::LaunchStage = 0; }
+    // The settings file is the harness's own, never the user's.
+    LobbyHarness() { Lobby::SettingsPath = (_settingsFolder.Path() / "lobby-settings.txt").string(); }
+    ~LobbyHarness() {
+        Lobby::LaunchStage = 0;
+        Lobby::SettingsPath.clear();
+        Kvo::KHudAppearMotion::SetReducedMotion(false);
+    }
+    std::string SettingsFile() const { return Lobby::SettingsPath; }
 
     // The scene as the program opens it: the root switches to the lobby on its first frame.
     void OpenLobby() {
@@ -55,6 +61,7 @@ public:
         ASSERT_NE(button, nullptr) << "no shown button calls " << method << " " << argument;
         Tap(Centre(button));
     }
+    TempFolder _settingsFolder{"tamarisk-lobby-settings"};
     static Popup Shown() { return LobbyWindow()->ShownPopup(); }
     // How many of the six popups show.
     static int ShownCount() {
