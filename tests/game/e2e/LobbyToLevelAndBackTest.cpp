@@ -45,7 +45,7 @@ TEST_F(LobbyToLevelAndBackTest, SignInPlayLevelOneGoOnAndComeBackToItsStars) {
         g.Find(left.front());
     }
     g.StepSeconds(2.5f);
-    ASSERT_EQ(TamNetDataCenter::GameState, eGameState::Result);
+    ASSERT_TRUE(g.Window()->Popup_Result.Root->ActiveInHierarchy());
     const int stars = record->StarDatas()[0][0][0];
     EXPECT_GE(stars, 1);
 
