@@ -287,13 +287,14 @@ def star_row(y, lit_ids=None):
     stars = []
     for s in range(3):
         x = (s - 1) * 84
+        # An empty star is an outline, a won one is filled: they differ by shape, not colour.
         stars.append(node(f"Slot{s + 1}", [rect((0.5, 0), None, (0.5, 0.5), (x, y), (72, 72)),
-                                           image("Star", "#C9C2B4", raycast=False, preserveAspect=True)]))
+                                           image(sprite_path("StarEmpty"), raycast=False, preserveAspect=True)]))
     lit = []
     for s in range(3):
         x = (s - 1) * 84
         lit.append(node(f"Star{s + 1}", [rect((0.5, 0), None, (0.5, 0.5), (x, y), (72, 72)),
-                                         image("Star", HINT, raycast=False, preserveAspect=True)], active=False))
+                                         image("Star", raycast=False, preserveAspect=True)], active=False))
     return stars + lit
 
 
@@ -573,6 +574,16 @@ def icon_info():
     return svg(224, 224, f'<circle cx="112" cy="76" r="44" fill="{INK}"/><path d="M32 210 q0 -90 80 -90 q80 0 80 90 z" fill="{INK}"/>')
 
 
+def star_empty():
+    import math
+    points = []
+    for i in range(10):
+        r = 104 if i % 2 == 0 else 44
+        a = math.radians(-90 + 36 * i)
+        points.append(f"{128 + r * math.cos(a):.1f},{134 + r * math.sin(a):.1f}")
+    return svg(256, 256, f'<polygon points="{" ".join(points)}" fill="{PAPER}" stroke="{INK}" stroke-width="10" stroke-linejoin="round"/>')
+
+
 def icon_settings():
     # A cog: eight teeth round a ring.
     import math
@@ -627,6 +638,7 @@ def write_content():
     render("IconInfo", icon_info())
     render("IconHelp", icon_help())
     render("IconSettings", icon_settings())
+    render("StarEmpty", star_empty())
     render("IconExit", icon_exit())
     ring_png = os.path.join(RESOURCES, GUI, "Sprites", "Ring.png")
     prefabkit.render(ring_sprite(), ring_png)
