@@ -100,6 +100,15 @@ void TamWindow_Lobby::OnDisable() {
 }
 
 void TamWindow_Lobby::Update() {
+    // A sign-in that ended with no answer the game could read (no service at the address,
+    // every attempt failed, a reply that is not the service's) says so on the panel; the
+    // service's own refusals are already there.
+    if (_wasSigningIn && !NetworkManager::isLoginning && !NetworkManager::isLogin && ShownPopup() == ePopupType::Login)
+        if (Engine::Node* panelNode = LoginPopup.LoginPanel.Get())
+            if (LogInPanel* panel = panelNode->GetComponent<LogInPanel>();
+                panel && !(panel->errorObject && panel->errorObject->ActiveSelf()))
+                panel->ErrorPopup(NoAnswerMessage);
+    _wasSigningIn = NetworkManager::isLoginning;
     // The panel hides itself once the service took the id and password; the session it
     // gave is then asked for the pupil's information, which signs the pupil in.
     if (ShownPopup() == ePopupType::Login) {

@@ -92,6 +92,8 @@ public:
     NSetting Setting;
 
     static TamWindow_Lobby* Instance();
+    // On the sign-in panel when the service could not be reached or its answer not read.
+    static constexpr const char* NoAnswerMessage = "학교 서버와 연결되지 않아요. 잠시 뒤에 다시 해 보세요.";
     // The stage a launch hands over (0: none); read when the window is created.
     static inline std::int32_t LaunchStage = 0;
 
@@ -149,6 +151,7 @@ private:
     TamLobbySettings _settings;
     bool _levelChosen = false;
     bool _userInfoAsked = false;
+    bool _wasSigningIn = false;
     ePopupType _pendingPopup = ePopupType::Max;
     static inline Engine::Ref<TamWindow_Lobby> s_instance;
     TAMARISK_REFLECT_FRIEND(TamWindow_Lobby);
