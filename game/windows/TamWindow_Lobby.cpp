@@ -5,6 +5,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/KoreanKeyboard.h"
 #include "engine/ui/RectTransform.h"
@@ -352,6 +353,13 @@ void TamWindow_Lobby::RefreshLevelCards() {
             if (auto* label = number->GetComponent<Engine::UI::Text>())
                 label->SetText(std::to_string(stage) + "-" + std::to_string(level));
         if (Engine::Node* ring = ChildNamed(card, "Ring")) ring->SetActive(level == TamNetDataCenter::GameLevel);
+        const std::size_t at = static_cast<std::size_t>((stage - 1) * StarDataManager::MAX_LEVEL + level - 1);
+        if (stage >= 1 && at < Setting.LevelModes.size())
+            if (Engine::Node* badge = ChildNamed(card, "Mode"))
+                if (auto* picture = badge->GetComponent<Engine::UI::Image>()) {
+                    const auto mode = static_cast<std::size_t>(Setting.LevelModes[at]);
+                    if (mode < Setting.ModeIcons.size() && Setting.ModeIcons[mode]) picture->SetSprite(Setting.ModeIcons[mode]);
+                }
     }
 }
 
@@ -440,7 +448,10 @@ TAMARISK_REFLECT_CLASS(TamWindow_Lobby::NSettingsPopup, "Kvo.Tamarisk.TamWindow_
 
 TAMARISK_REFLECT_CLASS(TamWindow_Lobby::NSetting, "Kvo.Tamarisk.TamWindow_Lobby+NSetting") {
     using T = TamWindow_Lobby::NSetting;
-    type.Field("GrayScale", &T::GrayScale).Field("StageNames", &T::StageNames);
+    type.Field("GrayScale", &T::GrayScale)
+        .Field("StageNames", &T::StageNames)
+        .Field("LevelModes", &T::LevelModes)
+        .Field("ModeIcons", &T::ModeIcons);
 }
 
 TAMARISK_REFLECT_CLASS(TamWindow_Lobby, "Kvo.Tamarisk.TamWindow_Lobby") {

@@ -12,12 +12,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Engine::UI {
 class InputField;
 class Slider;
+class Sprite;
 class Toggle;
 class KoreanKeyboard;
 class Text;
@@ -80,6 +82,10 @@ public:
         Engine::Ref<MyGrayScale> GrayScale;
         // The stages' Korean names, stage 1 first (the level popup's title).
         std::vector<std::string> StageNames;
+        // Each level's game mode (eGameMode), stage 1 level 1 first, five a stage; and the
+        // mode badges the level cards show, by eGameMode.
+        std::vector<std::int32_t> LevelModes;
+        std::vector<std::shared_ptr<Engine::UI::Sprite>> ModeIcons;
     };
 
     NLoginPopup LoginPopup;

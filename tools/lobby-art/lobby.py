@@ -29,6 +29,22 @@ TARGET, PRIMARY, GAP = 160, 200, 24
 
 # The stages' names, stage 1 first.
 STAGES = ["음식", "직업", "우리 집", "공룡 계곡", "우주", "농장"]
+# The modes in eGameMode's order (Normal 0 ... Match 6).
+GAME_MODES = ["Normal", "Interactive", "Patrol", "ColorPalette", "DualScreen", "Silhouette", "Match"]
+
+
+def level_modes():
+    """Each level's mode, stage 1 level 1 first, as eGameMode values, from docs/levels.md."""
+    import re
+    modes = {}
+    with open(os.path.join(ROOT, "docs", "levels.md"), encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"\|\s*(\d)-(\d)[^|]*\|\s*(\w+)\s*\|", line)
+            if m and m.group(3) in GAME_MODES:
+                modes[(int(m.group(1)), int(m.group(2)))] = GAME_MODES.index(m.group(3))
+    return [modes.get((stage, level), 0) for stage in range(1, 7) for level in range(1, 6)]
+
+
 # The seven modes by tutorial index (TamWindow_StageTutorial.TutoType; the seventh is ColorPalette).
 MODES = ["Normal", "Interactive", "Patrol", "Match", "DualScreen", "Silhouette", "ColorPalette"]
 
@@ -475,7 +491,8 @@ def lobby_window(grey_ref):
         "SettingsPopup": {"Root": ref("settingspopup"), "MusicVolume": ref("musicslider"),
                           "EffectVolume": ref("effectslider"), "ReducedMotion": ref("motiontoggle"),
                           "LeftHanded": ref("handtoggle")},
-        "Setting": {"GrayScale": ref(grey_ref), "StageNames": STAGES},
+        "Setting": {"GrayScale": ref(grey_ref), "StageNames": STAGES, "LevelModes": level_modes(),
+                    "ModeIcons": [{"$asset": GUI + "Sprites/" + sprite_path("Mode_" + m)} for m in GAME_MODES]},
     }
     return node("TamWindow_Lobby", [stretch(), comp("Kvo.Tamarisk.TamWindow_Lobby", fields)],
                 [title, play, *corners, login_popup(), signup_popup(), stage_popup(), rank_popup(), info_popup(),

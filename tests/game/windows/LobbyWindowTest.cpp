@@ -122,6 +122,19 @@ TEST_F(LobbyWindowTest, APupilSignedInGoesFromPlayToTheStagesAndEachStageCardOpe
         g.Press("OnClickLevel_Close");
     }
 
+    // Each card shows its level's mode: stage 1 is Normal, Silhouette, Interactive,
+    // ColorPalette, Match.
+    g.Press("OnClickStage_Select", 1);
+    const auto& icons = lobby->Setting.ModeIcons;
+    ASSERT_EQ(icons.size(), 7u);
+    const eGameMode modes[] = {eGameMode::Normal, eGameMode::Silhouette, eGameMode::Interactive, eGameMode::ColorPalette,
+                               eGameMode::Match};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(Child(lobby->LevelPopup.Cards[i].Get(), "Mode")->GetComponent<Engine::UI::Image>()->GetSprite(),
+                  icons[static_cast<std::size_t>(modes[i])])
+            << "level " << i + 1;
+    g.Press("OnClickLevel_Close");
+
     // A record that arrives while the cards show appears on them.
     g.Press("OnClickStage_Select", 3);
     grid[0][2][4] = 2;
