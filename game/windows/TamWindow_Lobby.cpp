@@ -77,14 +77,14 @@ void TamWindow_Lobby::Awake() {
             if (Engine::UI::InputField* field = password.Get())
                 field->onSubmit.AddListener([](const std::string&) { NetworkManager::AndroidLogin(false); });
         }
-    // A last stage named by the sign-in reply opens that stage's levels.
-    NetworkManager::OnLastStage = [](int lastStage) {
-        if (TamWindow_Lobby* lobby = Instance()) lobby->OnClickStage_Select(lastStage);
-    };
 }
 
 void TamWindow_Lobby::OnEnable() {
     KWindow_base::OnEnable();
+    // While the lobby shows, a last stage named by the sign-in reply opens that stage's levels.
+    NetworkManager::OnLastStage = [](int lastStage) {
+        if (TamWindow_Lobby* lobby = Instance()) lobby->OnClickStage_Select(lastStage);
+    };
     TamGameSound::PlayBGM_Lobby();
     _levelChosen = false;
     CloseAllPopup();

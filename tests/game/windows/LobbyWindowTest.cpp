@@ -177,6 +177,12 @@ TEST_F(LobbyWindowTest, BackFromALevelTheLobbyShowsTheLevelsOfThatStageAndAPopup
     ASSERT_TRUE(g.LobbyWindow()->GetNode()->ActiveInHierarchy());
     EXPECT_EQ(g.Shown(), Popup::Level);
 
+    // Back in the lobby, a last stage named by a sign-in reply still opens its levels.
+    ASSERT_TRUE(NetworkManager::OnLastStage);
+    NetworkManager::OnLastStage(3);
+    EXPECT_EQ(g.Shown(), Popup::Level);
+    EXPECT_EQ(TamNetDataCenter::Stage, 3);
+
     // A popup open when the window goes away is not shown when it comes back.
     g.Press("OnClickLevel_Close");
     g.LobbyWindow()->OpenPopup(Popup::Info);
