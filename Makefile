@@ -25,8 +25,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The game; on a fresh machine the demo school service runs beside it (tools/school/run-game.sh).
 run: build
-	@$(BUILD)/tamarisk
+	@tools/school/run-game.sh $(BUILD)
 
 # The school service on the demo roster (HTTPS on SCHOOL_PORT, default 8443; HTTP on
 # SCHOOL_HTTP_PORT, default 8080), database and certificate in $(BUILD)/school-demo.

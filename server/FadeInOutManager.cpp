@@ -1,5 +1,6 @@
 #include "server/FadeInOutManager.h"
 
+#include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/RefReflection.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflect.h"
@@ -43,7 +44,10 @@ Engine::Routine FadeInOutManager::FadeOut() {
         SetOpacity(1 - t / duration);
     }
     SetOpacity(0);
-    Engine::LoadScene(nextSceneName);
+    // Not from inside this routine: the new scene replaces this component, and the routine
+    // with it. The dispatcher runs the load at the start of the next frame, outside the world.
+    if (auto* dispatcher = Engine::MainThreadDispatcher::Current())
+        dispatcher->Post([next = nextSceneName] { Engine::LoadScene(next); });
 }
 
 TAMARISK_REFLECT_CLASS(FadeInOutManager, "Kvo.Tamarisk.FadeInOutManager") {

@@ -138,6 +138,9 @@ ServerOutbox& NetworkManager::Outbox() {
 void NetworkManager::ResetSession() {
     userNo.reset();
     uuid.clear();
+    userName.clear();
+    schoolName.clear();
+    className.clear();
     isLogin = isLoginning = isGuestLogin = false;
     shutDownStartDateTime = shutDownEndDateTime = LocalDateTime::MinValue();
     OnLastStage = nullptr;
@@ -296,6 +299,9 @@ void NetworkManager::HandleUserInfo(const std::string& text) {
         Outbox().SignedIn(*userNo, uuid);
         LogTime();
         isGuestLogin = BoolOf(data.at("isGuest"));
+        userName = TextOf(data, "name");
+        schoolName = TextOf(data, "schoolName");
+        className = TextOf(data, "className");
         if (reply.contains("endTime") && reply.contains("startTime")) {
             auto today = [] {
                 const LocalDateTime now = Clock();

@@ -46,6 +46,11 @@ public:
     static inline bool isLogin = false;
     static inline bool isLoginning = false;
     static inline bool isGuestLogin = false;
+    // What the sign-in reply says of the pupil ("name", "schoolName", "className"); empty
+    // where it says nothing.
+    static inline std::string userName;
+    static inline std::string schoolName;
+    static inline std::string className;
     static inline LocalDateTime shutDownStartDateTime;
     static inline LocalDateTime shutDownEndDateTime;
 

@@ -1,7 +1,7 @@
-// The game's executable. Until the game scenes exist it opens a scene (the showcase unless
-// --scene names another) in a window when a display is there and runs it in real time until
-// the window closes; with no display it runs the scene headless for ten seconds of frames
-// and says so. With --frames and --screenshot it renders headless for that many frames and
+// The game's executable. It opens the game (the splash, then the game's scene with the lobby;
+// --scene names another scene, such as Showcase) in a window when a display is there and runs
+// it in real time until the window closes; with no display it runs the scene headless for ten
+// seconds of frames and says so. With --frames and --screenshot it renders headless for that many frames and
 // writes the last one to a PNG.
 //
 //   tamarisk [CONTENT_ROOT] [--scene NAME] [--level S-L] [--frames N] [--screenshot FILE.png]
@@ -51,10 +51,12 @@ namespace {
 
 // The game's scene document: the root, the managers, both scenes and the windows.
 constexpr const char* GameScene = "Tamarisk";
+// The first scene: the game's name faded in and out, then the game's scene.
+constexpr const char* SplashScene = "Splash";
 
 struct Options {
     std::string root;
-    std::string scene = "Showcase";
+    std::string scene = SplashScene;
     int frames = -1;
     std::string screenshot;
     // Stage and level for --level; 0 when not asked for.

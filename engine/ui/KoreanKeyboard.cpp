@@ -34,9 +34,53 @@ void KoreanKeyboard::Show() {
     if (InputField* field = _target.Get()) field->SetComposition(_composer->Preedit());
 }
 
+namespace {
+// The digit layout over the Latin letters' places, row by row.
+constexpr const char* kLatinRows = "qwertyuiopasdfghjklzxcvbnm";
+constexpr const char* kDigitRows = "1234567890-_.@!?#*/+=,:;'~";
+}  // namespace
+
+char KoreanKeyboard::CharacterOf(char key) const {
+    const char* at = key ? std::strchr(kLatinRows, key) : nullptr;
+    if (!at) return 0;
+    switch (_layout) {
+        case eLayout::Latin: return _shift ? static_cast<char>(std::toupper(static_cast<unsigned char>(key))) : key;
+        case eLayout::Digits: return kDigitRows[at - kLatinRows];
+        default: return 0;
+    }
+}
+
+void KoreanKeyboard::SetLayout(eLayout layout) {
+    Commit();
+    _layout = layout;
+    _shift = false;
+    Relabel();
+}
+
+void KoreanKeyboard::NextLayout() {
+    SetLayout(_layout == eLayout::Hangul ? eLayout::Latin : _layout == eLayout::Latin ? eLayout::Digits : eLayout::Hangul);
+}
+
+void KoreanKeyboard::Relabel() {
+    for (const LetterKey& k : _letterKeys)
+        if (Text* label = k.label.Get()) {
+            const char c = CharacterOf(k.key);
+            label->SetText(_layout == eLayout::Hangul ? k.hangul : std::string(1, c));
+        }
+    // The layout key names the layout it leads to.
+    if (Text* label = _layoutLabel.Get())
+        label->SetText(_layout == eLayout::Hangul ? "ABC" : _layout == eLayout::Latin ? "123" : "한글");
+}
+
 void KoreanKeyboard::PressKey(char key) {
     if (!_composer) _composer = std::make_unique<HangulComposer>();
     InputField* field = _target.Get();
+    if (const char c = CharacterOf(key)) {
+        Commit();
+        _shift = false;
+        if (field) field->InsertText(std::string(1, c));
+        return;
+    }
     if (_shift && std::strchr("qwertop", key)) key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
     _shift = false;
     std::string commit;
@@ -84,14 +128,15 @@ void KoreanKeyboard::Build() {
     struct Key {
         const char* label;
         char key;  // 0: a special key
-        int special = 0;  // 1 shift, 2 backspace, 3 space, 4 enter
+        int special = 0;  // 1 shift, 2 backspace, 3 space, 4 enter, 5 layout
         float width = KeySize;
     };
     const std::vector<std::vector<Key>> rows = {
         {{"ㅂ", 'q'}, {"ㅈ", 'w'}, {"ㄷ", 'e'}, {"ㄱ", 'r'}, {"ㅅ", 't'}, {"ㅛ", 'y'}, {"ㅕ", 'u'}, {"ㅑ", 'i'}, {"ㅐ", 'o'}, {"ㅔ", 'p'}},
         {{"ㅁ", 'a'}, {"ㄴ", 's'}, {"ㅇ", 'd'}, {"ㄹ", 'f'}, {"ㅎ", 'g'}, {"ㅗ", 'h'}, {"ㅓ", 'j'}, {"ㅏ", 'k'}, {"ㅣ", 'l'}},
         {{"⇧", 0, 1, 230}, {"ㅋ", 'z'}, {"ㅌ", 'x'}, {"ㅊ", 'c'}, {"ㅍ", 'v'}, {"ㅠ", 'b'}, {"ㅜ", 'n'}, {"ㅡ", 'm'}, {"지우기", 0, 2, 230}},
-        {{"띄어쓰기", 0, 3, 900}, {"입력", 0, 4, 300}}};
+        {{"ABC", 0, 5, 300}, {"띄어쓰기", 0, 3, 576}, {"입력", 0, 4, 300}}};
+    _letterKeys.clear();
     auto* column = GetNode()->GetComponent<VerticalLayoutGroup>();
     if (!column) column = GetNode()->AddComponent<VerticalLayoutGroup>();
     column->spacing = KeyGap;
@@ -127,6 +172,7 @@ void KoreanKeyboard::Build() {
                     case 2: PressBackspace(); break;
                     case 3: PressSpace(); break;
                     case 4: PressEnter(); break;
+                    case 5: NextLayout(); break;
                     default: PressKey(key); break;
                 }
             });
@@ -136,12 +182,15 @@ void KoreanKeyboard::Build() {
             labelRect->SetSizeDelta({0, 0});
             auto* label = labelNode->AddComponent<Text>();
             label->SetText(k.label);
-            label->SetFontSize(special >= 2 ? 54 : 64);
+            label->SetFontSize(special >= 2 && special != 5 ? 54 : 64);
             label->SetAlignment(eTextAnchor::MiddleCenter);
             label->SetColor({0.149f, 0.141f, 0.180f, 1});  // ink
             label->SetRaycastTarget(false);
+            if (k.key) _letterKeys.push_back({label, k.label, k.key});
+            if (special == 5) _layoutLabel = label;
         }
     }
+    Relabel();
 }
 
 TAMARISK_REFLECT_CLASS(KoreanKeyboard, "Engine.UI.KoreanKeyboard") {

@@ -590,7 +590,7 @@ void TamWindow_MainGame::OnClickResult_NextLevel() {
         TamScene_MainGame* scene = TamScene_MainGame::Instance();
         if (scene && scene->OpenNextLevel()) return;
         if (TamWindow_MainGame* window = self.Get()) window->OnClick_ToLobby();
-        if (TamWindow_Lobby* lobby = TamWindow_Lobby::Instance()) lobby->OpenPopup(TamNetDataCenter::Stage);
+        if (TamWindow_Lobby* lobby = TamWindow_Lobby::Instance()) lobby->OpenPopup(TamWindow_Lobby::ePopupType::Stage);
     });
 }
 
@@ -632,7 +632,7 @@ void TamWindow_MainGame::OnClickPause_SelectStage() {
     Fade([self] {
         if (TamWindow_MainGame* window = self.Get()) window->OnClick_ToLobby();
         TamGameSound::PlayEffect_ButtonClick();
-        if (TamWindow_Lobby* lobby = TamWindow_Lobby::Instance()) lobby->OpenPopup(TamNetDataCenter::Stage);
+        if (TamWindow_Lobby* lobby = TamWindow_Lobby::Instance()) lobby->OpenPopup(TamWindow_Lobby::ePopupType::Stage);
     });
 }
 
@@ -703,6 +703,21 @@ void TamWindow_MainGame::OnValueChanged_CameraZoomInOut() {
 }
 
 // ---- reflection ----
+
+void TamWindow_MainGame::SetLeftHanded(bool leftHanded) {
+    if (leftHanded == _leftHanded) return;
+    _leftHanded = leftHanded;
+    // Mirroring is its own inverse: the same step both ways.
+    for (const auto& child : GetNode()->Children()) {
+        auto* rt = child->GetComponent<Engine::UI::RectTransform>();
+        if (!rt) continue;
+        const Engine::Vector2 min = rt->AnchorMin(), max = rt->AnchorMax(), pivot = rt->Pivot();
+        rt->SetAnchors({1.0f - max.x, min.y}, {1.0f - min.x, max.y});
+        rt->SetPivot({1.0f - pivot.x, pivot.y});
+        const Engine::Vector2 at = rt->AnchoredPosition();
+        rt->SetAnchoredPosition({-at.x, at.y});
+    }
+}
 
 TAMARISK_REFLECT_CLASS(TamWindow_MainGame::NTutorialWindow, "Kvo.Tamarisk.TamWindow_MainGame+NTutorialWindow") {
     using T = TamWindow_MainGame::NTutorialWindow;

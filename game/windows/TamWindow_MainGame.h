@@ -88,6 +88,10 @@ public:
     static constexpr float TimeLowSeconds = 10.0f;
 
     static TamWindow_MainGame* Instance();
+    // The left-handed layout: every control placed on the window (the slot strip, the
+    // buttons) mirrored left to right, anchors, pivot and position; false puts them back.
+    void SetLeftHanded(bool leftHanded);
+    bool LeftHanded() const { return _leftHanded; }
 
     TamRoot* Root() const;
     TamStageGameLevel* StageGameLevel() const;
@@ -178,6 +182,7 @@ private:
     std::int32_t _lastStars = 0;
 
     static inline Engine::Ref<TamWindow_MainGame> s_instance;
+    bool _leftHanded = false;
     TAMARISK_REFLECT_FRIEND(TamWindow_MainGame);
 };
 

@@ -227,7 +227,7 @@ TEST(KoreanKeyboardTest, KeysAreTouchTargetsApartInsideTheirRectangle) {
         const auto c = key->GetComponent<RectTransform>()->ScreenCorners();
         keys.push_back(Rect::MinMax(glm::min(c[0], c[2]), glm::max(c[0], c[2])));
     }
-    ASSERT_EQ(keys.size(), 30u);  // ten, nine, nine and the two long ones
+    ASSERT_EQ(keys.size(), 31u);  // ten, nine, nine and the layout key, space and enter
     const auto outer = rt->ScreenCorners();
     const Rect box = Rect::MinMax(glm::min(outer[0], outer[2]), glm::max(outer[0], outer[2]));
     const float px = scene.canvas->ScaleFactor();
@@ -244,6 +244,71 @@ TEST(KoreanKeyboardTest, KeysAreTouchTargetsApartInsideTheirRectangle) {
     }
     // Ten keys and their gaps fill the widest row, so the keyboard fits a 16:9 screen.
     EXPECT_LE(KoreanKeyboard::BuiltSize().x, 1920.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// An id such as "haneul01" is typed by taps: the layout key turns the jamo keys into Latin
+// letters, then into digits, and back to Hangul; a syllable being composed is kept whole.
+TEST(KoreanKeyboardTest, TheLayoutKeyTurnsTheKeysIntoLettersAndDigitsForIds) {
+    FieldScene scene;
+    Node* node = Node::Create("Keyboard", scene.canvasNode);
+    auto* rt = node->AddComponent<RectTransform>();
+    rt->SetSizeDelta(KoreanKeyboard::BuiltSize());
+    auto* keyboard = node->AddComponent<KoreanKeyboard>();
+    keyboard->Build();
+    keyboard->SetTarget(scene.field);
+    scene.Tap();
+    ASSERT_TRUE(scene.field->IsFocused());
+    scene.canvas->UpdateLayout();
+    auto tap = [&](const std::string& path) {
+        Node* key = node->Find(path);
+        ASSERT_NE(key, nullptr) << path;
+        const auto c = key->GetComponent<RectTransform>()->ScreenCorners();
+        const Vector2 centre = (c[0] + c[2]) * 0.5f;
+        Input::QueuePointerDown(centre);
+        scene.engine.Step();
+        Input::QueuePointerUp(centre);
+        scene.engine.Step();
+    };
+    auto label = [&](const std::string& path) { return node->Find(path + "/Label")->GetComponent<Text>()->GetText(); };
+
+    // Composing 하, then to Latin: the syllable goes into the field first.
+    tap("Row1/Key ㅎ");
+    tap("Row1/Key ㅏ");
+    EXPECT_EQ(scene.field->CompositionString(), "하");
+    EXPECT_EQ(label("Row3/Key ABC"), "ABC");
+    tap("Row3/Key ABC");
+    EXPECT_EQ(keyboard->Layout(), KoreanKeyboard::eLayout::Latin);
+    EXPECT_EQ(scene.field->GetText(), "하");
+    EXPECT_EQ(scene.field->CompositionString(), "");
+    EXPECT_EQ(label("Row1/Key ㅎ"), "g");
+    EXPECT_EQ(label("Row3/Key ABC"), "123");
+    for (const char* key : {"Row1/Key ㅗ", "Row1/Key ㅁ", "Row2/Key ㅜ", "Row0/Key ㄷ", "Row0/Key ㅕ", "Row1/Key ㅣ"}) tap(key);
+    EXPECT_EQ(scene.field->GetText(), "하haneul");
+    // Shift gives one capital.
+    tap("Row2/Key ⇧");
+    tap("Row1/Key ㅁ");
+    tap("Row1/Key ㅁ");
+    EXPECT_EQ(scene.field->GetText(), "하haneulAa");
+
+    tap("Row3/Key ABC");
+    EXPECT_EQ(keyboard->Layout(), KoreanKeyboard::eLayout::Digits);
+    EXPECT_EQ(label("Row0/Key ㅂ"), "1");
+    tap("Row0/Key ㅔ");  // 0
+    tap("Row0/Key ㅂ");  // 1
+    tap("Row1/Key ㄹ");  // @
+    EXPECT_EQ(scene.field->GetText(), "하haneulAa01@");
+
+    tap("Row3/Key ABC");
+    EXPECT_EQ(keyboard->Layout(), KoreanKeyboard::eLayout::Hangul);
+    EXPECT_EQ(label("Row1/Key ㅎ"), "ㅎ");
+    EXPECT_EQ(label("Row3/Key ABC"), "ABC");
+    tap("Row1/Key ㅎ");
+    EXPECT_EQ(scene.field->CompositionString(), "ㅎ");
+    EXPECT_TRUE(scene.field->IsFocused());
 }
 
 }  // namespace
