@@ -22,6 +22,7 @@
 #include "framework/presentation/KInputSystem.h"
 #include "framework/presentation/KSceneManager.h"
 #include "server/NetworkManager.h"
+#include "tests/game/GameSession.h"
 #include "tests/support/RenderScenes.h"
 #include "tests/support/TempFolder.h"
 
@@ -67,17 +68,7 @@ public:
     }
     ~GameHarness() { ResetSession(); }
 
-    static void ResetSession() {
-        using Kvo::Tamarisk::TamNetDataCenter;
-        TamNetDataCenter::Stage = 1;
-        TamNetDataCenter::GameLevel = 1;
-        TamNetDataCenter::Score = 0;
-        TamNetDataCenter::GameTimer = 0;
-        TamNetDataCenter::GameState = Kvo::Tamarisk::eGameState::Pause;
-        Kvo::Tamarisk::NetworkManager::ResetSession();
-        // A run without a sign-in is a guest's: nothing is sent to a service.
-        Kvo::Tamarisk::NetworkManager::isGuestLogin = true;
-    }
+    static void ResetSession() { TestSupport::ResetGameSession(); }
 
     // Loads the game's scene and lets the root open the level on its first frame.
     void OpenGame(int stage, int level) {
