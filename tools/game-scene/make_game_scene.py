@@ -14,21 +14,8 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools", "prefab-kit"))
 sys.path.insert(0, os.path.join(ROOT, "tools", "lobby-art"))
 import lobby  # noqa: E402
-from prefabkit import image, node, stretch  # noqa: E402
+from prefabkit import comp, image, node, ref, stretch  # noqa: E402
 
-
-
-def ref(id_):
-    return {"$ref": id_}
-
-
-def comp(type_, fields=None, id_=None):
-    c = {"type": type_}
-    if fields:
-        c["fields"] = fields
-    if id_:
-        c["id"] = id_
-    return c
 
 
 def scene():

@@ -185,7 +185,7 @@ def engine_forward(pitch, heading):
     return Vector((math.sin(h) * math.cos(p), math.cos(h) * math.cos(p), -math.sin(p)))
 
 
-def build(name, spec):
+def build(name, plan):
     bpy.ops.wm.read_factory_settings(use_empty=True)
     models.mm._materials.clear()
     scene = bpy.context.scene
@@ -194,19 +194,19 @@ def build(name, spec):
 
     root = bpy.data.objects.new(name, None)
     col.objects.link(root)
-    root["GameTime"] = float(spec["time"])
-    root["GameMode"] = spec["mode"]
+    root["GameTime"] = float(plan["time"])
+    root["GameMode"] = plan["mode"]
     root["SilhouetteMaterial"] = "Models/Silhouette"
     root["ModelFolder"] = "Models/Stage01"
 
-    place = models.PLACES[spec["place"]](col)
+    place = models.PLACES[plan["place"]](col)
     place.parent = root
     place["Environment"] = True
 
     meshes = {}
     builders = dict(models.FOODS)
     builders.update(models.CLUTTER)
-    for order, (model, loc, heading, scale) in enumerate(spec["layout"]):
+    for order, (model, loc, heading, scale) in enumerate(plan["layout"]):
         if model not in meshes:
             proto = builders[model](col)
             meshes[model] = proto.data
@@ -225,60 +225,60 @@ def build(name, spec):
             obj["Score"] = 10
             obj["Order"] = order
 
-    cam_spec = spec["camera"]
+    cam_plan = plan["camera"]
     target = bpy.data.objects.new("CameraTarget", None)
     col.objects.link(target)
     target.parent = root
-    target.location = cam_spec["target"]
+    target.location = cam_plan["target"]
     target.empty_display_size = 0.3
     cam_data = bpy.data.cameras.new("Main Camera")
     cam_data.sensor_fit = "VERTICAL"
-    cam_data.angle_y = math.radians(cam_spec["fov"])
+    cam_data.angle_y = math.radians(cam_plan["fov"])
     cam_data.clip_end = 200
     cam = bpy.data.objects.new("Main Camera", cam_data)
     col.objects.link(cam)
     cam.parent = root
-    forward = engine_forward(cam_spec["pitch"], cam_spec["heading"])
-    cam.location = Vector(cam_spec["target"]) - forward * cam_spec["distance"]
+    forward = engine_forward(cam_plan["pitch"], cam_plan["heading"])
+    cam.location = Vector(cam_plan["target"]) - forward * cam_plan["distance"]
     cam.rotation_mode = "QUATERNION"
     cam.rotation_quaternion = forward.to_track_quat("-Z", "Z")
     scene.camera = cam
     scene.render.resolution_x, scene.render.resolution_y = 1920, 1080
-    cam["Pitch"] = float(cam_spec["pitch"])
-    cam["Heading"] = float(cam_spec["heading"])
-    cam["Distance"] = float(cam_spec["distance"])
-    cam["MinZoomLimit"], cam["MaxZoomLimit"] = map(float, cam_spec["zoom"])
-    cam["MinXRotate"], cam["MaxXRotate"] = map(float, cam_spec["pitch_limits"])
+    cam["Pitch"] = float(cam_plan["pitch"])
+    cam["Heading"] = float(cam_plan["heading"])
+    cam["Distance"] = float(cam_plan["distance"])
+    cam["MinZoomLimit"], cam["MaxZoomLimit"] = map(float, cam_plan["zoom"])
+    cam["MinXRotate"], cam["MaxXRotate"] = map(float, cam_plan["pitch_limits"])
     cam["RotateXSpeed"], cam["RotateYSpeed"] = 0.3, 0.15
     # Slow pans: the controller does not bound the orbit's target.
     cam["MoveXSpeed"], cam["MoveYSpeed"] = 0.6, 0.6
-    cam["BackgroundColor"] = cam_spec["background"]
+    cam["BackgroundColor"] = cam_plan["background"]
 
-    sun_spec = spec["sun"]
+    sun_plan = plan["sun"]
     sun_data = bpy.data.lights.new("Sun", "SUN")
     sun = bpy.data.objects.new("Sun", sun_data)
     col.objects.link(sun)
     sun.parent = root
     sun.location = (-4, -4, 6)
     sun.rotation_mode = "QUATERNION"
-    sun.rotation_quaternion = engine_forward(sun_spec["pitch"], sun_spec["heading"]).to_track_quat("-Z", "Z")
+    sun.rotation_quaternion = engine_forward(sun_plan["pitch"], sun_plan["heading"]).to_track_quat("-Z", "Z")
     sun_data.color = (1.0, 0.95, 0.86)
     sun["LightColor"] = "#FFF2DB"
-    sun["Intensity"] = float(sun_spec["intensity"])
+    sun["Intensity"] = float(sun_plan["intensity"])
     sun["SkyAmbient"] = "#A7B9CC"
     sun["GroundAmbient"] = "#8C7F74"
 
     os.makedirs(SCENES, exist_ok=True)
     path = os.path.join(SCENES, name + ".blend")
     bpy.ops.wm.save_as_mainfile(filepath=path, compress=True)
-    print("wrote %s (%d objects)" % (path, len(spec["layout"])))
+    print("wrote %s (%d objects)" % (path, len(plan["layout"])))
 
 
 def main():
     argv = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
-    for name, spec in LEVELS.items():
+    for name, plan in LEVELS.items():
         if not argv or name in argv:
-            build(name, spec)
+            build(name, plan)
 
 
 main()

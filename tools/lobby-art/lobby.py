@@ -12,7 +12,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools", "prefab-kit"))
 import prefabkit  # noqa: E402
-from prefabkit import INK, image, node, rect, stretch, text  # noqa: E402
+from prefabkit import INK, comp, image, node, rect, ref, stretch, text  # noqa: E402
 
 RESOURCES = os.path.join(ROOT, "content", "Resources")
 GUI = "01. Gui/"
@@ -47,19 +47,6 @@ def level_modes():
 
 # The seven modes by tutorial index (TamWindow_StageTutorial.TutoType; the seventh is ColorPalette).
 MODES = ["Normal", "Interactive", "Patrol", "Match", "DualScreen", "Silhouette", "ColorPalette"]
-
-
-def ref(id_):
-    return {"$ref": id_}
-
-
-def comp(type_, fields=None, id_=None):
-    c = {"type": type_}
-    if fields:
-        c["fields"] = fields
-    if id_:
-        c["id"] = id_
-    return c
 
 
 def call(method, target="lobbywindow", arg=None):

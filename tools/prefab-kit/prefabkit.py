@@ -39,6 +39,21 @@ def text(value, size=54, colour=INK, align="MiddleCenter", bold=False, spacing=1
                        "fontStyle": "Bold" if bold else "Normal", "lineSpacing": spacing}}
 
 
+def ref(id_):
+    """A reference to a node or component of the same document, by its id."""
+    return {"$ref": id_}
+
+
+def comp(type_, fields=None, id_=None):
+    """A component of the type, with its fields and an id for references."""
+    c = {"type": type_}
+    if fields:
+        c["fields"] = fields
+    if id_:
+        c["id"] = id_
+    return c
+
+
 def node(name, components, children=None, id=None, active=True):
     n = {"name": name, "components": components}
     if id:
