@@ -237,14 +237,26 @@ SchoolDatabase::SchoolDatabase(const std::string& location, std::size_t connecti
         }
         db->ExecuteScript("SELECT pg_advisory_unlock(7317001)");
     } else {
-        Statement version(db, "PRAGMA user_version");
-        const std::int64_t found = version.Step() ? version.Int(0) : 0;
+        // Several service processes may start on one new file at once. The version is read
+        // and the tables made in one write transaction, which the others wait for (a read
+        // left open before the write would see a stale file and could never commit).
+        Transaction schema(db);
+        std::int64_t found = 0;
+        {
+            Statement version(db, "PRAGMA user_version");
+            if (version.Step()) found = version.Int(0);
+        }
         if (found > kSchemaVersion) {
             throw SchoolDatabaseError("the database " + location + " has schema version " + std::to_string(found) +
                                       ", newer than this program's " + std::to_string(kSchemaVersion));
         }
-        db->ExecuteScript(kSchema);
-        db->ExecuteScript("PRAGMA user_version=1");
+        try {
+            db->ExecuteScript(kSchema);
+            db->ExecuteScript("PRAGMA user_version=" + std::to_string(kSchemaVersion));
+        } catch (const SchoolDatabaseError& error) {
+            throw SchoolDatabaseError(std::string("could not create the tables: ") + error.what());
+        }
+        schema.Commit();
     }
     _open = 1;
     _idle.push_back(std::move(db));

@@ -5,9 +5,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 namespace School {
 
 namespace {
@@ -108,17 +105,8 @@ std::unique_ptr<SqlStatement> SqliteConnection::Prepare(std::string_view sql) {
 
 void SqliteConnection::ExecuteScript(std::string_view sql) {
     const std::string text(sql);
-    // Two processes creating one file's schema at once both read first and then both try
-    // to write: SQLite answers "locked" at once instead of waiting, so the script is tried
-    // again for a few seconds (a script that failed part way rolled its statement back).
-    int status = SQLITE_OK;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        status = sqlite3_exec(_db, text.c_str(), nullptr, nullptr, nullptr);
-        if (status != SQLITE_BUSY && status != SQLITE_LOCKED) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (status != SQLITE_OK) {
-        throw SchoolDatabaseError(std::string("could not create the tables: ") + sqlite3_errmsg(_db));
+    if (sqlite3_exec(_db, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        throw SchoolDatabaseError(std::string("the database refused a script: ") + sqlite3_errmsg(_db));
     }
 }
 

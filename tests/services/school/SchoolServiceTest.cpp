@@ -536,6 +536,13 @@ TEST(SchoolPostgresTest, TwoServeProcessesShareOneStore) {
     struct Process {
         pid_t pid = -1;
         int port = 0;
+        // A failed assertion returns early: a service left running would hold the test's
+        // output open until the runner's time limit.
+        ~Process() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
     } processes[2];
     for (Process& process : processes) {
         process.port = FreePort();
@@ -588,10 +595,11 @@ TEST(SchoolPostgresTest, TwoServeProcessesShareOneStore) {
         });
     }
     for (std::thread& thread : senders) thread.join();
-    for (const Process& process : processes) {
+    for (Process& process : processes) {
         ::kill(process.pid, SIGTERM);
         int status = 0;
         ::waitpid(process.pid, &status, 0);
+        process.pid = -1;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     EXPECT_EQ(refused.load(), 0);
