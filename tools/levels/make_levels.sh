@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Rebuilds stage 1's levels: the Blender scenes from their layouts (only with --scenes, which
+# Rebuilds every level: the Blender scenes from their layouts (only with --scenes, which
 # overwrites a designer's edits), then each scene's export (meshes and level prefab), then
 # the icons and studio pictures of every target, rendered by tamarisk-tables.
 #   tools/levels/make_levels.sh [--scenes] [BUILD_DIR]

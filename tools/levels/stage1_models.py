@@ -166,7 +166,7 @@ def pineapple(col):
     return p.build(col)
 
 
-FOODS = {
+TARGETS = {
     "Apple": apple, "Banana": banana, "Carrot": carrot, "Broccoli": broccoli, "Rice": rice, "Corn": corn,
     "Chicken": chicken, "Mackerel": mackerel, "Milk": milk, "Cheese": cheese, "Pineapple": pineapple,
     "Grapes": grapes, "Pear": pear,

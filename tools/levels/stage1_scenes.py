@@ -1,0 +1,147 @@
+"""Stage 1's level layouts: the kitchen (1-1) and the market stall (1-2). Built into Blender
+scenes by make_scenes.py with level_kit.build; see level_kit for what a layout entry and a
+level's plan may hold."""
+import stage1_models as MODELS  # noqa: F401  (the stage's builders: TARGETS, CLUTTER, PLACES)
+
+# Foods are drawn larger than life: a child finds them by shape from across the room.
+FOOD_SCALE = 1.3
+
+ITEM_KEYS = {"Apple": 101, "Banana": 102, "Carrot": 103, "Broccoli": 104, "Rice": 105, "Corn": 106,
+             "Chicken": 107, "Mackerel": 108, "Milk": 109, "Cheese": 110, "Grapes": 111, "Pineapple": 112,
+             "Pear": 113}
+
+# Heights of the kitchen's surfaces (see stage1_models.kitchen and table).
+TABLE, COUNTER, SHELF1, SHELF2, DRESSER, DRESSER1, DRESSER2 = 0.82, 1.0, 1.94, 2.84, 1.05, 1.835, 2.635
+
+# (model, (x, y, z), heading in degrees, scale[, properties]); targets are the models named in ITEM_KEYS.
+KITCHEN = [
+    # Targets, in the order of the slot list.
+    ("Apple", (0.55, 1.75, TABLE), 20, 1.1),
+    ("Banana", (-2.2, 6.85, COUNTER), -10, 1.1),
+    ("Carrot", (1.45, 6.8, COUNTER + 0.05), 15, FOOD_SCALE),
+    ("Broccoli", (-3.4, 7.2, SHELF2), 0, FOOD_SCALE),
+    ("Rice", (-0.75, 2.35, TABLE), 0, 1.1),
+    ("Milk", (-1.45, 7.2, SHELF1), 10, FOOD_SCALE),
+    ("Cheese", (1.0, 2.4, TABLE), -25, 1.1),
+    ("Corn", (2.7, 4.4, 0.42), 30, FOOD_SCALE),
+    ("Apple", (-7.1, 1.7, DRESSER1), 0, FOOD_SCALE, {"TapPixels": 210.0}),
+    # The table and what stands on it.
+    ("Table", (0, 2.0, 0), 0, 1.0),
+    ("Plate", (-0.3, 1.55, TABLE), 0, 1.0),
+    ("Plate", (0.5, 1.75, TABLE), 0, 1.0),
+    ("Plate", (-1.3, 2.3, TABLE), 0, 1.0),
+    ("Cup", (-0.05, 1.45, TABLE), 40, 1.2),
+    ("Cup", (1.6, 2.0, TABLE), -60, 1.2),
+    ("Bowl", (-1.35, 1.6, TABLE), 0, 1.2),
+    ("Bowl", (0.15, 2.35, TABLE), 0, 1.2),
+    ("Kettle", (1.55, 2.5, TABLE), 200, 1.0),
+    ("Chair", (-1.9, 2.0, 0), 90, 1.2),
+    ("Chair", (1.9, 2.0, 0), -90, 1.2),
+    ("Chair", (0.0, 3.3, 0), 180, 1.2),
+    ("Lamp", (0, 2.0, 4.3), 0, 1.0),
+    # The counter, the shelves above it and the wall.
+    ("PlateStack", (-4.6, 6.9, COUNTER), 0, 1.0),
+    ("Bread", (-3.2, 6.9, COUNTER), 80, 1.3),
+    ("Baguette", (-1.1, 6.95, COUNTER), 10, 1.2),
+    ("Tin", (-0.2, 6.8, COUNTER), 0, 1.2),
+    ("Tin", (0.15, 6.95, COUNTER), 0, 1.2),
+    ("CuttingBoard", (1.4, 6.8, COUNTER), 15, 1.3),
+    ("HerbPot", (2.4, 7.2, COUNTER), 0, 1.2),
+    ("HerbPot", (3.6, 7.2, COUNTER), 40, 1.2),
+    ("Pot", (4.4, 6.9, COUNTER), 0, 1.0),
+    ("Kettle", (5.2, 6.9, COUNTER), 160, 1.0),
+    ("Jar", (-4.2, 7.2, SHELF1), 0, 1.3),
+    ("Bottle", (-3.5, 7.2, SHELF1), 0, 1.3),
+    ("Bottle", (-1.05, 7.1, SHELF1), 0, 1.3),
+    ("JamJar", (-2.3, 7.2, SHELF1), 0, 1.3),
+    ("Tin", (-0.8, 7.3, SHELF1), 0, 1.2),
+    ("JamJar", (-4.2, 7.2, SHELF2), 0, 1.3),
+    ("Jar", (-2.4, 7.2, SHELF2), 0, 1.3),
+    ("Cup", (-1.5, 7.2, SHELF2), 0, 1.2),
+    ("Bowl", (-0.95, 7.2, SHELF2), 0, 1.2),
+    ("Clock", (5.8, 7.46, 3.9), 0, 1.3),
+    ("Ladle", (-5.6, 7.46, 2.2), 0, 1.3),
+    ("Ladle", (-5.95, 7.46, 2.25), 0, 1.3),
+    ("Towel", (-3.6, 6.52, 0.92), 0, 1.2),
+    # The floor: crates of vegetables, sacks, a basket holding the corn, a stool.
+    ("Basket", (2.7, 4.4, 0), 30, 1.2),
+    ("Crate", (-5.4, 5.0, 0), 10, 1.3),
+    ("Onion", (-5.7, 4.9, 0.52), 0, 1.3),
+    ("Onion", (-5.2, 5.15, 0.52), 50, 1.3),
+    ("Potato", (-5.0, 4.8, 0.52), 20, 1.3),
+    ("Cabbage", (-4.2, 4.3, 0), 0, 1.2),
+    ("Sack", (5.9, 5.6, 0), 20, 1.2),
+    ("Sack", (6.6, 4.5, 0), -30, 1.1),
+    ("Stool", (3.0, 0.2, 0), 0, 1.2),
+    # The dresser on the left wall (seen by turning left).
+    ("PlateStack", (-7.0, 0.0, DRESSER), 0, 1.0),
+    ("Bread", (-7.0, 2.3, DRESSER), 0, 1.2),
+    ("Jar", (-7.2, 0.5, DRESSER1), 0, 1.3),
+    ("Bottle", (-7.2, 2.4, DRESSER1), 0, 1.3),
+    ("Cup", (-7.2, 1.0, DRESSER2), 0, 1.2),
+    ("JamJar", (-7.2, 2.0, DRESSER2), 0, 1.3),
+    ("Bowl", (-7.2, 0.2, DRESSER2), 0, 1.2),
+]
+
+# The market stall's surfaces (see stage1_models.market).
+LOW, HIGH = 1.08, 1.71
+
+MARKET = [
+    ("Pineapple", (-2.05, 1.0, LOW), 0, FOOD_SCALE),
+    ("Banana", (-1.25, 0.95, LOW), 20, 1.0),
+    ("Mackerel", (-0.3, 0.9, LOW + 0.05), -10, FOOD_SCALE),
+    ("Chicken", (0.65, 0.95, LOW + 0.05), 15, FOOD_SCALE),
+    ("Carrot", (1.5, 0.9, LOW), -20, FOOD_SCALE),
+    ("Grapes", (-1.75, 2.2, HIGH), 0, FOOD_SCALE),
+    ("Broccoli", (-0.45, 2.2, HIGH), 0, FOOD_SCALE),
+    ("Pear", (0.75, 2.2, HIGH), 0, FOOD_SCALE),
+    ("Carrot", (1.85, 2.15, HIGH), 30, FOOD_SCALE),
+    ("Corn", (1.9, -0.6, 0.42), -30, FOOD_SCALE),
+    # On the counters, between the targets.
+    ("Plate", (-0.3, 0.9, LOW), 0, 1.3),
+    ("Plate", (0.65, 0.95, LOW), 0, 1.3),
+    ("Onion", (-2.25, 0.55, LOW), 0, 1.4),
+    ("Onion", (-1.6, 1.5, LOW), 40, 1.4),
+    ("Potato", (-0.8, 1.45, LOW), 10, 1.4),
+    ("Potato", (0.15, 1.5, LOW), 70, 1.4),
+    ("Eggplant", (1.1, 1.5, LOW), 30, 1.4),
+    ("Cabbage", (2.15, 1.3, LOW), 0, 1.2),
+    ("Scales", (-0.8, 0.65, LOW), 0, 1.3),
+    ("PriceSign", (-2.05, 0.55, LOW), 0, 1.2),
+    ("PriceSign", (0.15, 0.5, LOW), 0, 1.2),
+    ("PriceSign", (1.5, 0.5, LOW), 0, 1.2),
+    ("Eggplant", (-1.15, 2.25, HIGH), -20, 1.4),
+    ("Onion", (0.15, 2.25, HIGH), 0, 1.4),
+    ("Potato", (1.35, 2.25, HIGH), 0, 1.4),
+    ("JamJar", (2.3, 2.25, HIGH), 0, 1.3),
+    # On the ground round the stall.
+    ("Basket", (1.9, -0.6, 0), -30, 1.2),
+    ("Crate", (-3.5, 0.2, 0), 10, 1.3),
+    ("Onion", (-3.75, 0.1, 0.52), 0, 1.3),
+    ("Potato", (-3.3, 0.3, 0.52), 30, 1.3),
+    ("Crate", (-3.4, 1.4, 0), -5, 1.3),
+    ("Cabbage", (-3.4, 1.4, 0.52), 0, 1.1),
+    ("Crate", (3.3, 1.6, 0), 20, 1.3),
+    ("Eggplant", (3.2, 1.6, 0.52), 60, 1.3),
+    ("Sack", (3.2, -0.9, 0), 10, 1.2),
+    ("Sack", (-2.8, -0.9, 0), -20, 1.2),
+    ("Basket", (-1.6, -1.2, 0), 0, 1.2),
+    ("Potato", (-1.6, -1.2, 0.3), 0, 1.3),
+    ("Stool", (0.4, -1.2, 0), 0, 1.2),
+    ("Bread", (5.2, -3.6, 1.0), 40, 1.3),
+    ("Baguette", (4.6, -3.0, 1.0), 60, 1.3),
+    ("Cabbage", (-5.5, -2.5, 1.0), 0, 1.2),
+]
+
+LEVELS = {
+    "GameLevel01-01": dict(
+        place="Kitchen", layout=KITCHEN, mode="Normal", time=90,
+        camera=dict(target=(0, 2.2, 1.6), pitch=10, heading=0, distance=5.4, fov=40, zoom=(2.0, 5.6), pitch_limits=(2, 45),
+                    background="#F5EBD7"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+    "GameLevel01-02": dict(
+        place="Market", layout=MARKET, mode="Silhouette", time=90,
+        camera=dict(target=(0, 1.2, 1.3), pitch=14, heading=0, distance=6.4, fov=40, zoom=(2.0, 7.5), pitch_limits=(2, 60),
+                    background="#8FD0F0"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+}
