@@ -169,6 +169,10 @@ def main():
     mode_component = {"type": "Kvo.Tamarisk.TamStageGameMode_" + mode}
     if mode == "Silhouette":
         mode_component["fields"] = {"NormalModeSetting": {"Materials": [{"$asset": str(root["SilhouetteMaterial"])}]}}
+    elif mode == "Match":
+        # The hint flashes the pairs numbered up to this: all of them.
+        pairs = [t[2]["components"][-1]["fields"]["Setting"]["ObjectId"] for t in targets]
+        mode_component["fields"] = {"MatchObjectMaxID": max(pairs, default=0)}
     targets.sort(key=lambda t: (t[0], t[1]))
     children = [camera_node, target_node, sun_node] + environment + clutter + [t[2] for t in targets]
     doc = {"version": 1, "root": {
