@@ -28,6 +28,14 @@ optional properties become the object's custom properties, read by the exporter:
 - Screen: 0 or 1 (DualScreen, see above);
 - TapPixels: a tap area larger than the default 165 px, for a target seen only after a turn;
 - Name: the node name when it is not the model's (two targets of one model under two names).
+
+Two kinds of model are placed as empties that name their asset (property Asset) instead of
+as meshes; the scene shows them by a copy of their parts marked PreviewOnly, which the
+exporter skips:
+- a name in MODELS.PROPS (builder returning [root, moving parts...] with an "Open" clip, as
+  tools/models/make_models.py's chest and cupboard): a prop that opens, "<ModelFolder>/<name>";
+- a name starting with "@": a shipped model by its asset path, e.g. "@Models/Mascot" (the
+  Patrol actor, skinned, with its Walk clip and controller).
 """
 import math
 import os
@@ -113,9 +121,31 @@ def build(name, plan, stage):
     meshes = {}
     builders = dict(models.TARGETS)
     builders.update(models.CLUTTER)
+    props = getattr(models, "PROPS", {})
     for order, entry in enumerate(plan["layout"]):
         model, loc, heading, scale = entry[:4]
         extra = dict(entry[4]) if len(entry) > 4 else {}
+        if model.startswith("@") or model in props:
+            asset = model[1:] if model.startswith("@") else root["ModelFolder"] + "/" + model
+            for screen in ([extra["Screen"]] if "Screen" in extra else [0, 1]) if dual else [None]:
+                holder = bpy.data.objects.new(extra.get("Name", os.path.basename(asset)), None)
+                col.objects.link(holder)
+                holder.parent = root
+                holder.location = Vector(loc) + Vector((offset * (screen or 0), 0, 0))
+                holder.rotation_euler = (0, 0, math.radians(heading))
+                holder.scale = (scale, scale, scale)
+                holder["Asset"] = asset
+                for key in ENTRY_PROPERTIES:
+                    if key in extra:
+                        holder[key] = extra[key]
+                if screen is not None:
+                    holder["Screen"] = screen
+                if model in props:
+                    for part in props[model](col):
+                        part["PreviewOnly"] = True
+                        if part.parent is None:
+                            part.parent = holder
+            continue
         if model not in meshes:
             proto = builders[model](col)
             meshes[model] = proto.data
