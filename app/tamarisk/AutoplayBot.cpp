@@ -280,8 +280,10 @@ void AutoplayBot::Hunt() {
         return Swipe("the prop holding " + what);
     }
     const int layer = Engine::Layers::NameToLayer(TamStageGameScreen::FindObjectLayer);
-    // On a two-screen level the differences are tapped where the right screen shows them.
-    if (!TapOn(next->GetNode(), layer, counting)) return Swipe(what);
+    // A target is tapped through the screen it stands in (on a two-screen level a difference
+    // may be in either picture).
+    const TamStageGameScreen* own = next->GetNode()->GetComponentInParent<TamStageGameScreen>();
+    if (!TapOn(next->GetNode(), layer, own ? own : counting)) return Swipe(what);
     if (gameMode == eGameMode::Match && !_pairFirst) {
         _pairFirst = next;
         return;

@@ -26,6 +26,7 @@
 #include "game/stage/TamStageGameScreen.h"
 #include "game/stage/TamStageObject.h"
 #include "game/stage/TamStageGameMode_Interactive.h"
+#include "game/stage/TamStageInteractive.h"
 #include "game/windows/TamWindow_MainGame.h"
 
 #include <algorithm>
@@ -220,13 +221,25 @@ std::vector<std::string> LevelCheck::Check(int stage, int level, bool frames) {
                 fault(props->GetChild(i)->Path(), "the prop has no icon '01. Gui/02. Icons/" + props->GetChild(i)->Name() + "'");
     }
 
+    // Targets inside props are judged as the pupil sees them: with every prop open.
+    if (gameMode == eGameMode::Interactive) {
+        for (TamStageInteractive* prop : root->GetNode()->GetComponentsInChildren<TamStageInteractive>()) prop->SetState();
+        for (int i = 0; i < 90; ++i) _engine.Step();
+    }
+
     // What a pupil sees: the level without the interface over it.
     Engine::Node* canvas = TamRoot::Instance() && TamRoot::Instance()->Manager.MainCanvas ? TamRoot::Instance()->Manager.MainCanvas->GetNode() : nullptr;
     if (canvas) canvas->SetActive(false);
-    TamCameraController* controller = counting->CameraController.Get();
-    Engine::Camera* camera = counting->ViewCamera();
-    if (camera && controller) {
+    // Each target is looked at through the screen it stands in (a difference level has one
+    // in each picture).
+    auto screenOf = [&](const TamStageObject* object) {
+        TamStageGameScreen* own = object->GetNode()->GetComponentInParent<TamStageGameScreen>();
+        return own ? own : counting;
+    };
+    {
         Paint paint(root->GetNode());
+        TamCameraController* controller = nullptr;
+        Engine::Camera* camera = nullptr;
         auto share = [&](const Engine::Node* target) {
             paint.Flat(target, false);
             _engine.GetRenderer().Render();
@@ -236,14 +249,21 @@ std::vector<std::string> LevelCheck::Check(int stage, int level, bool frames) {
             const int whole = RedPixels(_engine.GetRenderer().ReadFrame(), camera->PixelRect());
             return whole > 0 ? static_cast<float>(seen) / static_cast<float>(whole) : 0.0f;
         };
-        const float pitch0 = controller->XRotate(), heading0 = controller->YRotate();
-        const float lo = controller->Setting.MinXRotate, hi = controller->Setting.MaxXRotate;
-        std::vector<std::pair<float, float>> poses{{pitch0, heading0}};
-        for (float pitch : {pitch0, lo, (lo + hi) * 0.5f, hi})
-            for (int step = 1; step < 12; ++step) poses.emplace_back(pitch, heading0 + 30.0f * static_cast<float>(step));
         for (const auto& ref : counting->ToFindObjects()) {
             const TamStageObject* object = ref.Get();
             if (!object) continue;
+            TamStageGameScreen* screen = screenOf(object);
+            controller = screen->CameraController.Get();
+            camera = screen->ViewCamera();
+            if (!controller || !camera) {
+                fault(object->GetNode()->Path(), "its screen has no camera to see it through");
+                continue;
+            }
+            const float pitch0 = controller->XRotate(), heading0 = controller->YRotate();
+            const float lo = controller->Setting.MinXRotate, hi = controller->Setting.MaxXRotate;
+            std::vector<std::pair<float, float>> poses{{pitch0, heading0}};
+            for (float pitch : {pitch0, lo, (lo + hi) * 0.5f, hi})
+                for (int step = 1; step < 12; ++step) poses.emplace_back(pitch, heading0 + 30.0f * static_cast<float>(step));
             float best = 0.0f, tap = 0.0f;
             bool reachable = false;
             for (std::size_t i = 0; i < poses.size(); ++i) {
@@ -264,19 +284,23 @@ std::vector<std::string> LevelCheck::Check(int stage, int level, bool frames) {
         }
     }
     if (gameMode == eGameMode::DualScreen && root->Screen(0) && root->Screen(1)) {
-        // Every difference's place must show in the left view as well, where the pupil compares.
-        TamStageGameScreen* left = root->Screen(0);
-        TamStageGameScreen* right = root->Screen(1);
-        const Engine::Camera* leftCamera = left->ViewCamera();
-        const Engine::Node* leftTarget = left->CameraController ? left->CameraController->SmoothTarget.Get() : nullptr;
-        const Engine::Node* rightTarget = right->CameraController ? right->CameraController->SmoothTarget.Get() : nullptr;
-        for (const auto& ref : right->ToFindObjects()) {
-            if (!ref || !leftCamera || !leftTarget || !rightTarget) break;
-            const Vector3 place = leftTarget->Position() + (ref->GetNode()->Position() - rightTarget->Position());
-            const Vector3 s = leftCamera->WorldToScreenPoint(place);
-            const Engine::Vector4 view = leftCamera->PixelRect();
+        // Every difference's place must show in the other picture as well, where the pupil
+        // compares.
+        TamStageGameScreen* pictures[2] = {root->Screen(0), root->Screen(1)};
+        for (const auto& ref : pictures[1]->ToFindObjects()) {
+            if (!ref) continue;
+            TamStageGameScreen* own = screenOf(ref.Get());
+            TamStageGameScreen* other = own == pictures[0] ? pictures[1] : pictures[0];
+            const Engine::Camera* otherCamera = other->ViewCamera();
+            const Engine::Node* ownTarget = own->CameraController ? own->CameraController->SmoothTarget.Get() : nullptr;
+            const Engine::Node* otherTarget = other->CameraController ? other->CameraController->SmoothTarget.Get() : nullptr;
+            if (!otherCamera || !ownTarget || !otherTarget) continue;
+            const Vector3 place = otherTarget->Position() + (ref->GetNode()->Position() - ownTarget->Position());
+            const Vector3 s = otherCamera->WorldToScreenPoint(place);
+            const Engine::Vector4 view = otherCamera->PixelRect();
             if (s.z <= 0 || s.x < view.x || s.x > view.x + view.z || s.y < view.y || s.y > view.y + view.w)
-                fault(ref->GetNode()->Path(), "its place does not show in the left view, so the difference is seen in one view only");
+                fault(ref->GetNode()->Path(), std::string("its place does not show in the ") + (other == pictures[0] ? "left" : "right") +
+                                                  " view, so the difference is seen in one view only");
         }
     }
     if (canvas) canvas->SetActive(true);

@@ -110,13 +110,16 @@ def build(name, plan, stage):
     root["SilhouetteMaterial"] = "Models/Silhouette"
     root["ModelFolder"] = plan.get("model_folder", "Models/Stage%02d" % stage_of(name))
 
-    for screen, dx in ((0, 0.0), (1, offset)) if dual else ((None, 0.0),):
-        place = models.PLACES[plan["place"]](col)
-        place.parent = root
-        place.location.x += dx
-        place["Environment"] = True
-        if screen is not None:
-            place["Screen"] = screen
+    place = models.PLACES[plan["place"]](col)
+    place.parent = root
+    place["Environment"] = True
+    if dual:
+        # The right picture's place shares the left one's mesh.
+        place["Screen"] = 0
+        copy = place.copy()
+        col.objects.link(copy)
+        copy.location.x += offset
+        copy["Screen"] = 1
 
     meshes = {}
     builders = dict(models.TARGETS)

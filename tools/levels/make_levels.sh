@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Rebuilds every level: the Blender scenes from their layouts (only with --scenes, which
-# overwrites a designer's edits), then each scene's export (meshes and level prefab), then
+# overwrites a designer's edits), the props that open (model and controller), then each
+# scene's export (meshes and level prefab), then
 # the icons and studio pictures of every target, rendered by tamarisk-tables.
 #   tools/levels/make_levels.sh [--scenes] [BUILD_DIR]
 set -euo pipefail
@@ -13,6 +14,7 @@ content="$repo/content/Resources"
 if (( scenes )); then
   blender -b --factory-startup --python "$here/make_scenes.py" 2>&1 | grep -E "^wrote|Error" || true
 fi
+blender -b --factory-startup --python "$here/export_props.py" -- "$content" 2>&1 | grep -E "^wrote|Error|Traceback" || true
 for blend in "$here"/scenes/GameLevel*.blend; do
   blender -b "$blend" --python "$here/export_level.py" -- "$content" 2>&1 | grep -E "^export_level|Error|Traceback" || true
 done

@@ -30,4 +30,5 @@ def main():
                 level_kit.build(name, plan, stage)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -164,12 +164,13 @@ TEST_F(Modes, DualScreenCountsTheRightScreenAndMarksTheFindWhereItWasTapped) {
     TamStageGameScreen* right = Level()->Screen(1);
     ASSERT_NE(right, nullptr);
     EXPECT_EQ(Window()->CountingScreen(), right);
-    EXPECT_EQ(Window()->FindObjectCount(), 2);
-    // Both screens list everything under their common parent.
-    EXPECT_EQ(left->ToFindObjects().size(), 2u);
+    EXPECT_EQ(Window()->FindObjectCount(), 3);
+    // Both screens list everything under their common parent, the left picture's difference too.
+    EXPECT_EQ(left->ToFindObjects().size(), 3u);
     EXPECT_EQ(left->CameraController->TouchRange, eTouchRange::Right);
     StartPlaying();
-    TamStageObject* apple = right->ToFindObjects()[0].Get();
+    TamStageObject* apple = right->ToFindObjects()[1].Get();
+    ASSERT_EQ(apple->GetNode()->Name(), "Apple");
     const Vector3 p = right->ViewCamera()->WorldToScreenPoint(apple->GetNode()->Position());
     EXPECT_GT(p.x, kScreen.x * 0.5f) << "the right screen draws on the right half";
     Tap({p.x, p.y});

@@ -48,4 +48,20 @@ TEST(LevelCheckTest, NamesEachFaultWithItsLevelAndNodeAndGoesOnPastALevelThatDoe
     EXPECT_FALSE(has("GameLevel01-01: KSceneManager/TamScene_MainGame/GameLevel01-01/Screen/Apple: no tap")) << out;
 }
 
+// A spot-the-difference level with a difference in each picture: each is judged through
+// the camera of the picture it stands in, and the bot taps it there.
+TEST(LevelCheckTest, ADifferenceInEitherPictureIsSeenAndTappedThroughItsOwnScreen) {
+    TestSupport::GameContentRoot content;
+    int status = 0;
+    const std::string out = TestSupport::RunShell(Quote(TAMARISK_GAME_PROGRAM) + " check-levels " + Quote(content.Path()) + " 1-6 2>&1", status);
+    EXPECT_NE(out.find("shown from the start: Corn=100% Apple=100% Banana=100%"), std::string::npos) << out;
+    EXPECT_EQ(out.find("one view only"), std::string::npos) << out;
+    EXPECT_EQ(out.find("shows from its best pose"), std::string::npos) << out;
+    const std::string played = TestSupport::RunShell(Quote(TAMARISK_GAME_PROGRAM) + " " + Quote(content.Path()) +
+                                                         " --level 1-6 --autoplay --headless --size 640x400 2>&1",
+                                                     status);
+    EXPECT_EQ(status, 0) << played;
+    EXPECT_NE(played.find("Autoplay: cleared 1-6 with 3 finds"), std::string::npos) << played;
+}
+
 }  // namespace
