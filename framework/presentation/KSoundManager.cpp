@@ -83,8 +83,25 @@ void KSoundManager::Awake() {
 
 void KSoundManager::_volume(float value) {
     _volume_ = value;
-    for (AudioSource* player : {_bgmAudio.Get(), _envAudio.Get(), _envAudio2.Get(), _envAudio3.Get(), _effectAudio.Get()})
-        if (player) player->Volume = value;
+    if (AudioSource* bgm = _bgmAudio.Get()) bgm->Volume = value * _musicVolume_;
+    for (AudioSource* player : {_envAudio.Get(), _envAudio2.Get(), _envAudio3.Get(), _effectAudio.Get()})
+        if (player) player->Volume = value * _effectVolume_;
+}
+
+void KSoundManager::SetMusicVolume(float value) {
+    _musicVolume_ = std::clamp(value, 0.0f, 1.0f);
+    // A cross-fade under way aims at the new level; otherwise the music takes it at once.
+    if (_fadeInOutBGM) {
+        _fadeInOutVolume = _volume_ * _musicVolume_;
+    } else if (AudioSource* bgm = _bgmAudio.Get()) {
+        bgm->Volume = _volume_ * _musicVolume_;
+    }
+}
+
+void KSoundManager::SetEffectVolume(float value) {
+    _effectVolume_ = std::clamp(value, 0.0f, 1.0f);
+    for (AudioSource* player : {_envAudio.Get(), _envAudio2.Get(), _envAudio3.Get(), _effectAudio.Get()})
+        if (player) player->Volume = _volume_ * _effectVolume_;
 }
 
 bool KSoundManager::LoadBGM(const std::string& name) {
@@ -115,11 +132,13 @@ void KSoundManager::PlayBGM(const std::string& name, bool loop, bool fadeInOut) 
     bgm->Stop();
     bgm->Clip = _bgms[name];
     bgm->Loop = loop;
-    bgm->Volume = 0.1f;
-    if (!fadeInOut) bgm->Volume = _volume_;
+    // A fade starts the new music at a tenth, or at its level when that is lower (music
+    // turned down to nothing stays silent).
+    bgm->Volume = std::min(0.1f, _volume_ * _musicVolume_);
+    if (!fadeInOut) bgm->Volume = _volume_ * _musicVolume_;
     bgm->Play();
     _fadeInOutBGM = fadeInOut;
-    _fadeInOutVolume = _volume_;
+    _fadeInOutVolume = _volume_ * _musicVolume_;
 }
 
 void KSoundManager::SetBGMPitch(float pitch) {
@@ -137,7 +156,7 @@ void KSoundManager::Update() {
     if (_fadeInOutBGM) {
         AudioSource* bgm = _bgmAudio.Get();
         AudioSource* old = _bgmAudio2.Get();
-        if (bgm) bgm->Volume = std::min(bgm->Volume + 0.5f * dt, 1.0f);
+        if (bgm) bgm->Volume = std::min(bgm->Volume + 0.5f * dt, _fadeInOutVolume);
         if (old) old->Volume = std::max(old->Volume - 0.5f * dt, 0.0f);
         if (!bgm || bgm->Volume >= _fadeInOutVolume) {
             _fadeInOutBGM = false;
@@ -164,7 +183,7 @@ KSoundManager::ClipPtr KSoundManager::PlayEnv(AudioSource* player, const std::st
     player->Stop();
     player->Clip = it->second;
     player->Loop = loop;
-    player->Volume = _volume_ * volumeScale;
+    player->Volume = _volume_ * _effectVolume_ * volumeScale;
     player->Play();
     return it->second;
 }
@@ -220,7 +239,7 @@ KSoundManager::ClipPtr KSoundManager::PlayEffectClip(ClipPtr clip, float volumeS
     AudioSource* player = _effectAudio.Get();
     if (!clip || !player) return clip;
     player->Loop = iLoopNum < 0;
-    player->Volume = volumeScale * _volume_;
+    player->Volume = volumeScale * _volume_ * _effectVolume_;
     player->PlayOneShot(clip, 1.0f);
     return clip;
 }

@@ -39,6 +39,13 @@ public:
     // The master volume of the music, environment and effect players (not of the music
     // that fades out).
     void _volume(float value);
+    // Levels under the master volume, each 0..1 (clamped), 1 by default: the music players'
+    // (the pupil's music slider) and the environment and effect players' (the effects
+    // slider). A player sounds at master x its level x the call's own scale.
+    float MusicVolume() const { return _musicVolume_; }
+    void SetMusicVolume(float value);
+    float EffectVolume() const { return _effectVolume_; }
+    void SetEffectVolume(float value);
 
     void PlayBGM(const std::string& name, bool loop = true, bool fadeInOut = false);
     void SetBGMPitch(float pitch);
@@ -101,6 +108,8 @@ private:
     float _envSoundPlayTime = 0.0f;
     std::optional<std::string> _envSoundName;
     float _volume_ = 1.0f;
+    float _musicVolume_ = 1.0f;
+    float _effectVolume_ = 1.0f;
     std::string _prevBgmName;
 
     TAMARISK_REFLECT_FRIEND(KSoundManager);

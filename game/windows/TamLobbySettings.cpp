@@ -77,12 +77,9 @@ bool TamLobbySettings::Save(const std::string& path) const {
 }
 
 void TamLobbySettings::Apply() const {
-    // The manager has one volume for all its players: effects take it, and the music
-    // players are set after it.
     if (KSoundManager* sound = KSoundManager::Instance()) {
-        sound->_volume(effectVolume);
-        for (Engine::AudioSource* music : {sound->BgmAudio(), sound->BgmAudio2()})
-            if (music) music->Volume = musicVolume;
+        sound->SetMusicVolume(musicVolume);
+        sound->SetEffectVolume(effectVolume);
     }
     KHudAppearMotion::SetReducedMotion(reducedMotion);
     // The in-level window through the scene that holds it: it may not have woken yet.

@@ -172,6 +172,38 @@ TEST_F(KSoundManagerTest, MasterVolumeReachesThePlayersAndTheNextFade) {
     EXPECT_NEAR(sound->BgmAudio()->Volume, 0.5f, 0.006f);
 }
 
+// The pupil's two sliders: music and effects at their own levels under the master volume,
+// kept by every later start and fade; music turned down to nothing stays silent in a fade.
+TEST_F(KSoundManagerTest, MusicAndEffectLevelsScaleTheirOwnPlayersOnly) {
+    sound->PlayBGM("Stage01");
+    sound->_volume(0.5f);
+    sound->SetMusicVolume(0.4f);
+    sound->SetEffectVolume(0.8f);
+    EXPECT_FLOAT_EQ(sound->BgmAudio()->Volume, 0.2f);
+    for (Engine::AudioSource* p : {sound->EnvAudio(1), sound->EnvAudio(2), sound->EnvAudio(3), sound->EffectAudio()})
+        EXPECT_FLOAT_EQ(p->Volume, 0.4f);
+    ASSERT_TRUE(sound->PlayEffectSync("FindItem", 0.5f, 0));
+    EXPECT_FLOAT_EQ(sound->EffectAudio()->Volume, 0.2f) << "master x effects x the call's scale";
+    sound->PlayBGM("Lobby");
+    EXPECT_FLOAT_EQ(sound->BgmAudio()->Volume, 0.2f);
+    // A fade aims at the music's level and stops there.
+    sound->PlayBGM("Stage02", true, true);
+    EXPECT_FLOAT_EQ(sound->BgmAudio()->Volume, 0.1f);
+    mix.engine.RunFrames(40);
+    EXPECT_FALSE(sound->IsFadingBGM());
+    EXPECT_FLOAT_EQ(sound->BgmAudio()->Volume, 0.2f);
+    // Out of range is clamped; nothing is music-muted by the effects slider.
+    sound->SetMusicVolume(-1.0f);
+    sound->SetEffectVolume(7.0f);
+    EXPECT_FLOAT_EQ(sound->MusicVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(sound->EffectVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(sound->BgmAudio()->Volume, 0.0f);
+    sound->PlayBGM("Lobby", true, true);
+    mix.engine.RunFrames(30);
+    EXPECT_FLOAT_EQ(sound->BgmAudio()->Volume, 0.0f);
+    EXPECT_LT(mix.Level(kLobbyHz, Now() - 0.2, Now()), 0.005);
+}
+
 TEST_F(KSoundManagerTest, ThirdEnvironmentChannelRepeatsUntilStopped) {
     EXPECT_TRUE(sound->PlayEnvBGM3("Birds", 5.0f, 0.5f));
     Engine::AudioSource* birds = sound->EnvAudio(3);

@@ -4,6 +4,7 @@
 
 #include "tests/game/windows/LobbyHarness.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "framework/presentation/KSoundManager.h"
@@ -36,7 +37,13 @@ TEST(LobbySettingsTest, TheControlsApplyAtOnceAndAreKeptForTheNextRun) {
         auto* game = dynamic_cast<TamWindow_MainGame*>(TamRoot::Instance()->Manager.Scene_MainGame->Setting.Window_MainGame.Get());
         ASSERT_NE(game, nullptr);
         EXPECT_TRUE(game->LeftHanded());
-        EXPECT_EQ(Kvo::KSoundManager::Instance()->_volume(), 1.0f);  // effects untouched
+        // The music's own level: the effects and the master stay, and the next music keeps it.
+        Kvo::KSoundManager* sound = Kvo::KSoundManager::Instance();
+        EXPECT_FLOAT_EQ(sound->MusicVolume(), lobby->Settings().musicVolume);
+        EXPECT_EQ(sound->EffectVolume(), 1.0f);
+        EXPECT_EQ(sound->_volume(), 1.0f);
+        sound->PlayBGM("Stage03");
+        EXPECT_FLOAT_EQ(sound->BgmAudio()->Volume, lobby->Settings().musicVolume);
         g.Press("OnClickSettings_Close");
         EXPECT_FALSE(lobby->SettingsPopup.Root->ActiveInHierarchy());
 
