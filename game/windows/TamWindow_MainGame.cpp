@@ -30,6 +30,7 @@
 #include "game/stage/TamStageObject.h"
 #include "game/stage/eColorType.h"
 #include "game/windows/TamWindow_Lobby.h"
+#include "game/windows/TamWindow_StageTutorial.h"
 #include "server/NetworkManager.h"
 #include "server/StarDataManager.h"
 
@@ -627,6 +628,17 @@ void TamWindow_MainGame::OnClickPause_Retry() {
     });
 }
 
+void TamWindow_MainGame::OnClickPause_Help() {
+    TamGameSound::PlayEffect_ButtonClick();
+    TamWindow_StageTutorial* tutorials = TamWindow_StageTutorial::Instance();
+    if (!tutorials) {
+        KLogger::WriteError("[TamWindow_MainGame] no tutorial holder in the scene; the pause popup stays");
+        return;
+    }
+    SetShown(Popup_Pause.Root.Get(), false);
+    tutorials->SetStageTutorial();
+}
+
 void TamWindow_MainGame::OnClickPause_SelectStage() {
     const Engine::Ref<TamWindow_MainGame> self(this);
     Fade([self] {
@@ -776,6 +788,7 @@ TAMARISK_REFLECT_CLASS(TamWindow_MainGame, "Kvo.Tamarisk.TamWindow_MainGame") {
         .Method("OnClickPause_Close", &T::OnClickPause_Close)
         .Method("OnClickPause_Retry", &T::OnClickPause_Retry)
         .Method("OnClickPause_SelectStage", &T::OnClickPause_SelectStage)
+        .Method("OnClickPause_Help", &T::OnClickPause_Help)
         .Method("OnClickDescriptionItem_Close", &T::OnClickDescriptionItem_Close)
         .Method("OnClick_ChangeImage", &T::OnClick_ChangeImage, {"IconPanel"})
         .Method("HintButtonClick", &T::HintButtonClick)

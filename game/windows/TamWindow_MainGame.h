@@ -139,6 +139,9 @@ public:
     void OnClickPause_Close();
     void OnClickPause_Retry();
     void OnClickPause_SelectStage();
+    // "게임 방법": the pause popup gives way to the tutorial of the level's mode; the level
+    // stays held until the tutorial closes.
+    void OnClickPause_Help();
     void OnClickDescriptionItem_Close();
     void OnClick_ChangeImage(Engine::Ref<Engine::Node> IconPanel);
     void HintButtonClick();

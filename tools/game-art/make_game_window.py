@@ -362,10 +362,12 @@ def interactives():
 
 
 def pause_popup():
-    body = panel((1100, 700), [
+    body = panel((1100, 900), [
         title("잠깐 쉬어요"),
         wide_button("ContinueButton", "계속하기", "Play", JUNGLE, box((0.5, 1), (0.5, 1), (0, -188), (560, PRIMARY)),
                     call("OnClickPause_Close"), PRIMARY),
+        wide_button("HelpButton", "게임 방법", "Tap", SELECTED, box((0.5, 1), (0.5, 1), (0, -188 - PRIMARY - 40), (560, TARGET)),
+                    call("OnClickPause_Help"), TARGET),
         wide_button("RetryButton", "다시 하기", "Reset", SELECTED, box((0.5, 0), (1, 0), (-24, 56), (440, TARGET)),
                     call("OnClickPause_Retry"), TARGET),
         wide_button("SelectStageButton", "단계 고르기", "Stages", SELECTED, box((0.5, 0), (0, 0), (24, 56), (460, TARGET)),

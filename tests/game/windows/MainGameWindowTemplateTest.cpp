@@ -257,7 +257,7 @@ TEST_F(MainGameWindowTemplate, EveryControlCallsItsHandler) {
         }
     const std::map<std::string, std::vector<int>> expected = {
         {"OnClickPause_Open", {-1}}, {"OnClickPause_Close", {-1}}, {"OnClickPause_Retry", {-1}},
-        {"OnClickPause_SelectStage", {-1}}, {"OnClickRetry_Retry", {-1}}, {"OnClickRetry_Return", {-1}},
+        {"OnClickPause_SelectStage", {-1}}, {"OnClickPause_Help", {-1}}, {"OnClickRetry_Retry", {-1}}, {"OnClickRetry_Return", {-1}},
         {"OnClickRetry_Close", {-1}}, {"OnClickResult_NextLevel", {-1}}, {"OnClickResult_Return", {-1}},
         {"OnClickResult_Close", {-1}}, {"OnClickDescriptionItem_Close", {-1}}, {"OnClick_ChangeImage", {-1, -1, -1, -1}},
         {"HintButtonClick", {-1}}, {"OnClick_CameraReset", {-1}}, {"OnClick_OpenInteractiveCountBtn", {-1}},

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "game/stage/TamStageGameMode.h"
 #include "game/windows/TamStageTutorial.h"
+#include "game/windows/TamWindow_MainGame.h"
 #include "game/windows/TamWindow_StageTutorial.h"
 
 namespace {
@@ -118,7 +119,7 @@ TEST(TutorialTest, EveryTutorialHasTwoToFourPagesOfAPictureAndWords) {
     }
 }
 
-TEST(TutorialTest, AStageTutorialHoldsTheLevelStillUntilItIsClosed) {
+TEST(TutorialTest, AStageTutorialFromThePausePopupHoldsTheLevelStillUntilItIsClosed) {
     LobbyHarness g;
     g.OpenGame(1, 1);
     g.StartPlaying();
@@ -126,7 +127,11 @@ TEST(TutorialTest, AStageTutorialHoldsTheLevelStillUntilItIsClosed) {
     TamWindow_StageTutorial* holder = TamWindow_StageTutorial::Instance();
     ASSERT_NE(holder, nullptr);
     const eGameMode mode = g.Level()->StageGameMode()->GameMode();
-    holder->SetStageTutorial();
+    // The pupil's way in: the pause popup's 게임 방법 gives way to the tutorial.
+    g.Press("OnClickPause_Open");
+    g.Press("OnClickPause_Help");
+    g.Step();
+    EXPECT_FALSE(TamWindow_MainGame::Instance()->Popup_Pause.Root->ActiveInHierarchy());
     EXPECT_EQ(TamNetDataCenter::GameState, eGameState::Pause);
     Engine::Node* made = holder->Setting.CurrentTutorial.Get();
     ASSERT_NE(made, nullptr);
