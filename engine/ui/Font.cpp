@@ -8,9 +8,10 @@
 #include FT_OUTLINE_H
 #include <hb.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <mutex>
-#include <unordered_map>
 
 namespace Engine::UI {
 
@@ -50,11 +51,26 @@ struct Font::Impl {
     hb_blob_t* blob = nullptr;
     hb_face_t* hbFace = nullptr;
     hb_font_t* hbFont = nullptr;
+    hb_buffer_t* buffer = nullptr;  // reused by every Shape
     float unitsPerEm = 1000;
     int currentPixelSize = 0;
-    std::unordered_map<char32_t, std::uint32_t> glyphs;
+    // Each character's glyph once looked up, in pages of 256 characters made on first use
+    // (a layout asks for every character once or twice: a hash lookup each was a tenth of it).
+    static constexpr std::uint32_t kUnknown = 0xFFFFFFFFu;
+    std::vector<std::unique_ptr<std::array<std::uint32_t, 256>>> glyphPages;
+    std::uint32_t* GlyphSlot(char32_t c) {
+        const std::size_t page = static_cast<std::size_t>(c) >> 8;
+        if (page >= 0x1100) return nullptr;  // past the last code point
+        if (glyphPages.size() <= page) glyphPages.resize(page + 1);
+        if (!glyphPages[page]) {
+            glyphPages[page] = std::make_unique<std::array<std::uint32_t, 256>>();
+            glyphPages[page]->fill(kUnknown);
+        }
+        return &(*glyphPages[page])[c & 0xFF];
+    }
 
     ~Impl() {
+        if (buffer) hb_buffer_destroy(buffer);
         if (hbFont) hb_font_destroy(hbFont);
         if (hbFace) hb_face_destroy(hbFace);
         if (blob) hb_blob_destroy(blob);
@@ -96,32 +112,40 @@ Font* Font::Load(const std::string& path) {
 }
 
 std::uint32_t Font::GlyphFor(char32_t c) {
-    if (auto it = _impl->glyphs.find(c); it != _impl->glyphs.end()) return it->second;
+    std::uint32_t* slot = _impl->GlyphSlot(c);
+    if (!slot) return 0;
+    if (*slot != Impl::kUnknown) return *slot;
     std::uint32_t glyph = FT_Get_Char_Index(_impl->face, c);
     const bool blank = c == ' ' || c == 0x3000 || c == 0xA0 || c == '\t';
     // Some faces map characters they do not draw to empty glyphs: only an outline counts.
     if (glyph && !blank && FT_Load_Glyph(_impl->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
         _impl->face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && _impl->face->glyph->outline.n_contours == 0)
         glyph = 0;
-    _impl->glyphs.emplace(c, glyph);
+    *slot = glyph;
     return glyph;
 }
 
-std::vector<ShapedGlyph> Font::Shape(std::u32string_view text, float size) {
-    hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()), 0,
-                        static_cast<int>(text.size()));
+void Font::Shape(std::u32string_view text, std::size_t offset, std::size_t length, float size, std::vector<ShapedGlyph>& out) {
+    out.clear();
+    if (offset >= text.size() || length == 0) return;
+    length = std::min(length, text.size() - offset);
+    if (!_impl->buffer) _impl->buffer = hb_buffer_create();
+    hb_buffer_t* buffer = _impl->buffer;
+    hb_buffer_clear_contents(buffer);
+    // The run alone, without the text around it as context: what is shaped together is one
+    // font's run, and the context only costs time (a tenth of a layout of short runs).
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data() + offset), static_cast<int>(length), 0,
+                        static_cast<int>(length));
     hb_buffer_guess_segment_properties(buffer);
     hb_shape(_impl->hbFont, buffer, nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
     const float k = size / _impl->unitsPerEm;
-    std::vector<ShapedGlyph> out(count);
+    out.resize(count);
     for (unsigned i = 0; i < count; ++i)
-        out[i] = {info[i].codepoint, info[i].cluster, pos[i].x_advance * k, {pos[i].x_offset * k, pos[i].y_offset * k}};
-    hb_buffer_destroy(buffer);
-    return out;
+        out[i] = {info[i].codepoint, info[i].cluster, pos[i].x_advance * k,
+                  {pos[i].x_offset * k, pos[i].y_offset * k}};
 }
 
 GlyphBitmap Font::Rasterize(std::uint32_t glyph, int pixelSize, bool emboldened) {

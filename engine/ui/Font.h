@@ -58,7 +58,10 @@ public:
     float Descender() const { return _descender; }
     float LineHeight() const { return _lineHeight; }
 
-    std::vector<ShapedGlyph> Shape(std::u32string_view text, float size);
+    // Shapes text[offset, offset + length) at `size` into `out` (cleared first; clusters count
+    // from `offset`). One buffer is kept and reused, so shaping many short runs allocates
+    // nothing once it has grown.
+    void Shape(std::u32string_view text, std::size_t offset, std::size_t length, float size, std::vector<ShapedGlyph>& out);
     // The glyph's coverage at a pixel size; synthetic bold thickens the outline.
     GlyphBitmap Rasterize(std::uint32_t glyph, int pixelSize, bool emboldened);
 

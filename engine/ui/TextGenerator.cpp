@@ -63,8 +63,16 @@ std::pair<Font*, bool> Choose(const Fonts& fonts, const StyledChar& ch) {
     return {nullptr, false};
 }
 
-std::vector<Shaped> ShapeAll(const std::vector<StyledChar>& chars, float scale) {
-    const Fonts fonts;
+std::vector<Shaped> ShapeAll(const Fonts& fonts, const std::vector<StyledChar>& chars, float scale) {
+    // Each character's font once; runs of one font and size are shaped together, the whole
+    // text given as their context.
+    std::vector<std::pair<Font*, bool>> choice(chars.size());
+    std::u32string text(chars.size(), U' ');
+    for (std::size_t k = 0; k < chars.size(); ++k) {
+        text[k] = chars[k].c;
+        if (chars[k].c != '\n') choice[k] = Choose(fonts, chars[k]);
+    }
+    thread_local std::vector<ShapedGlyph> glyphs;
     std::vector<Shaped> out(chars.size());
     std::size_t i = 0;
     while (i < chars.size()) {
@@ -72,17 +80,17 @@ std::vector<Shaped> ShapeAll(const std::vector<StyledChar>& chars, float scale) 
             ++i;
             continue;
         }
-        auto [font, synthetic] = Choose(fonts, chars[i]);
+        auto [font, synthetic] = choice[i];
         const float size = chars[i].size * scale;
         std::size_t j = i + 1;
-        while (j < chars.size() && chars[j].c != '\n' && chars[j].size == chars[i].size && Choose(fonts, chars[j]) == std::make_pair(font, synthetic)) ++j;
+        while (j < chars.size() && chars[j].c != '\n' && chars[j].size == chars[i].size && choice[j] == choice[i]) ++j;
         if (!font) {
             for (std::size_t k = i; k < j; ++k) out[k] = {nullptr, 0, size * 0.6f, {0, 0}, false};
         } else {
-            std::u32string run;
-            for (std::size_t k = i; k < j; ++k) run.push_back(chars[k].c);
             for (std::size_t k = i; k < j; ++k) out[k] = {font, 0, 0, {0, 0}, synthetic};
-            for (const ShapedGlyph& g : font->Shape(run, size)) {
+            // Each run alone, as a run of one font is shaped by itself anyway.
+            font->Shape(text, i, j - i, size, glyphs);
+            for (const ShapedGlyph& g : glyphs) {
                 Shaped& s = out[i + std::min<std::size_t>(g.cluster, j - i - 1)];
                 if (s.glyph == 0) {
                     s.glyph = g.glyph;
@@ -103,7 +111,8 @@ TextLayoutResult LayoutAt(const std::vector<StyledChar>& chars, const TextSettin
     TextLayoutResult r;
     r.chars = chars;
     r.fontSize = s.fontSize * scale;
-    const std::vector<Shaped> shaped = ShapeAll(chars, scale);
+    const std::vector<Shaped> shaped = ShapeAll(fonts, chars, scale);
+    r.glyphs.reserve(chars.size());
     const bool wrap = s.horizontalOverflow == eHorizontalOverflow::Wrap && rect.width > 0;
     const std::size_t n = chars.size();
 
