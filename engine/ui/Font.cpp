@@ -12,6 +12,7 @@
 #include <array>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 namespace Engine::UI {
 
@@ -57,6 +58,14 @@ struct Font::Impl {
     // Each character's glyph once looked up, in pages of 256 characters made on first use
     // (a layout asks for every character once or twice: a hash lookup each was a tenth of it).
     static constexpr std::uint32_t kUnknown = 0xFFFFFFFFu;
+    struct SingleShape {
+        std::uint32_t glyph = 0;
+        float advance = 0;
+        Vector2 offset{0, 0};
+        bool known = false;
+    };
+    // Characters shaped alone, in pages of 256 made on first use.
+    std::unordered_map<std::size_t, std::unique_ptr<std::array<SingleShape, 256>>> singlePages;
     std::vector<std::unique_ptr<std::array<std::uint32_t, 256>>> glyphPages;
     std::uint32_t* GlyphSlot(char32_t c) {
         const std::size_t page = static_cast<std::size_t>(c) >> 8;
@@ -129,6 +138,20 @@ void Font::Shape(std::u32string_view text, std::size_t offset, std::size_t lengt
     out.clear();
     if (offset >= text.size() || length == 0) return;
     length = std::min(length, text.size() - offset);
+    // A character shaped alone always gives the same glyph (a run of one is common where the
+    // fallback font takes turns with the main one): kept per character, in font units.
+    const char32_t single = length == 1 ? text[offset] : 0;
+    Impl::SingleShape* cached = nullptr;
+    if (length == 1 && single < 0x110000) {
+        auto& page = _impl->singlePages[static_cast<std::size_t>(single) >> 8];
+        if (!page) page = std::make_unique<std::array<Impl::SingleShape, 256>>();
+        cached = &(*page)[single & 0xFF];
+        if (cached->known) {
+            const float k = size / _impl->unitsPerEm;
+            out.push_back({cached->glyph, 0, cached->advance * k, {cached->offset.x * k, cached->offset.y * k}});
+            return;
+        }
+    }
     if (!_impl->buffer) _impl->buffer = hb_buffer_create();
     hb_buffer_t* buffer = _impl->buffer;
     hb_buffer_clear_contents(buffer);
@@ -146,6 +169,9 @@ void Font::Shape(std::u32string_view text, std::size_t offset, std::size_t lengt
     for (unsigned i = 0; i < count; ++i)
         out[i] = {info[i].codepoint, info[i].cluster, pos[i].x_advance * k,
                   {pos[i].x_offset * k, pos[i].y_offset * k}};
+    if (cached && count == 1)
+        *cached = {info[0].codepoint, static_cast<float>(pos[0].x_advance),
+                   {static_cast<float>(pos[0].x_offset), static_cast<float>(pos[0].y_offset)}, true};
 }
 
 GlyphBitmap Font::Rasterize(std::uint32_t glyph, int pixelSize, bool emboldened) {
