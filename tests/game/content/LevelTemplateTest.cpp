@@ -1,7 +1,8 @@
 // The shipped level templates (content/Resources/02. Levels): each loads as the game loads
 // it, and each target is one a child can find and read about: an item row, an icon and a
 // studio picture in the level's folder, a collider on "FindObject" big enough to tap from
-// the start view, a hint outline. Clutter never takes a tap meant for a target.
+// the start view, a hint outline. Clutter never takes a tap meant for a target. A two-picture
+// level is checked picture by picture, a pair level by its pairs.
 #include "engine/Engine.h"
 #include "engine/resources/Asset.h"
 #include "engine/resources/Prefab.h"
@@ -104,6 +105,28 @@ TEST_F(LevelTemplates, EachLoadsAsTheGameLoadsIt) {
     }
 }
 
+// The level's screens: the root's first child, or in a two-picture level the children of
+// that first child that are screens.
+std::vector<const json*> Screens(const json& root) {
+    std::vector<const json*> screens;
+    if (!root.contains("children") || root["children"].empty()) return screens;
+    const json& first = root["children"][0];
+    if (Component(first, "Kvo.Tamarisk.TamStageGameScreen")) return {&first};
+    for (const auto& child : first.value("children", json::array()))
+        if (Component(child, "Kvo.Tamarisk.TamStageGameScreen")) screens.push_back(&child);
+    return screens;
+}
+
+// The camera the screen's controller reference names, below the screen.
+const json* ScreenCamera(const json& screen) {
+    const std::string camId = (*Component(screen, "Kvo.Tamarisk.TamStageGameScreen"))["fields"]["CameraController"]["$ref"];
+    const json* camera = nullptr;
+    Walk(screen, [&](const json& node) {
+        if (node.value("id", "") == camId) camera = &node;
+    });
+    return camera;
+}
+
 TEST_F(LevelTemplates, RootScreenAndCameraAreWhatTheGameExpects) {
     for (const Level& level : _levels) {
         SCOPED_TRACE(level.file.filename().string());
@@ -120,78 +143,81 @@ TEST_F(LevelTemplates, RootScreenAndCameraAreWhatTheGameExpects) {
             EXPECT_FALSE((*silhouette)["fields"]["NormalModeSetting"]["Materials"].empty());
         }
 
-        ASSERT_TRUE(root.contains("children"));
-        const json& screen = root["children"][0];
-        const json* screenComponent = Component(screen, "Kvo.Tamarisk.TamStageGameScreen");
-        ASSERT_NE(screenComponent, nullptr);
-        const std::string camId = (*screenComponent)["fields"]["CameraController"]["$ref"];
-        const json* camera = nullptr;
-        Walk(screen, [&](const json& node) {
-            if (node.value("id", "") == camId) camera = &node;
-        });
-        ASSERT_NE(camera, nullptr) << "the screen's camera '" << camId << "' is not below it";
-        const json* controller = Component(*camera, "Kvo.Tamarisk.TamCameraController");
-        ASSERT_NE(controller, nullptr);
-        const json& setting = (*controller)["fields"]["Setting"];
-        // The pitch stays above the horizon's underside: a child never looks under the floor.
-        EXPECT_GE(setting["MinXRotate"].get<float>(), 0.0f);
-        EXPECT_LE(setting["MaxXRotate"].get<float>(), 89.0f);
-        EXPECT_LT(setting["MinZoomLimit"].get<float>(), setting["Distance"].get<float>());
-        EXPECT_GE(setting["MaxZoomLimit"].get<float>(), setting["Distance"].get<float>());
+        const bool dual = Component(root, "Kvo.Tamarisk.TamStageGameMode_DualScreen") != nullptr;
+        const std::vector<const json*> screens = Screens(root);
+        ASSERT_EQ(screens.size(), dual ? 2u : 1u) << "one screen, two in a two-picture level";
+        for (const json* screen : screens) {
+            const json* camera = ScreenCamera(*screen);
+            ASSERT_NE(camera, nullptr) << "the screen's camera is not below it";
+            const json* controller = Component(*camera, "Kvo.Tamarisk.TamCameraController");
+            ASSERT_NE(controller, nullptr);
+            const json& setting = (*controller)["fields"]["Setting"];
+            // The pitch stays above the horizon's underside: a child never looks under the floor.
+            EXPECT_GE(setting["MinXRotate"].get<float>(), 0.0f);
+            EXPECT_LE(setting["MaxXRotate"].get<float>(), 89.0f);
+            EXPECT_LT(setting["MinZoomLimit"].get<float>(), setting["Distance"].get<float>());
+            EXPECT_GE(setting["MaxZoomLimit"].get<float>(), setting["Distance"].get<float>());
+        }
     }
 }
 
 TEST_F(LevelTemplates, EveryTargetHasItsRowPicturesAndAGenerousTapArea) {
     for (const Level& level : _levels) {
         SCOPED_TRACE(level.file.filename().string());
-        const json& screen = level.doc["root"]["children"][0];
-        const json* camera = nullptr;
-        Walk(screen, [&](const json& node) {
-            if (Component(node, "Engine.Camera")) camera = &node;
-        });
-        ASSERT_NE(camera, nullptr);
-        const float fov = (*Component(*camera, "Engine.Camera"))["fields"].value("FieldOfView", 60.0f);
-        // Pixels per world unit at distance 1 on the 1920x1080 reference screen.
-        const float pixelsAtOne = 1080.0f / (2.0f * std::tan(fov * 0.5f * 3.14159265f / 180.0f));
-
+        const json& root = level.doc["root"];
+        const bool match = Component(root, "Kvo.Tamarisk.TamStageGameMode_Match") != nullptr;
         char folder[64];
         std::snprintf(folder, sizeof folder, "%02d. Stage%02d/%02d. GameLevel%02d-%02d", level.stage, level.stage, level.level,
                       level.stage, level.level);
         const fs::path icons = ContentFolder() / "01. Gui" / "02. Icons" / folder;
 
-        int targets = 0, clutter = 0;
+        int targets = 0;
         std::map<std::string, int> copies;
-        Walk(screen, [&](const json& node) {
-            const json* object = Component(node, "Kvo.Tamarisk.TamStageObject");
-            const std::string name = node.value("name", "Node");
-            if (!object) {
-                if (Component(node, "Engine.MeshFilter") && !Component(node, "Engine.Light")) ++clutter;
-                EXPECT_NE(node.value("layer", ""), "FindObject") << name << ": only targets are on FindObject";
-                return;
-            }
-            ++targets;
-            ++copies[name];
-            EXPECT_EQ(node.value("layer", ""), "FindObject") << name;
-            const json& setting = (*object)["fields"]["Setting"];
-            const auto item = TamDataInfoManager::FindItem(setting["ItemKey"].get<int>());
-            ASSERT_NE(item, nullptr) << name << ": no item row " << setting["ItemKey"];
-            EXPECT_EQ(item->NameEn, name) << "the node is named after its item";
-            EXPECT_TRUE(fs::exists(icons / (item->NameEn + ".png"))) << icons / (item->NameEn + ".png");
-            EXPECT_TRUE(fs::exists(icons / (item->RealImage + ".png"))) << icons / (item->RealImage + ".png");
-            EXPECT_TRUE(Component(node, "Engine.MeshRenderer") && Component(node, "Engine.MeshFilter")) << name;
-            const json* outline = Component(node, "Engine.Outline");
-            ASSERT_NE(outline, nullptr) << name << ": the hint needs an outline";
-            EXPECT_FALSE(outline->value("enabled", true)) << name << ": the outline waits for the hint";
-            const json* box = Component(node, "Engine.BoxCollider");
-            ASSERT_NE(box, nullptr) << name;
-            const float side = Smallest((*box)["fields"]["Size"]) * Smallest(node.value("scale", json::array({1, 1, 1})));
-            const float distance = Distance(node["position"], (*camera)["position"]);
-            EXPECT_GE(side * pixelsAtOne / distance, 160.0f) << name << ": the tap area from the start view, in pixels";
-        });
-        EXPECT_GE(targets, 8) << "a level hides 8 to 12 targets";
-        EXPECT_LE(targets, 12);
-        EXPECT_GE(clutter, 30) << "among 30 to 60 other things";
-        EXPECT_LE(clutter, 60);
+        for (const json* screen : Screens(root)) {
+            const json* camera = ScreenCamera(*screen);
+            ASSERT_NE(camera, nullptr);
+            const float fov = (*Component(*camera, "Engine.Camera"))["fields"].value("FieldOfView", 60.0f);
+            // Pixels per world unit at distance 1 on the 1920x1080 reference screen.
+            const float pixelsAtOne = 1080.0f / (2.0f * std::tan(fov * 0.5f * 3.14159265f / 180.0f));
+            int clutter = 0;
+            Walk(*screen, [&](const json& node) {
+                const json* object = Component(node, "Kvo.Tamarisk.TamStageObject");
+                const std::string name = node.value("name", "Node");
+                if (!object) {
+                    if (Component(node, "Engine.MeshFilter") && !Component(node, "Engine.Light")) ++clutter;
+                    EXPECT_NE(node.value("layer", ""), "FindObject") << name << ": only targets are on FindObject";
+                    return;
+                }
+                ++targets;
+                ++copies[name];
+                EXPECT_EQ(node.value("layer", ""), "FindObject") << name;
+                const json& setting = (*object)["fields"]["Setting"];
+                const auto item = TamDataInfoManager::FindItem(setting["ItemKey"].get<int>());
+                ASSERT_NE(item, nullptr) << name << ": no item row " << setting["ItemKey"];
+                EXPECT_EQ(item->NameEn, name) << "the node is named after its item";
+                EXPECT_TRUE(fs::exists(icons / (item->NameEn + ".png"))) << icons / (item->NameEn + ".png");
+                EXPECT_TRUE(fs::exists(icons / (item->RealImage + ".png"))) << icons / (item->RealImage + ".png");
+                EXPECT_TRUE(Component(node, "Engine.MeshRenderer") && Component(node, "Engine.MeshFilter")) << name;
+                const json* outline = Component(node, "Engine.Outline");
+                ASSERT_NE(outline, nullptr) << name << ": the hint needs an outline";
+                EXPECT_FALSE(outline->value("enabled", true)) << name << ": the outline waits for the hint";
+                const json* box = Component(node, "Engine.BoxCollider");
+                ASSERT_NE(box, nullptr) << name;
+                const float side = Smallest((*box)["fields"]["Size"]) * Smallest(node.value("scale", json::array({1, 1, 1})));
+                const float distance = Distance(node["position"], (*camera)["position"]);
+                EXPECT_GE(side * pixelsAtOne / distance, 160.0f) << name << ": the tap area from the start view, in pixels";
+            });
+            // Each picture of a two-picture level is a whole place of its own.
+            EXPECT_GE(clutter, 30) << "among 30 to 60 other things";
+            EXPECT_LE(clutter, 60);
+        }
+        // A pair level is played by its pairs: each name twice, five to twelve pairs.
+        const int finds = match ? static_cast<int>(copies.size()) : targets;
+        if (match) {
+            for (const auto& [name, count] : copies) EXPECT_EQ(count, 2) << name << ": a pair is two";
+        }
+        EXPECT_GE(finds, match ? 5 : 8) << "a level hides 8 to 12 targets (5 to 12 pairs)";
+        EXPECT_LE(finds, 12);
     }
 }
 
