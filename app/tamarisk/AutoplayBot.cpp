@@ -145,7 +145,7 @@ void AutoplayBot::Finish() {
         std::snprintf(line, sizeof line, "Autoplay: cleared %d-%d with %d finds in %.2f s of game time, %.2f s left, %d stars",
                       TamNetDataCenter::Stage, TamNetDataCenter::GameLevel, _finds, _clearedAt, _leftAtClear, _stars);
     Engine::Log::Info(line);
-    EndRun();
+    if (!WaitForPupil) EndRun();
 }
 
 bool AutoplayBot::TapPoint(const Engine::Node* node, int layer, const TamStageGameScreen* screen, Vector2& point) const {
@@ -322,7 +322,7 @@ void AutoplayBot::Update() {
                 }
                 QueueTap(ScreenSize() * 0.5f);
                 Enter(eStep::DismissGuide);
-            } else if (Waited(PatienceSeconds * 2)) {
+            } else if (!WaitForPupil && Waited(PatienceSeconds * 2)) {
                 Fail("no level opened");
             }
             break;

@@ -43,6 +43,11 @@ public:
     // Frames a control's popup gets to lay out and scale in before the bot taps it.
     static constexpr int ControlSettleFrames = 20;
 
+    // Set before the first frame: wait as long as it takes for the pupil to open a level (a
+    // run that starts in the lobby), play that one, and leave the rest of the run to them
+    // (a window's run is not quit at the clear).
+    bool WaitForPupil = false;
+
     eOutcome Outcome() const { return _outcome; }
     // The outcome of the bot that ran last; it outlives the bot, which goes with its world.
     static eOutcome LastOutcome() { return s_lastOutcome; }

@@ -4,8 +4,8 @@
 // seconds of frames and says so. With --frames and --screenshot it renders headless for that many frames and
 // writes the last one to a PNG.
 //
-//   tamarisk [CONTENT_ROOT] [--scene NAME] [--level S-L] [--frames N] [--screenshot FILE.png]
-//            [--size WxH] [--headless] [tamarisk://launch?uuid=ID | --uuid=ID]
+//   tamarisk [CONTENT_ROOT] [--scene NAME] [--level S-L] [--autoplay] [--frames N] [--screenshot FILE.png]
+//            [--size WxH] [--headless] [--interface-map FILE] [tamarisk://launch?uuid=ID | --uuid=ID]
 //   tamarisk check-ui [CONTENT_ROOT] [PREFAB...] [--pictures DIR]
 //   tamarisk check-levels [CONTENT_ROOT] [S-L...] [--frames]
 //
@@ -15,12 +15,16 @@
 //
 // --level S-L opens the game straight into stage S, level L (the game's scene document).
 // --autoplay plays it through the input queue as a pupil would and exits 0 at the result
-// popup, 1 naming the target it could not find (app/tamarisk/AutoplayBot.h).
+// popup, 1 naming the target it could not find (app/tamarisk/AutoplayBot.h). In a window and
+// without --level, the bot plays the first level the pupil opens and leaves the rest to them.
+// --interface-map FILE keeps FILE describing the shown controls (app/tamarisk/InterfaceMap.h),
+// for scripts that tap from outside (scripts/play-in-window).
 //
 // A launch link (an argument with "://", --uuid=ID, or TAMARISK_LAUNCH_LINK) hands the game
 // the session the school's portal has opened.
 #include "app/ContentRoot.h"
 #include "app/tamarisk/AutoplayBot.h"
+#include "app/tamarisk/InterfaceMap.h"
 #include "app/tamarisk/InterfaceCheck.h"
 #include "app/tamarisk/LevelCheck.h"
 
@@ -62,6 +66,8 @@ struct Options {
     // Stage and level for --level; 0 when not asked for.
     int stage = 0, level = 0;
     bool autoplay = false;
+    // --interface-map FILE: the shown controls, for a script that taps from outside.
+    std::string interfaceMap;
     Engine::Vector2Int size{1280, 720};
     bool headless = false;
     // Arguments that may carry a launch link, for DeepLinkManager.
@@ -126,6 +132,10 @@ bool Parse(int argc, char** argv, Options& o) {
             o.scene = GameScene;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--interface-map") {
+            const char* v = value("--interface-map");
+            if (!v) return false;
+            o.interfaceMap = v;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a.rfind("--uuid=", 0) == 0 || a.find("://") != std::string::npos) {
@@ -191,9 +201,16 @@ int main(int argc, char** argv) {
         Kvo::Tamarisk::TamNetDataCenter::GameLevel = options.level;
         root->GameSetting.StartScene = "TamScene_MainGame";
     }
-    if (options.autoplay && options.stage == 0) {
-        std::fprintf(stderr, "tamarisk: --autoplay needs --level S-L\n");
+    // Without --level the bot waits in the lobby for the pupil (or a script) to open a level,
+    // plays that one and leaves the rest of the run to them: only a window's run can do that.
+    if (options.autoplay && options.stage == 0 && engine.GetPlatform().Name() != "sdl") {
+        std::fprintf(stderr, "tamarisk: --autoplay needs --level S-L, or a window to wait in for a level to be chosen\n");
         return 2;
+    }
+    if (!options.interfaceMap.empty()) {
+        Engine::Node* node = Engine::Node::Create("InterfaceMap");
+        engine.GetWorld().DontDestroyOnLoad(node);
+        node->AddComponent<Tamarisk::App::InterfaceMap>()->Path = options.interfaceMap;
     }
     // A Ref: a windowed run ends by quitting the world, which destroys the bot with it.
     Engine::Ref<Tamarisk::App::AutoplayBot> bot;
@@ -201,6 +218,7 @@ int main(int argc, char** argv) {
         Engine::Node* node = Engine::Node::Create("Autoplay");
         engine.GetWorld().DontDestroyOnLoad(node);
         bot = node->AddComponent<Tamarisk::App::AutoplayBot>();
+        bot->WaitForPupil = options.stage == 0;
     } else if (options.stage > 0 && !Kvo::Tamarisk::NetworkManager::uuid.empty()) {
         // Straight into a level there is no lobby to start the sign-in: the launch link's
         // session is signed in here, so the level's clear is saved for its pupil.

@@ -175,6 +175,14 @@ void TamWindow_Lobby::OnClickLevel_Close() {
 
 void TamWindow_Lobby::OnClickStage_Close() {
     TamGameSound::PlayEffect_ButtonClick();
+    // Signed in, going on to the sign-in's start would open the stages again: the close
+    // button would do nothing, and the lobby's own buttons (settings, help, information,
+    // ranks, exit), which the popup's backdrop covers, could never be reached. It goes back
+    // to the lobby's front instead, where the play button opens the stages.
+    if (NetworkManager::isLogin && LoginPopup.ServerStageSelect == 0) {
+        CloseAllPopup();
+        return;
+    }
     OnClickLogin_Open();
 }
 

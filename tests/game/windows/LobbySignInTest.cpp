@@ -22,9 +22,12 @@ TEST_F(LobbySignInTest, APupilSignsInByTapsOnTheKeyboardAndGoesOnToTheStagesWith
     // The keyboard went with the sign-in panel.
     EXPECT_FALSE(Keyboard()->GetNode()->ActiveInHierarchy());
 
-    g.Press("OnClickStage_Close");  // back to the lobby's start: signed in, so the stages again
+    // Closed, the stages give way to the lobby's front and its own buttons; play opens them again.
+    g.Press("OnClickStage_Close");
+    EXPECT_EQ(g.ShownCount(), 0);
+    g.Press("OnClickLogin_Open");
     EXPECT_EQ(g.Shown(), Popup::Stage);
-    g.LobbyWindow()->OpenPopup(Popup::Max);
+    g.Press("OnClickStage_Close");
     g.Press("OnClickInfo_Open");
     EXPECT_EQ(g.LobbyWindow()->InfoPopup.Name->GetText(), "김하늘");
     EXPECT_EQ(g.LobbyWindow()->InfoPopup.School->GetText(), "해오름초등학교");
