@@ -10,11 +10,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/util/KUtilPhysics.h"
 #include "game/flow/TamDataInfoManager.h"
 #include "game/flow/TamNetDataCenter.h"
@@ -33,6 +36,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <regex>
 
 namespace Tamarisk::App {
@@ -62,6 +66,11 @@ bool Exists(const std::filesystem::path& root, const std::string& resource, cons
 struct Paint {
     std::vector<std::pair<Engine::MeshRenderer*, std::vector<std::shared_ptr<Engine::Material>>>> saved;
     std::shared_ptr<Engine::Material> black, red;
+    // The target's meshes drawn without their palette colours, which multiply the material's
+    // (a blue or violet target painted red came out black and counted as unseen): each mesh
+    // is swapped for a white copy while it is the target, and back.
+    std::vector<std::pair<Engine::MeshFilter*, std::shared_ptr<Engine::Mesh>>> swapped;
+    std::map<const Engine::Mesh*, std::shared_ptr<Engine::Mesh>> white;
 
     explicit Paint(Engine::Node* level) {
         black = std::make_shared<Engine::Material>();
@@ -73,13 +82,34 @@ struct Paint {
         for (Engine::MeshRenderer* r : level->GetComponentsInChildren<Engine::MeshRenderer>()) saved.emplace_back(r, r->Materials);
     }
     ~Paint() {
+        Unswap();
         for (auto& [r, materials] : saved) {
             r->Materials = materials;
             r->SetEnabled(true);
         }
     }
+    void Unswap() {
+        for (auto& [filter, mesh] : swapped) filter->SharedMesh = mesh;
+        swapped.clear();
+    }
+    void Whiten(const Engine::Node* target) {
+        for (Engine::MeshFilter* filter : target->GetComponentsInChildren<Engine::MeshFilter>()) {
+            const std::shared_ptr<Engine::Mesh>& mesh = filter->SharedMesh;
+            if (!mesh || mesh->colors.empty()) continue;
+            auto& copy = white[mesh.get()];
+            if (!copy) {
+                copy = std::make_shared<Engine::Mesh>(*mesh);
+                std::fill(copy->colors.begin(), copy->colors.end(), Engine::Color(1, 1, 1, 1));
+                copy->MarkChanged();
+            }
+            swapped.emplace_back(filter, mesh);
+            filter->SharedMesh = copy;
+        }
+    }
     // The target red, everything else black (or switched off when `alone`).
     void Flat(const Engine::Node* target, bool alone) {
+        Unswap();
+        Whiten(target);
         for (auto& [r, materials] : saved) {
             const bool mine = r->GetNode() == target || r->GetNode()->IsChildOf(target);
             std::fill(r->Materials.begin(), r->Materials.end(), mine ? red : black);
@@ -89,12 +119,39 @@ struct Paint {
     }
 };
 
-int RedPixels(const Engine::Image& frame, const Engine::Vector4& rect) {
+// The pixels (from the bottom left) that the in-level window's panels and buttons cover
+// when the level starts: a target under the slot list or a button is not seen there.
+struct InterfaceCover {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> covered;
+
+    InterfaceCover(const Engine::Node* window, const Engine::Node* skipped, int w, int h) : width(w), height(h), covered(std::size_t(w) * h, 0) {
+        if (!window) return;
+        for (const Engine::UI::Image* image : window->GetComponentsInChildren<Engine::UI::Image>()) {
+            const Engine::Node* node = image->GetNode();
+            if (skipped && (node == skipped || node->IsChildOf(skipped))) continue;
+            if (!image->Enabled() || image->GetColor().a < 0.5f) continue;
+            const auto* rect = node->GetComponent<Engine::UI::RectTransform>();
+            if (!rect) continue;
+            const auto c = rect->ScreenCorners();
+            float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+            for (const auto& p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+            // A screen-wide picture is a backdrop or a blocker, not a panel.
+            if ((x1 - x0) * (y1 - y0) > 0.6f * static_cast<float>(w) * static_cast<float>(h)) continue;
+            for (int y = std::max(0, static_cast<int>(y0)); y < std::min(h, static_cast<int>(y1)); ++y)
+                for (int x = std::max(0, static_cast<int>(x0)); x < std::min(w, static_cast<int>(x1)); ++x) covered[std::size_t(y) * w + x] = 1;
+        }
+    }
+    bool Covered(int x, int y) const { return x < width && y < height && covered[std::size_t(y) * width + x]; }
+};
+
+int RedPixels(const Engine::Image& frame, const Engine::Vector4& rect, const InterfaceCover* cover = nullptr) {
     int count = 0;
     const int x0 = static_cast<int>(rect.x), x1 = static_cast<int>(rect.x + rect.z);
     const int y0 = static_cast<int>(rect.y), y1 = static_cast<int>(rect.y + rect.w);
     for (int y = std::max(0, y0); y < std::min(frame.height, y1); ++y)
         for (int x = std::max(0, x0); x < std::min(frame.width, x1); ++x) {
+            if (cover && cover->Covered(x, y)) continue;
             const auto p = frame.At(x, frame.height - 1 - y);
             if (p.r > 160 && p.g < 90 && p.b < 90) ++count;
         }
@@ -223,12 +280,20 @@ std::vector<std::string> LevelCheck::Check(int stage, int level, bool frames) {
 
     // Targets inside props are judged as the pupil sees them: with every prop open.
     if (gameMode == eGameMode::Interactive) {
+        // The level waits behind its guide, frozen, and its props' animations with it: they
+        // open with the level let run, which is frozen again after.
+        root->SetFrozen(false);
         for (TamStageInteractive* prop : root->GetNode()->GetComponentsInChildren<TamStageInteractive>()) prop->SetState();
         for (int i = 0; i < 90; ++i) _engine.Step();
+        root->SetFrozen(true);
     }
 
-    // What a pupil sees: the level without the interface over it.
+    // What a pupil sees: the level, less what the window's panels and buttons cover (the
+    // guide, which goes at the first tap, aside), drawn without the interface over it.
     Engine::Node* canvas = TamRoot::Instance() && TamRoot::Instance()->Manager.MainCanvas ? TamRoot::Instance()->Manager.MainCanvas->GetNode() : nullptr;
+    const Engine::Image firstFrame = _engine.GetRenderer().ReadFrame();
+    const InterfaceCover cover(window ? window->GetNode() : nullptr, window ? window->Popup_Guid.Root.Get() : nullptr, firstFrame.width,
+                               firstFrame.height);
     if (canvas) canvas->SetActive(false);
     // Each target is looked at through the screen it stands in (a difference level has one
     // in each picture).
@@ -243,7 +308,7 @@ std::vector<std::string> LevelCheck::Check(int stage, int level, bool frames) {
         auto share = [&](const Engine::Node* target) {
             paint.Flat(target, false);
             _engine.GetRenderer().Render();
-            const int seen = RedPixels(_engine.GetRenderer().ReadFrame(), camera->PixelRect());
+            const int seen = RedPixels(_engine.GetRenderer().ReadFrame(), camera->PixelRect(), &cover);
             paint.Flat(target, true);
             _engine.GetRenderer().Render();
             const int whole = RedPixels(_engine.GetRenderer().ReadFrame(), camera->PixelRect());

@@ -75,8 +75,14 @@ void TamCameraController::AttachSlider() {
     if (!slider) return;
     _slider = slider;
     slider->GetNode()->SetActive(true);
+    // The new range clamps the value the last level left and says so to the window, whose
+    // zoom handler sets that as this camera's distance: the level would start at the old
+    // level's zoom. The level's own distance is put back, on the slider and on the camera.
+    const float distance = Setting.Distance;
     slider->SetRange(Setting.MinZoomLimit, Setting.MaxZoomLimit);
-    slider->SetValue(Setting.Distance, true);
+    Setting.Distance = distance;
+    slider->SetValue(distance, true);
+    SliderMoveDelegate();
     const Engine::Ref<TamCameraController> self(this);
     _sliderListener = slider->onValueChanged.AddListener([self](float) {
         if (TamCameraController* controller = self.Get()) controller->SliderMoveDelegate();

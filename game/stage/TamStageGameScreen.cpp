@@ -154,6 +154,13 @@ void TamStageGameScreen::Update() {
     if (!Engine::Input::GetSceneButtonUp() || KInputSystem::MouseDraging() || KInputSystem::IsPointerOverUI()) return;
     if (const ITamMainGameWindow* window = ITamMainGameWindow::Instance(); window && window->IsGuidePopupShowing()) return;
     const Engine::Vector3 position = KInputSystem::MousePosition();
+    // A screen takes only the taps on its own part of the window: beside another screen, a
+    // tap on that one is not cast through this camera too (one tap finding a difference in
+    // each picture).
+    if (const Engine::Camera* camera = ViewCamera()) {
+        const Engine::Vector4 view = camera->PixelRect();
+        if (position.x < view.x || position.x > view.x + view.z || position.y < view.y || position.y > view.y + view.w) return;
+    }
     if (TamStageObject* picked = PickStageObject(position))
         if (TamStageGameMode* mode = StageGameMode()) mode->OnObjectSelected(picked, Setting.ScreenIndex);
     if (TamStageInteractive* prop = PickInteractiveObject(position); prop && prop->Setting.AniState != eAnimationState::Open)
@@ -171,7 +178,12 @@ TamStageInteractive* TamStageGameScreen::PickInteractiveObject(const Engine::Vec
     const Engine::Camera* camera = ViewCamera();
     if (!camera) return nullptr;
     Engine::Node* hit = NearestHit(KUtil::RaycastAllScreen(camera, {scnPos.x, scnPos.y}, ""));
-    return hit ? hit->GetComponentInParent<TamStageInteractive>() : nullptr;
+    if (!hit) return nullptr;
+    if (TamStageInteractive* prop = hit->GetComponentInParent<TamStageInteractive>()) return prop;
+    // A target inside a prop has a tap area of its own, larger than the target and often
+    // reaching out of the closed prop's front: a tap there is a tap on the prop.
+    if (const TamStageObject* inside = hit->GetComponentInParent<TamStageObject>()) return inside->InteractiveObject();
+    return nullptr;
 }
 
 bool TamStageGameScreen::PickPosition(const Engine::Vector3& scnPos, Engine::Vector3& position) const {

@@ -116,7 +116,11 @@ def main():
     folder = prop(root, "ModelFolder", "Models/Stage01")
     cam = scene.objects["Main Camera"]
     target = scene.objects["CameraTarget"]
-    sun = scene.objects["Sun"]
+    # The light by its kind: a target may be called "Sun" too (the space stage's).
+    suns = [o for o in scene.objects if o.type == "LIGHT" and o.data.type == "SUN"]
+    if len(suns) != 1:
+        raise SystemExit("export_level: %s: the scene needs exactly one sun light, not %d" % (level, len(suns)))
+    sun = suns[0]
 
     level_match = re.fullmatch(r"GameLevel(\d\d)-(\d\d)", level)
     icon_folder = ("01. Gui/02. Icons/%s. Stage%s/%s. GameLevel%s-%s" % (

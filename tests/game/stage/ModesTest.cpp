@@ -131,9 +131,10 @@ TEST_F(Modes, ATargetInAClosedPropCannotBeFoundUntilThePropOpens) {
     TamStageInteractive* chest = inside->InteractiveObject();
     ASSERT_NE(chest, nullptr);
     EXPECT_EQ(Screen()->PickStageObject(Vector3(ScreenPointOf(inside->GetNode()), 0)), inside);
-    Level()->StageGameMode()->OnObjectSelected(inside, 0);
+    // A tap on the target's own tap area, which reaches out of the closed chest, finds
+    // nothing and opens the chest.
+    Tap(ScreenPointOf(inside->GetNode()));
     EXPECT_FALSE(inside->UserFound());
-    chest->SetState();
     ASSERT_EQ(chest->Setting.AniState, eAnimationState::Open);
     EXPECT_TRUE(Level()->StageGameMode()->OnObjectSelected(inside, 0));
     EXPECT_TRUE(inside->UserFound());

@@ -12,6 +12,11 @@
 
 #include <glm/geometric.hpp>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
 using namespace Engine;
 using namespace Kvo::Tamarisk;
 using namespace TestSupport;
@@ -108,6 +113,27 @@ TEST_F(Stage, ADragTurnsTheCameraAroundItsTargetWithinThePitchLimits) {
     TapButton("OnClick_CameraReset");
     EXPECT_NEAR(camera->YRotate(), yaw, 0.01f);
     EXPECT_NEAR(glm::distance(camera->GetNode()->Position(), target), 7.0f, 1e-3f);
+}
+
+// The slider keeps the last level's zoom; the next level's range clamps it, which must not
+// become the new level's distance.
+TEST_F(Stage, EachLevelStartsAtItsOwnZoomWhateverTheLastOneLeftOnTheSlider) {
+    OpenGame(1, 1);
+    StartPlaying();
+    Window()->ZoomSlider.Slider->SetValue(8.5f);
+    std::ifstream in(TAMARISK_FIXTURES "/game/levels/GameLevel01-01.prefab");
+    std::string level{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    level = std::regex_replace(level, std::regex(R"("GameLevel01-01")"), "\"GameLevel02-01\"");
+    level = std::regex_replace(level, std::regex(R"("Distance": 6)"), "\"Distance\": 4");
+    level = std::regex_replace(level, std::regex(R"("MinZoomLimit": 3)"), "\"MinZoomLimit\": 2");
+    level = std::regex_replace(level, std::regex(R"("MaxZoomLimit": 9)"), "\"MaxZoomLimit\": 5");
+    _content->AddLevel("GameLevel02-01.prefab", level);
+    OpenGame(2, 1);
+    auto* camera = Screen()->CameraController.Get();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->Setting.Distance, 4.0f);
+    EXPECT_FLOAT_EQ(Window()->ZoomSlider.Slider->Value(), 4.0f);
+    EXPECT_NEAR(glm::distance(camera->GetNode()->Position(), camera->SmoothTarget->Position()), 4.0f, 1e-3f);
 }
 
 TEST_F(Stage, ADragThatBeginsOnAControlMovesNothingUntilAReleaseOverTheScene) {
