@@ -166,10 +166,159 @@ def pineapple(col):
     return p.build(col)
 
 
+def prism(part, colour_name, outline, depth, loc=(0, 0, 0), rot=(0, 0, 0)):
+    """A flat shape of its own outline: the convex polygon `outline` [(x, z), ...] in the XZ
+    plane, `depth` thick along Y, placed like Part.add's primitives. For the slices whose
+    outline is their name (a watermelon's half moon, a loaf's domed top)."""
+    from mathutils import Euler, Matrix, Vector
+    m = Matrix.Translation(Vector(loc)) @ Euler([math.radians(a) for a in rot]).to_matrix().to_4x4()
+    bm = part.bm
+    front = [bm.verts.new(m @ Vector((x, -depth / 2, z))) for x, z in outline]
+    back = [bm.verts.new(m @ Vector((x, depth / 2, z))) for x, z in outline]
+    faces = [bm.faces.new(front[::-1]), bm.faces.new(back)]
+    n = len(outline)
+    for i in range(n):
+        j = (i + 1) % n
+        faces.append(bm.faces.new((front[i], front[j], back[j], back[i])))
+    if colour_name not in part.colours:
+        part.colours.append(colour_name)
+    for f in faces:
+        f.material_index = part.colours.index(colour_name)
+        f.smooth = False
+    return part
+
+
+def arc(radius, start, end, steps, cx=0.0, cz=0.0):
+    """Points on a circle in the XZ plane, from angle `start` to `end` in degrees (0 = +X)."""
+    return [(cx + radius * math.cos(math.radians(start + (end - start) * i / steps)),
+             cz + radius * math.sin(math.radians(start + (end - start) * i / steps))) for i in range(steps + 1)]
+
+
+def tomato(col):
+    p = Part("Tomato")
+    # A squat round fruit under a green star of sepals that reach past its outline, so its
+    # silhouette is not the apple's (a stalk and one leaf).
+    p.add("sphere", "berry", (0, 0, 0.2), (0.5, 0.5, 0.4), u=10, v=7)
+    for k in range(5):
+        a = k / 5 * 360 + 18
+        p.add("cone", "leaf", (0.13 * math.cos(math.radians(a)), 0.13 * math.sin(math.radians(a)), 0.4), (0.1, 0.05, 0.3),
+              rot=(0, 78, a), seg=4)
+    p.add("cone", "leaf", (0, 0, 0.44), (0.05, 0.05, 0.12), seg=5, top=0.4)
+    return p.build(col)
+
+
+def strawberry(col):
+    p = Part("Strawberry")
+    # Point down: a red heart with pale seeds and a crown of leaves.
+    p.add("sphere", "berry", (0, 0, 0.36), (0.46, 0.44, 0.34), u=10, v=6)
+    p.add("cone", "berry", (0, 0, 0.19), (0.44, 0.42, 0.38), rot=(180, 0, 0), seg=10, top=0.06)
+    # Seeds on the side facing the camera, inside the outline.
+    for row, (z, r, n) in enumerate(((0.22, 0.11, 2), (0.32, 0.17, 3), (0.42, 0.2, 3))):
+        for k in range(n):
+            a = math.radians(-90 + (k - (n - 1) / 2) * 40)
+            p.add("cube", "cream", (r * math.cos(a), r * math.sin(a) - 0.01, z), (0.035, 0.03, 0.05), rot=(0, 0, math.degrees(a) + 90))
+    for k in range(6):
+        a = k / 6 * 360
+        p.add("cone", "leaf" if k % 2 else "fern", (0.1 * math.cos(math.radians(a)), 0.1 * math.sin(math.radians(a)), 0.52),
+              (0.12, 0.05, 0.3), rot=(0, 70, a), seg=4)
+    p.add("cone", "leaf", (0, 0, 0.58), (0.04, 0.04, 0.16), seg=5, top=0.5)
+    return p.build(col)
+
+
+def cucumber(col):
+    p = Part("Cucumber")
+    # Lying down, gently curved, dark green with pale stripes and bumps along its back; a
+    # dried yellow flower at one end and the stalk at the other.
+    for k, (x, z, ang) in enumerate(((-0.3, 0.14, 12), (0.0, 0.12, 0), (0.3, 0.14, -12))):
+        p.add("sphere", "jungle", (x, 0, z), (0.46, 0.24, 0.24), rot=(0, ang, 0), u=8, v=6)
+    for k in range(7):
+        x = -0.42 + 0.14 * k
+        z = 0.25 + 0.025 * abs(x) * 4
+        p.add("cone", "fern", (x, -0.02, z), (0.05, 0.05, 0.07), seg=4)
+    for dy in (-0.095, 0.095):
+        p.add("cube", "fern", (0, dy, 0.14), (0.7, 0.03, 0.05))
+    p.add("cone", "lemon", (0.55, 0, 0.18), (0.1, 0.1, 0.08), rot=(0, 100, 0), seg=5, top=1.2)
+    p.add("cone", "bark", (-0.56, 0, 0.19), (0.05, 0.05, 0.12), rot=(0, -70, 0), seg=5, top=0.6)
+    return p.build(col)
+
+
+def blueberry(col):
+    p = Part("Blueberry")
+    # Three big berries on a sprig, each with the five-pointed crown a blueberry wears.
+    for k, (x, y, z, r) in enumerate(((-0.17, 0.0, 0.16, 0.17), (0.17, 0.02, 0.15, 0.16), (0.0, 0.08, 0.4, 0.16))):
+        p.add("sphere", "sea", (x, y, z), (2 * r, 2 * r, 1.9 * r), u=8, v=6)
+        p.add("cone", "ink", (x, y - r * 0.55, z + r * 0.55), (r * 0.7, r * 0.7, 0.05), rot=(-45, 0, 0), seg=5, top=0.9)
+        p.add("cone", "slate", (x, y - r * 0.6, z + r * 0.6), (r * 0.45, r * 0.45, 0.04), rot=(-45, 0, 0), seg=5, top=0.3)
+        # A glint on the side the light comes from.
+        p.add("sphere", "paper", (x - r * 0.5, y - r * 0.75, z + r * 0.15), (r * 0.35, r * 0.12, r * 0.45), rot=(0, -30, 0), u=6, v=4)
+    p.add("cube", "bark", (0.0, 0.12, 0.56), (0.04, 0.04, 0.22))
+    for s in (-1, 1):
+        p.add("sphere", "leaf", (s * 0.17, 0.12, 0.64), (0.26, 0.06, 0.1), rot=(0, -s * 25, 0), u=6, v=4)
+    return p.build(col)
+
+
+def blue_grapes(col):
+    p = Part("BlueGrapes")
+    # The market's grapes are a blue-black kind: the same bunch as the stall's violet ones.
+    rnd = random.Random(5)
+    for row, count in enumerate((4, 3, 2, 1)):
+        for i in range(count):
+            a = i / count * math.tau + row
+            r = 0.05 * count
+            p.add("sphere", "sea" if (row + i) % 4 else "violet",
+                  (r * math.cos(a) + rnd.uniform(-0.02, 0.02), r * math.sin(a), 0.55 - row * 0.13), (0.17, 0.17, 0.17), u=6, v=5)
+            # Glints on the grapes in front, so the dark bunch still sparkles.
+            if r * math.sin(a) < -0.02:
+                p.add("sphere", "paper", (r * math.cos(a) - 0.04, r * math.sin(a) - 0.075, 0.58 - row * 0.13), (0.05, 0.02, 0.06),
+                      u=5, v=3)
+    p.add("cone", "bark", (0, 0, 0.68), (0.04, 0.04, 0.16), seg=5, top=0.6)
+    p.add("sphere", "fern", (0.1, 0, 0.7), (0.26, 0.1, 0.04), rot=(0, -20, 0), u=6, v=4)
+    return p.build(col)
+
+
+def watermelon(col):
+    p = Part("Watermelon")
+    # A slice standing on its rind: the half moon of red flesh, a white band, the green rind
+    # and black seeds on both faces.
+    r = 0.5
+    # The layers are prisms, each a little thicker so its face shows.
+    prism(p, "jungle", arc(r, 180, 360, 12), 0.16, loc=(0, 0, r))
+    prism(p, "paper", arc(r - 0.05, 180, 360, 12), 0.166, loc=(0, 0, r))
+    prism(p, "berry", arc(r - 0.09, 180, 360, 12), 0.19, loc=(0, 0, r))
+    for k in range(7):
+        a = math.radians(200 + 140 * k / 6)
+        rr = (r - 0.2) if k % 2 else (r - 0.28)
+        for y in (-0.1, 0.1):
+            p.add("sphere", "ink", (rr * math.cos(a), y, r + rr * math.sin(a)), (0.035, 0.02, 0.055), u=5, v=3)
+    return p.build(col)
+
+
+def egg(col):
+    p = Part("Egg")
+    # An egg standing up, wider below, in a little cup so it does not roll.
+    p.add("sphere", "bone", (0, 0, 0.4), (0.42, 0.42, 0.56), u=12, v=8)
+    p.add("cone", "sky", (0, 0, 0.15), (0.36, 0.36, 0.16), seg=10, top=0.6)
+    p.add("cone", "sky", (0, 0, 0.035), (0.26, 0.26, 0.07), seg=10, top=0.5)
+    return p.build(col)
+
+
+def loaf(col):
+    p = Part("BreadLoaf")
+    # A tin loaf: the domed top over its square body is a loaf's outline; the cut end shows
+    # the soft crumb.
+    dome = [(0.36 * math.cos(math.radians(a)), 0.34 + 0.22 * math.sin(math.radians(a))) for a in range(0, 181, 20)]
+    outline = [(-0.3, 0.0), (0.3, 0.0), (0.3, 0.3)] + dome + [(-0.3, 0.3)]
+    prism(p, "clay", outline, 0.7, loc=(0, 0.05, 0))
+    inner = [(x * 0.85, 0.04 + z * 0.85) for x, z in outline]
+    prism(p, "cream", inner, 0.72, loc=(0, 0.05, 0))
+    return p.build(col)
+
+
 TARGETS = {
     "Apple": apple, "Banana": banana, "Carrot": carrot, "Broccoli": broccoli, "Rice": rice, "Corn": corn,
     "Chicken": chicken, "Mackerel": mackerel, "Milk": milk, "Cheese": cheese, "Pineapple": pineapple,
-    "Grapes": grapes, "Pear": pear,
+    "Grapes": grapes, "Pear": pear, "Tomato": tomato, "Strawberry": strawberry, "Cucumber": cucumber,
+    "Blueberry": blueberry, "BlueGrapes": blue_grapes, "Watermelon": watermelon, "Egg": egg, "BreadLoaf": loaf,
 }
 
 
@@ -415,6 +564,96 @@ def price_sign(col):
     return p.build(col)
 
 
+def produce_crate(name, paint, fill, fruit, seed):
+    """A painted crate heaped with fruit (one object: a level of fifty things stays light).
+    `fruit` is the colour of the heap's balls, `fill` of the layer under them."""
+    def build(col):
+        p = Part(name)
+        p.add("cube", paint, (0, 0, 0.2), (0.9, 0.6, 0.4))
+        p.add("cube", "bark", (0, 0, 0.05), (0.92, 0.62, 0.06))
+        for x in (-0.43, 0.43):
+            p.add("cube", "bark", (x, 0, 0.22), (0.06, 0.62, 0.44))
+        p.add("cube", fill, (0, 0, 0.4), (0.82, 0.52, 0.04))
+        rnd = random.Random(seed)
+        for i in range(4):
+            for j in range(2):
+                x = -0.3 + 0.2 * i + rnd.uniform(-0.03, 0.03)
+                y = -0.12 + 0.24 * j + rnd.uniform(-0.03, 0.03)
+                p.add("ico", fruit, (x, y, 0.44), (0.2, 0.2, 0.17), jitter=0.01, seed=seed + 3 * i + j)
+        return p.build(col)
+    return build
+
+
+def ice_tray(col):
+    p = Part("IceTray")
+    # The fishmonger's corner: a steel tray of crushed ice.
+    p.add("cube", "stone", (0, 0, 0.12), (1.0, 0.66, 0.24))
+    p.add("cube", "tile", (0, 0, 0.245), (0.9, 0.56, 0.03))
+    for k in range(6):
+        p.add("ico", "paper", (-0.33 + 0.13 * k, 0.18 * (-1) ** k, 0.26), (0.14, 0.12, 0.06), seed=60 + k)
+    return p.build(col)
+
+
+def pumpkin(col):
+    p = Part("Pumpkin")
+    for k in range(6):
+        a = k / 6 * math.tau
+        p.add("sphere", "hint", (0.12 * math.cos(a), 0.12 * math.sin(a), 0.2), (0.32, 0.32, 0.4), u=6, v=5)
+    p.add("cone", "bark", (0, 0, 0.42), (0.08, 0.08, 0.14), seg=5, top=0.6)
+    return p.build(col)
+
+
+def stand(col):
+    p = Part("Stand")
+    # Three wooden steps, each a shelf of crates a little higher and further back.
+    for k, (y, z) in enumerate(((1.0, 0.45), (1.8, 0.9), (2.6, 1.35))):
+        p.add("cube", "bark", (0, y, z - 0.04), (6.4, 0.8, 0.08))
+        p.add("cube", "clay", (0, y - 0.38, z / 2), (6.4, 0.04, z - 0.08))
+    for x in (-3.2, 3.2):
+        p.add("cube", "bark", (x, 1.8, 0.7), (0.1, 2.4, 1.4))
+    return p.build(col)
+
+
+def chalkboard(col):
+    p = Part("Chalkboard")
+    # An A-frame board by the door: a dark slate with chalk lines and a drawn fruit.
+    for s in (-1, 1):
+        p.add("cube", "bark", (0, s * 0.16, 0.5), (0.64, 0.05, 1.0), rot=(s * 12, 0, 0))
+        p.add("cube", "ink", (0, s * 0.185, 0.55), (0.52, 0.02, 0.7), rot=(s * 12, 0, 0))
+    for z in (0.72, 0.6, 0.48):
+        p.add("cube", "paper", (0, -0.2 - 0.1 * (0.72 - z), z), (0.34 if z != 0.6 else 0.24, 0.01, 0.03), rot=(-12, 0, 0))
+    p.add("sphere", "berry", (0.14, -0.16, 0.35), (0.1, 0.02, 0.1), rot=(-12, 0, 0), u=6, v=4)
+    return p.build(col)
+
+
+def lamp_post(col):
+    p = Part("LampPost")
+    p.add("cone", "slate", (0, 0, 0.1), (0.3, 0.3, 0.2), seg=6, top=0.35)
+    p.add("cone", "ink", (0, 0, 1.6), (0.1, 0.1, 3.2), seg=6, top=0.5)
+    p.add("cone", "ink", (0, 0, 3.3), (0.4, 0.4, 0.14), seg=6, top=0.4)
+    p.add("cone", "cream", (0, 0, 3.12), (0.3, 0.3, 0.3), seg=6, top=1.2)
+    return p.build(col)
+
+
+def bench(col):
+    p = Part("Bench")
+    p.add("cube", "lagoon", (0, 0, 0.45), (1.6, 0.45, 0.06))
+    p.add("cube", "lagoon", (0, 0.22, 0.75), (1.6, 0.05, 0.36))
+    for x in (-0.7, 0.7):
+        p.add("cube", "ink", (x, 0.05, 0.22), (0.06, 0.45, 0.44))
+    return p.build(col)
+
+
+def flower_tub(col):
+    p = Part("FlowerTub")
+    p.add("cone", "clay", (0, 0, 0.22), (0.7, 0.7, 0.44), seg=8, top=0.6)
+    p.add("ico", "leaf", (0, 0, 0.52), (0.6, 0.6, 0.34), jitter=0.03, seed=71)
+    for k in range(5):
+        a = k / 5 * math.tau
+        p.add("ico", ("lemon", "paper", "rose")[k % 3], (0.2 * math.cos(a), 0.2 * math.sin(a), 0.68), (0.13, 0.13, 0.1), seed=72 + k)
+    return p.build(col)
+
+
 CLUTTER = {
     "Plate": plate, "PlateStack": plate_stack, "Cup": cup, "Bowl": bowl, "Pot": pot, "Kettle": kettle,
     "Jar": jar, "JamJar": lambda c: jar(c, "JamJar", "violet"), "Bottle": bottle, "Tin": tin, "Bread": bread,
@@ -422,6 +661,19 @@ CLUTTER = {
     "Cabbage": cabbage, "Crate": crate, "Basket": basket, "Sack": sack, "Stool": stool, "Chair": chair,
     "Table": table, "Clock": clock, "Lamp": lamp, "Ladle": pan_rack, "Towel": towel, "HerbPot": plant,
     "Scales": scale_weights, "PriceSign": price_sign,
+    # The greengrocer's (level 1-4): crates painted red, green and blue, heaped with fruit
+    # that is none of the three colours, so a colour names only its targets.
+    "RedCrateLemons": produce_crate("RedCrateLemons", "berry", "bark", "lemon", 80),
+    "RedCrateOnions": produce_crate("RedCrateOnions", "berry", "bark", "cream", 81),
+    "GreenCrateOranges": produce_crate("GreenCrateOranges", "fern", "bark", "hint", 82),
+    "GreenCratePotatoes": produce_crate("GreenCratePotatoes", "fern", "bark", "sand", 83),
+    "BlueCrateLemons": produce_crate("BlueCrateLemons", "sea", "bark", "lemon", 84),
+    "BlueCrateKiwis": produce_crate("BlueCrateKiwis", "sea", "clay", "bark", 85),
+    "RedCrateKiwis": produce_crate("RedCrateKiwis", "berry", "clay", "bark", 86),
+    "GreenCrateOnions": produce_crate("GreenCrateOnions", "fern", "bark", "cream", 87),
+    "BlueCrateOranges": produce_crate("BlueCrateOranges", "sea", "bark", "hint", 88),
+    "IceTray": ice_tray, "Pumpkin": pumpkin, "Stand": stand, "Chalkboard": chalkboard, "LampPost": lamp_post,
+    "Bench": bench, "FlowerTub": flower_tub,
 }
 
 
@@ -539,4 +791,63 @@ def market(col):
     return p.build(col)
 
 
-PLACES = {"Kitchen": kitchen, "Market": market}
+def greengrocer(col):
+    """A greengrocer's on a street: a stand of crates under a striped awning on the
+    pavement, the shop front with its sign behind it (out of the camera's orbit, so a turn
+    never passes through a wall), and round it a ring of houses, trees and a road."""
+    p = Part("Greengrocer")
+    p.add("cone", "sand", (0, 0, -0.05), (60, 60, 0.1), seg=16, top=0.5)
+    # The pavement up to the shop, its kerb, and the road across the front.
+    p.add("cube", "tile", (0, 3.6, -0.005), (24, 13.2, 0.01))
+    p.add("cube", "stone", (0, -3.05, 0.04), (24, 0.2, 0.1))
+    p.add("cube", "slate", (0, -5.6, -0.01), (30, 4.6, 0.01))
+    for k in range(-6, 7):
+        p.add("cube", "paper", (2.2 * k, -5.6, -0.003), (1.1, 0.16, 0.01))
+    # The shop: a cream front, a green sign board with painted fruit, shop windows either
+    # side of a pale door.
+    p.add("cube", "cream", (0, 11.0, 2.6), (9.0, 1.6, 5.2))
+    p.add("cone", "clay", (0, 11.0, 5.75), (10.0, 2.2, 1.1), seg=4, top=0.3, rot=(0, 0, 45))
+    p.add("cube", "jungle", (0, 10.16, 4.2), (5.6, 0.08, 0.8))
+    for k in range(5):
+        p.add("sphere", ("berry", "lemon", "hint", "moss", "sky")[k], (-2.0 + k, 10.1, 4.2), (0.42, 0.06, 0.42), u=8, v=4)
+    for x in (-3.0, 3.0):
+        p.add("cube", "bark", (x, 10.18, 2.1), (2.0, 0.06, 1.8))
+        p.add("cube", "sky", (x, 10.15, 2.1), (1.8, 0.04, 1.6))
+    p.add("cube", "bark", (0, 10.18, 1.25), (1.3, 0.06, 2.5))
+    p.add("cube", "tile", (0, 10.15, 1.2), (1.1, 0.04, 2.3))
+    # The stand's awning on four posts: orange and white stripes, a scalloped edge.
+    for x in (-3.35, 3.35):
+        for y in (0.55, 3.15):
+            p.add("cube", "bark", (x, y, 1.65), (0.12, 0.12, 3.3))
+    for k in range(9):
+        x = -3.6 + 0.8 * (k + 0.5)
+        c = "hint" if k % 2 == 0 else "paper"
+        p.add("cube", c, (x, 1.9, 3.35), (0.8, 2.9, 0.06), rot=(-14, 0, 0))
+        p.add("cone", c, (x, 0.5, 3.52), (0.6, 0.08, 0.34), rot=(0, 180, 0), seg=3)
+    # Houses, trees and lamp-lit corners round the block.
+    rnd = random.Random(11)
+    for k in range(9):
+        a = k / 9 * math.tau + 0.35 + math.pi
+        if abs(math.sin(a)) < 0.5 and math.cos(a) > 0:
+            continue
+        r = 14 + rnd.uniform(-1, 1)
+        x, y = r * math.sin(a), r * math.cos(a)
+        w, h = 3.4 + rnd.uniform(0, 1), 3.2 + rnd.uniform(0, 1.5)
+        wall = ("bone", "rose", "sky", "cream", "moss")[k % 5]
+        rot = (0, 0, -math.degrees(a))
+        p.add("cube", wall, (x, y, h / 2), (w, 2.5, h), rot=rot)
+        p.add("cone", ("berry", "slate", "clay", "lagoon", "bark")[k % 5], (x, y, h + 0.7), (w * 1.35, 3.2, 1.4), rot=rot, seg=4)
+        dx, dy = -math.sin(a), -math.cos(a)
+        p.add("cube", "bark", (x + dx * 1.26, y + dy * 1.26, 0.9), (0.8, 0.05, 1.8), rot=rot)
+        p.add("cube", "sky", (x + dx * 1.26 + dy * 0.9, y + dy * 1.26 - dx * 0.9, h - 1.0), (0.7, 0.05, 0.7), rot=rot)
+    for k in range(7):
+        a = k / 7 * math.tau + math.pi + 0.45
+        x, y = 9.5 * math.sin(a), 9.5 * math.cos(a)
+        if y > 2.5:
+            continue
+        p.add("cone", "bark", (x, y, 0.6), (0.3, 0.3, 1.2), seg=6, top=0.35)
+        p.add("ico", "fern" if k % 2 else "leaf", (x, y, 1.9), (1.8, 1.8, 1.6), jitter=0.1, seed=90 + k)
+    return p.build(col)
+
+
+PLACES = {"Kitchen": kitchen, "Market": market, "Greengrocer": greengrocer}

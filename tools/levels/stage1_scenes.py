@@ -1,4 +1,4 @@
-"""Stage 1's level layouts: the kitchen (1-1) and the market stall (1-2). Built into Blender
+"""Stage 1's level layouts: the kitchen (1-1), the market stall (1-2) and the greengrocer's (1-4). Built into Blender
 scenes by make_scenes.py with level_kit.build; see level_kit for what a layout entry and a
 level's plan may hold."""
 import stage1_models as MODELS  # noqa: F401  (the stage's builders: TARGETS, CLUTTER, PLACES)
@@ -8,7 +8,8 @@ FOOD_SCALE = 1.3
 
 ITEM_KEYS = {"Apple": 101, "Banana": 102, "Carrot": 103, "Broccoli": 104, "Rice": 105, "Corn": 106,
              "Chicken": 107, "Mackerel": 108, "Milk": 109, "Cheese": 110, "Grapes": 111, "Pineapple": 112,
-             "Pear": 113}
+             "Pear": 113, "BreadLoaf": 115, "Egg": 114, "Tomato": 116, "Strawberry": 117, "Cucumber": 118,
+             "Blueberry": 119, "Watermelon": 120, "BlueGrapes": 111}
 
 # Heights of the kitchen's surfaces (see stage1_models.kitchen and table).
 TABLE, COUNTER, SHELF1, SHELF2, DRESSER, DRESSER1, DRESSER2 = 0.82, 1.0, 1.94, 2.84, 1.05, 1.835, 2.635
@@ -133,6 +134,70 @@ MARKET = [
     ("Cabbage", (-5.5, -2.5, 1.0), 0, 1.2),
 ]
 
+# The greengrocer's stand: three steps of crates (see stage1_models.stand); a crate's heap
+# of fruit tops out this far above its step.
+STEP1, STEP2, STEP3 = 0.45, 0.9, 1.35
+ROW1, ROW2, ROW3 = 1.0, 1.8, 2.6
+HEAP = 0.5
+CRATE = 1.15
+COLUMNS = (-2.5, -1.25, 0.0, 1.25, 2.5)
+STAND_CRATES = (
+    (ROW1, STEP1, ("BlueCrateLemons", "GreenCrateOnions", "IceTray", "RedCrateLemons", "RedCrateOnions")),
+    (ROW2, STEP2, ("GreenCrateOnions", "GreenCratePotatoes", "BlueCrateLemons", "GreenCrateOranges", "BlueCrateOranges")),
+    (ROW3, STEP3, ("RedCrateKiwis", "BlueCrateKiwis", "GreenCrateOnions", "RedCrateLemons", "RedCrateOnions")),
+)
+
+GREENGROCER = [
+    # Targets, a colour at a time: each stands on a heap lighter or darker than itself by
+    # more than 15 L*, and none stands right behind another (one per column of two rows).
+    ("Apple", (-2.5, ROW1, STEP1 + HEAP), 20, FOOD_SCALE, {"ColorType": "Red"}),
+    ("Tomato", (-1.25, ROW2, STEP2 + HEAP), 0, FOOD_SCALE, {"ColorType": "Red"}),
+    ("Strawberry", (0.0, ROW3, STEP3 + HEAP), -10, FOOD_SCALE, {"ColorType": "Red"}),
+    ("Broccoli", (2.5, ROW3, STEP3 + HEAP), 0, FOOD_SCALE, {"ColorType": "Green"}),
+    ("Pear", (-2.5, ROW3, STEP3 + HEAP), 0, FOOD_SCALE, {"ColorType": "Green"}),
+    ("Cucumber", (1.25, ROW1, STEP1 + HEAP), 15, FOOD_SCALE, {"ColorType": "Green"}),
+    ("Blueberry", (1.25, ROW2, STEP2 + HEAP), 0, FOOD_SCALE, {"ColorType": "Blue"}),
+    ("Mackerel", (0.0, ROW1 - 0.05, STEP1 + 0.3), -8, FOOD_SCALE, {"ColorType": "Blue"}),
+    ("BlueGrapes", (2.5, ROW1, STEP1 + HEAP - 0.05), 10, FOOD_SCALE, {"ColorType": "Blue", "Name": "Grapes"}),
+    ("Stand", (0, 0, 0), 0, 1.0),
+] + [(crate, (x, row, step), 0, CRATE) for row, step, crates in STAND_CRATES for x, crate in zip(COLUMNS, crates)] + [
+    # Price tags on the crates' fronts, clear of the fruit on top.
+    ("PriceSign", (x + 0.33, row - 0.43, step - 0.06), 0, 1.0) for row, step in ((ROW1, STEP1), (ROW2, STEP2))
+    for x in (-2.5, 0.0, 2.5)
+] + [
+    # The pavement: crates waiting to go up, sacks, baskets, pumpkins, the board, benches,
+    # and flowers by the shop's door.
+    ("GreenCratePotatoes", (-4.1, 0.6, 0), 8, CRATE),
+    ("RedCrateOnions", (-4.2, 1.7, 0), -4, CRATE),
+    ("BlueCrateOranges", (4.2, 0.8, 0), -10, CRATE),
+    ("Sack", (-4.3, 2.8, 0), 10, 1.2),
+    ("Sack", (4.3, 2.4, 0), -20, 1.2),
+    ("Sack", (4.9, 1.6, 0), 30, 1.1),
+    ("Basket", (2.9, -0.9, 0), 20, 1.2),
+    ("Potato", (2.9, -0.9, 0.3), 0, 1.3),
+    ("Basket", (-3.3, -0.9, 0), -10, 1.2),
+    ("Onion", (-3.35, -0.9, 0.3), 30, 1.3),
+    ("Pumpkin", (-1.9, -0.2, 0), 0, 1.3),
+    ("Pumpkin", (-1.3, -0.5, 0), 40, 1.0),
+    ("Pumpkin", (2.1, -0.3, 0), 15, 1.2),
+    ("Pumpkin", (4.6, -0.2, 0), 70, 1.1),
+    ("Chalkboard", (-3.7, -1.6, 0), 35, 1.3),
+    ("Stool", (3.9, -0.4, 0), 0, 1.1),
+    ("Scales", (3.9, -0.4, 0.64), -15, 1.2),
+    ("FlowerTub", (-1.4, 9.5, 0), 0, 1.2),
+    ("FlowerTub", (1.4, 9.5, 0), 0, 1.2),
+    ("LampPost", (-6.0, -1.0, 0), 0, 1.0),
+    ("LampPost", (6.0, -1.0, 0), 0, 1.0),
+    ("Bench", (6.3, 1.0, 0), -90, 1.0),
+    ("Basket", (6.2, 1.0, 0.48), -90, 1.0),
+    ("Bench", (-6.3, 1.0, 0), 90, 1.0),
+    ("Bread", (-6.3, 0.6, 0.48), 80, 1.1),
+    ("Baguette", (-6.3, 1.4, 0.48), 70, 1.0),
+    ("Crate", (-5.0, -2.6, 0), 25, 1.2),
+    ("Crate", (-5.0, -2.6, 0.48), 15, 1.2),
+    ("Sack", (5.2, -2.6, 0), 0, 1.2),
+]
+
 LEVELS = {
     "GameLevel01-01": dict(
         place="Kitchen", layout=KITCHEN, mode="Normal", time=90,
@@ -142,6 +207,11 @@ LEVELS = {
     "GameLevel01-02": dict(
         place="Market", layout=MARKET, mode="Silhouette", time=90,
         camera=dict(target=(0, 1.2, 1.3), pitch=14, heading=0, distance=6.4, fov=40, zoom=(2.0, 7.5), pitch_limits=(2, 60),
+                    background="#8FD0F0"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+    "GameLevel01-04": dict(
+        place="Greengrocer", layout=GREENGROCER, mode="ColorPalette", time=100,
+        camera=dict(target=(0, 1.7, 1.6), pitch=15, heading=0, distance=8.0, fov=40, zoom=(2.5, 7.5), pitch_limits=(2, 50),
                     background="#8FD0F0"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
 }
