@@ -654,6 +654,149 @@ def flower_tub(col):
     return p.build(col)
 
 
+def blanket(name, field, stripe):
+    """A picnic blanket: a dark field under light foods, striped at its ends."""
+    def build(col):
+        p = Part(name)
+        p.add("cube", field, (0, 0, 0.01), (2.6, 2.0, 0.02))
+        for x in (-1.05, -0.85, 0.85, 1.05):
+            p.add("cube", stripe, (x, 0, 0.021), (0.1, 2.0, 0.005))
+        for s in (-1, 1):
+            for k in range(6):
+                p.add("cube", stripe, (s * 1.33, -0.8 + 0.32 * k, 0.01), (0.08, 0.05, 0.01))
+        return p.build(col)
+    return build
+
+
+def picnic_basket(col):
+    p = Part("PicnicBasket")
+    p.add("cube", "sand", (0, 0, 0.2), (0.8, 0.5, 0.4))
+    for z in (0.1, 0.22, 0.34):
+        p.add("cube", "clay", (0, 0, z), (0.82, 0.52, 0.04))
+    p.add("cube", "clay", (0, 0, 0.43), (0.84, 0.54, 0.06))
+    p.add("cube", "berry", (0.0, -0.05, 0.47), (0.6, 0.44, 0.02))
+    for x in (-0.3, 0.3):
+        p.add("cube", "bark", (x, 0, 0.62), (0.05, 0.05, 0.34))
+    p.add("cube", "bark", (0, 0, 0.78), (0.65, 0.05, 0.05))
+    return p.build(col)
+
+
+def thermos(col):
+    p = Part("Thermos")
+    p.add("cone", "lagoon", (0, 0, 0.25), (0.2, 0.2, 0.5), seg=8, top=0.5)
+    p.add("cone", "paper", (0, 0, 0.2), (0.205, 0.205, 0.06), seg=8, top=0.5)
+    p.add("cone", "ink", (0, 0, 0.55), (0.2, 0.2, 0.1), seg=8, top=0.45)
+    return p.build(col)
+
+
+def juice_box(col):
+    p = Part("JuiceBox")
+    p.add("cube", "hint", (0, 0, 0.14), (0.16, 0.1, 0.28))
+    p.add("cube", "paper", (0, -0.051, 0.14), (0.1, 0.01, 0.1))
+    p.add("cube", "berry", (0.03, 0, 0.34), (0.015, 0.015, 0.14), rot=(0, 15, 0))
+    return p.build(col)
+
+
+def kimbap(col):
+    p = Part("Kimbap")
+    # A plate of rolled rice slices, each a black ring round white rice and a coloured middle.
+    p.add("cone", "paper", (0, 0, 0.02), (0.6, 0.6, 0.04), seg=12, top=0.6)
+    for k in range(5):
+        a = k / 5 * math.tau
+        x, y = 0.15 * math.cos(a), 0.15 * math.sin(a)
+        p.add("cone", "ink", (x, y, 0.08), (0.14, 0.14, 0.08), seg=8, top=0.5)
+        p.add("cone", "bone", (x, y, 0.085), (0.11, 0.11, 0.08), seg=8, top=0.5)
+        p.add("cone", ("hint", "leaf", "lemon")[k % 3], (x, y, 0.09), (0.04, 0.04, 0.08), seg=5, top=0.5)
+    return p.build(col)
+
+
+def beach_ball(col):
+    p = Part("BeachBall")
+    # Blue, yellow and white segments: no red, so it never reads as an apple.
+    p.add("sphere", "sea", (0, 0, 0.22), (0.44, 0.44, 0.44), u=8, v=6)
+    p.add("sphere", "lemon", (0, 0, 0.22), (0.455, 0.16, 0.455), u=8, v=6)
+    p.add("sphere", "paper", (0, 0, 0.22), (0.16, 0.455, 0.455), u=8, v=6)
+    return p.build(col)
+
+
+def shoes(col):
+    p = Part("Shoes")
+    for s in (-1, 1):
+        y = s * 0.11
+        p.add("cube", "paper", (0, y, 0.03), (0.42, 0.16, 0.06))
+        p.add("sphere", "sky", (0.02, y, 0.09), (0.38, 0.15, 0.14), u=8, v=4)
+        p.add("cube", "sea", (-0.12, y, 0.14), (0.12, 0.14, 0.1))
+    return p.build(col)
+
+
+def kite(col):
+    p = Part("Kite")
+    # A diamond kite lying on the grass with its tail of bows.
+    p.add("cone", "violet", (0, 0, 0.01), (0.8, 0.55, 0.02), seg=4, top=1.0)
+    p.add("cube", "lemon", (0, 0, 0.022), (0.78, 0.02, 0.004), rot=(0, 0, 0))
+    p.add("cube", "lemon", (0, 0, 0.022), (0.02, 0.54, 0.004))
+    for k in range(4):
+        p.add("cone", ("hint", "sky")[k % 2], (-0.5 - 0.18 * k, 0.05 * (-1) ** k, 0.012), (0.1, 0.06, 0.01), seg=4, top=1.0)
+    return p.build(col)
+
+
+def parasol(col):
+    p = Part("Parasol")
+    p.add("cone", "paper", (0, 0, 1.1), (0.05, 0.05, 2.2), seg=5, top=0.6)
+    p.add("cone", "sky", (0, 0, 2.1), (2.2, 2.2, 0.5), seg=8, top=0.02)
+    p.add("cone", "paper", (0, 0, 1.87), (2.26, 2.26, 0.06), seg=8, top=0.5)
+    p.add("sphere", "sea", (0, 0, 2.38), (0.1, 0.1, 0.1), u=6, v=4)
+    return p.build(col)
+
+
+def frisbee(col):
+    p = Part("Frisbee")
+    p.add("cone", "hint", (0, 0, 0.03), (0.5, 0.5, 0.06), seg=12, top=0.8)
+    p.add("cone", "lemon", (0, 0, 0.062), (0.3, 0.3, 0.005), seg=12, top=0.5)
+    return p.build(col)
+
+
+def sun_hat(col):
+    p = Part("SunHat")
+    p.add("cone", "cream", (0, 0, 0.015), (0.8, 0.8, 0.03), seg=12, top=0.5)
+    p.add("sphere", "cream", (0, 0, 0.08), (0.4, 0.4, 0.28), u=10, v=5)
+    p.add("cone", "sky", (0, 0, 0.08), (0.42, 0.42, 0.06), seg=10, top=0.5)
+    return p.build(col)
+
+
+def book(col):
+    p = Part("Book")
+    p.add("cube", "lagoon", (0, 0, 0.03), (0.5, 0.36, 0.06))
+    p.add("cube", "paper", (0.01, 0, 0.03), (0.48, 0.33, 0.045))
+    return p.build(col)
+
+
+def picnic_table(col):
+    p = Part("PicnicTable")
+    # A low folding table with a dark top, so the light foods on it stand out.
+    p.add("cube", "bark", (0, 0, 0.52), (1.4, 0.9, 0.06))
+    for x in (-0.55, 0.55):
+        p.add("cube", "ink", (x, 0, 0.25), (0.05, 0.7, 0.5), rot=(0, 0, 0))
+    return p.build(col)
+
+
+def bush(col):
+    p = Part("Bush")
+    p.add("ico", "leaf", (0, 0, 0.4), (1.3, 1.1, 0.9), jitter=0.06, seed=101)
+    p.add("ico", "fern", (0.35, -0.2, 0.55), (0.8, 0.7, 0.7), jitter=0.04, seed=102)
+    return p.build(col)
+
+
+def flowers(col):
+    p = Part("Flowers")
+    for k in range(5):
+        a = k / 5 * math.tau
+        x, y = 0.22 * math.cos(a), 0.22 * math.sin(a)
+        p.add("cone", "leaf", (x, y, 0.12), (0.03, 0.03, 0.24), seg=4, top=0.5)
+        p.add("ico", ("paper", "lemon", "lilac", "rose", "paper")[k], (x, y, 0.26), (0.12, 0.12, 0.06), seed=110 + k)
+    return p.build(col)
+
+
 CLUTTER = {
     "Plate": plate, "PlateStack": plate_stack, "Cup": cup, "Bowl": bowl, "Pot": pot, "Kettle": kettle,
     "Jar": jar, "JamJar": lambda c: jar(c, "JamJar", "violet"), "Bottle": bottle, "Tin": tin, "Bread": bread,
@@ -674,6 +817,11 @@ CLUTTER = {
     "BlueCrateOranges": produce_crate("BlueCrateOranges", "sea", "bark", "hint", 88),
     "IceTray": ice_tray, "Pumpkin": pumpkin, "Stand": stand, "Chalkboard": chalkboard, "LampPost": lamp_post,
     "Bench": bench, "FlowerTub": flower_tub,
+    # The picnic (level 1-5).
+    "BlanketRed": blanket("BlanketRed", "berry", "paper"), "BlanketBlue": blanket("BlanketBlue", "sea", "sky"),
+    "PicnicBasket": picnic_basket, "Thermos": thermos, "JuiceBox": juice_box, "Kimbap": kimbap, "BeachBall": beach_ball,
+    "Shoes": shoes, "Kite": kite, "Parasol": parasol, "Frisbee": frisbee, "SunHat": sun_hat, "Book": book,
+    "PicnicTable": picnic_table, "Bush": bush, "Flowers": flowers,
 }
 
 
@@ -850,4 +998,34 @@ def greengrocer(col):
     return p.build(col)
 
 
-PLACES = {"Kitchen": kitchen, "Market": market, "Greengrocer": greengrocer}
+def park(col):
+    """A park lawn for a picnic: grass all round, a sand path behind, a pond to the right, a
+    ring of trees and round hills beyond, so every turn of the camera shows the park."""
+    p = Part("Park")
+    p.add("cone", "moss", (0, 0, -0.05), (70, 70, 0.1), seg=16, top=0.5)
+    # The path curving behind the picnic, and a pond to the right.
+    for k in range(13):
+        a = math.radians(-60 + 10 * k)
+        p.add("cube", "sand", (10.0 * math.sin(a), 1.8 + 8.0 * math.cos(a), -0.004), (2.0, 1.6, 0.01), rot=(0, 0, -math.degrees(a) * 0.8))
+    p.add("cone", "bone", (9.0, 1.2, -0.003), (4.4, 6.4, 0.01), seg=14, top=0.5)
+    p.add("cone", "lagoon", (9.0, 1.2, 0.0), (3.8, 5.8, 0.01), seg=14, top=0.5)
+    for k, (x, y) in enumerate(((8.5, 0.2), (9.4, 2.4))):
+        p.add("cone", "leaf", (x, y, 0.008), (0.7, 0.7, 0.01), seg=8, top=0.5)
+    # Trees round the lawn (out of the camera's orbit) and hills beyond them.
+    rnd = random.Random(21)
+    for k in range(12):
+        a = k / 12 * math.tau + 0.2
+        r = 12.5 + rnd.uniform(-1, 1.5)
+        x, y = r * math.sin(a), 1.5 + r * math.cos(a)
+        h = rnd.uniform(1.2, 1.8)
+        p.add("cone", "bark", (x, y, h / 2), (0.45, 0.45, h), seg=6, top=0.6)
+        p.add("ico", ("fern", "leaf", "jungle")[k % 3], (x, y, h + 1.1), (2.8, 2.8, 2.4), jitter=0.12, seed=120 + k)
+        if k % 3 == 0:
+            p.add("sphere", "berry", (x + 0.9, y - 0.9, h + 0.9), (0.22, 0.22, 0.22), u=5, v=3)
+    for k in range(7):
+        a = k / 7 * math.tau + 0.5
+        p.add("sphere", ("fern", "leaf")[k % 2], (28 * math.sin(a), 1.5 + 28 * math.cos(a), -2.0), (22, 16, 11), u=10, v=5)
+    return p.build(col)
+
+
+PLACES = {"Kitchen": kitchen, "Market": market, "Greengrocer": greengrocer, "Park": park}

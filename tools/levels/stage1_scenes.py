@@ -1,4 +1,5 @@
-"""Stage 1's level layouts: the kitchen (1-1), the market stall (1-2) and the greengrocer's (1-4). Built into Blender
+"""Stage 1's level layouts: the kitchen (1-1), the market stall (1-2), the greengrocer's (1-4)
+and the picnic (1-5). Built into Blender
 scenes by make_scenes.py with level_kit.build; see level_kit for what a layout entry and a
 level's plan may hold."""
 import stage1_models as MODELS  # noqa: F401  (the stage's builders: TARGETS, CLUTTER, PLACES)
@@ -198,6 +199,76 @@ GREENGROCER = [
     ("Sack", (5.2, -2.6, 0), 0, 1.2),
 ]
 
+# The picnic: two blankets on the lawn (see stage1_models.blanket), a low table.
+RUG = 0.02
+PLATE_TOP = 0.06
+TABLE_TOP = 0.55
+
+PICNIC = [
+    # Seven pairs (ObjectId): one of each pair on the red blanket or near it, its twin on the
+    # blue one or across the lawn. Light foods lie on the dark blankets; the apples and the
+    # watermelon on white plates or the grass.
+    ("Apple", (1.15, 1.55, RUG + PLATE_TOP), 20, FOOD_SCALE, {"ObjectId": 1}),
+    ("Apple", (-3.95, 3.05, TABLE_TOP + PLATE_TOP), -10, FOOD_SCALE, {"ObjectId": 1}),
+    ("Banana", (-2.4, 0.75, RUG), 10, 1.1, {"ObjectId": 2}),
+    ("Banana", (2.7, 2.55, RUG), -30, 1.1, {"ObjectId": 2}),
+    ("Corn", (-1.0, 1.85, RUG), 25, FOOD_SCALE, {"ObjectId": 3}),
+    ("Corn", (2.45, 1.3, RUG), -15, FOOD_SCALE, {"ObjectId": 3}),
+    ("Cheese", (-1.55, 0.55, RUG), 15, 1.1, {"ObjectId": 4}),
+    ("Cheese", (1.3, 2.65, RUG), -40, 1.1, {"ObjectId": 4}),
+    ("Pineapple", (-2.6, 1.85, RUG), 0, FOOD_SCALE, {"ObjectId": 5}),
+    ("Pineapple", (-3.55, 3.2, TABLE_TOP), 0, FOOD_SCALE, {"ObjectId": 5}),
+    ("Egg", (-0.75, 0.75, RUG), 0, 1.1, {"ObjectId": 6}),
+    ("Egg", (0.15, -0.3, 0), 0, 1.1, {"ObjectId": 6}),
+    ("Watermelon", (1.95, 1.95, RUG + PLATE_TOP), -15, 1.1, {"ObjectId": 7}),
+    ("Watermelon", (-1.5, 3.45, 0), 20, 1.1, {"ObjectId": 7}),
+    # The blankets and what is spread on them.
+    ("BlanketRed", (-1.7, 1.2, 0), 0, 1.0),
+    ("BlanketBlue", (1.85, 2.0, 0), 6, 1.0),
+    ("Plate", (1.15, 1.55, RUG), 0, 1.3),
+    ("Plate", (1.95, 1.95, RUG), 0, 1.5),
+    ("Plate", (-1.6, 1.5, RUG), 0, 1.2),
+    ("Plate", (2.75, 1.9, RUG), 0, 1.2),
+    ("Cup", (-2.0, 1.45, RUG), 30, 1.2),
+    ("Cup", (-0.6, 1.35, RUG), -20, 1.2),
+    ("Cup", (2.2, 2.7, RUG), 60, 1.2),
+    ("PicnicBasket", (-0.25, 2.6, 0), -15, 1.2),
+    ("Thermos", (-2.85, 0.45, RUG), 0, 1.2),
+    ("JuiceBox", (0.8, 2.3, RUG), 20, 1.3),
+    ("JuiceBox", (-1.25, 0.3, RUG), -30, 1.3),
+    ("Kimbap", (-1.6, 1.5, RUG + PLATE_TOP - 0.04), 0, 1.1),
+    ("Kimbap", (2.75, 1.9, RUG + PLATE_TOP - 0.04), 30, 1.0),
+    ("Bowl", (1.0, 1.0, RUG), 0, 1.3),
+    ("Book", (3.0, 1.2, RUG), 25, 1.2),
+    ("Bread", (0.55, 2.9, RUG), 60, 1.1),
+    # The lawn round the blankets.
+    ("PicnicTable", (-3.75, 3.1, 0), 10, 1.0),
+    ("Plate", (-3.95, 3.05, TABLE_TOP), 0, 1.2),
+    ("Bottle", (-4.25, 3.3, TABLE_TOP), 0, 1.3),
+    ("Parasol", (-3.0, 4.1, 0), 0, 1.0),
+    ("BeachBall", (3.6, 0.0, 0), 0, 1.2),
+    ("BeachBall", (-4.3, 0.9, 0), 40, 0.9),
+    ("Shoes", (0.3, 0.55, 0), -20, 1.2),
+    ("Shoes", (3.65, 3.2, 0), 30, 1.2),
+    ("Kite", (1.6, 4.3, 0), 30, 1.3),
+    ("Frisbee", (-3.6, -0.2, 0), 0, 1.0),
+    ("SunHat", (3.3, 2.0, 0), 0, 1.0),
+    ("Flowers", (-2.6, -1.2, 0), 0, 1.2),
+    ("Flowers", (2.3, -1.0, 0), 40, 1.2),
+    ("Flowers", (4.4, 1.2, 0), 10, 1.1),
+    ("Flowers", (-4.8, 2.0, 0), 70, 1.1),
+    ("Flowers", (0.9, 4.9, 0), 0, 1.2),
+    # Beyond the camera's orbit: bushes, benches and lamps along the path.
+    ("Bush", (-7.5, 6.5, 0), 0, 1.2),
+    ("Bush", (4.5, -6.5, 0), 40, 1.1),
+    ("Bush", (-8.0, -2.5, 0), 10, 1.0),
+    ("Bush", (6.5, -5.0, 0), 70, 1.0),
+    ("Bench", (0.0, 10.9, 0), 180, 1.2),
+    ("Bench", (-6.3, 9.0, 0), 145, 1.2),
+    ("LampPost", (-3.4, 10.4, 0), 0, 1.0),
+    ("LampPost", (3.4, 10.3, 0), 0, 1.0),
+]
+
 LEVELS = {
     "GameLevel01-01": dict(
         place="Kitchen", layout=KITCHEN, mode="Normal", time=90,
@@ -212,6 +283,11 @@ LEVELS = {
     "GameLevel01-04": dict(
         place="Greengrocer", layout=GREENGROCER, mode="ColorPalette", time=100,
         camera=dict(target=(0, 1.7, 1.6), pitch=15, heading=0, distance=8.0, fov=40, zoom=(2.5, 7.5), pitch_limits=(2, 50),
+                    background="#8FD0F0"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+    "GameLevel01-05": dict(
+        place="Park", layout=PICNIC, mode="Match", time=120,
+        camera=dict(target=(-0.3, 1.8, 0.4), pitch=27, heading=0, distance=7.6, fov=40, zoom=(2.5, 8.0), pitch_limits=(10, 65),
                     background="#8FD0F0"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
 }
