@@ -797,6 +797,16 @@ def flowers(col):
     return p.build(col)
 
 
+def cereal_box(name, colour, band):
+    def build(col):
+        p = Part(name)
+        p.add("cube", colour, (0, 0, 0.3), (0.36, 0.14, 0.6))
+        p.add("cube", band, (0, -0.072, 0.36), (0.28, 0.01, 0.22))
+        p.add("sphere", "lemon", (0, -0.08, 0.36), (0.12, 0.01, 0.12), u=6, v=4)
+        return p.build(col)
+    return build
+
+
 CLUTTER = {
     "Plate": plate, "PlateStack": plate_stack, "Cup": cup, "Bowl": bowl, "Pot": pot, "Kettle": kettle,
     "Jar": jar, "JamJar": lambda c: jar(c, "JamJar", "violet"), "Bottle": bottle, "Tin": tin, "Bread": bread,
@@ -822,7 +832,101 @@ CLUTTER = {
     "PicnicBasket": picnic_basket, "Thermos": thermos, "JuiceBox": juice_box, "Kimbap": kimbap, "BeachBall": beach_ball,
     "Shoes": shoes, "Kite": kite, "Parasol": parasol, "Frisbee": frisbee, "SunHat": sun_hat, "Book": book,
     "PicnicTable": picnic_table, "Bush": bush, "Flowers": flowers,
+    # The pantry (level 1-3).
+    "CerealBox": cereal_box("CerealBox", "berry", "paper"), "OatBox": cereal_box("OatBox", "sea", "cream"),
 }
+
+
+# --- props that open (level 1-3) ----------------------------------------------------------
+# Each builder returns [body, moving parts...]; a moving part's pivot is its hinge and its
+# swing is an "Open" NLA track (as make_models.cupboard's doors are). The insides are
+# hollow and darker than what they hold.
+
+def _open_clip(obj, channel, index, angle, seconds=0.6):
+    """The part's swing as an action of its own (named after the part, so props built into
+    one scene never share one), played by an NLA track "Open": the clip the prop's
+    controller names."""
+    action = mm.keyframes(obj, obj.name + "Open", channel, index, [(0.0, 0.0), (seconds, math.radians(angle))])
+    track = obj.animation_data.nla_tracks.new()
+    track.name = "Open"
+    track.strips.new("Open", 1, action)
+    obj.animation_data.action = None
+
+
+def fridge(col):
+    """A tall sky-blue fridge; its door hangs on the left and swings towards the camera.
+    Inside: a slate back and two glass shelves."""
+    w, d, h = 1.2, 0.8, 2.3
+    body = Part("Fridge")
+    body.add("cube", "sky", (0, d / 2 - 0.03, h / 2), (w, 0.06, h))
+    for s in (-1, 1):
+        body.add("cube", "sky", (s * (w / 2 - 0.03), 0, h / 2), (0.06, d, h))
+    body.add("cube", "sky", (0, 0, h - 0.04), (w, d, 0.08))
+    body.add("cube", "sky", (0, 0, 0.06), (w, d, 0.12))
+    body.add("cube", "slate", (0, d / 2 - 0.07, h / 2), (w - 0.12, 0.02, h - 0.2))
+    for z in (0.9, 1.6):
+        body.add("cube", "tile", (0, 0, z), (w - 0.12, d - 0.12, 0.03))
+    for s in (-1, 1):
+        body.add("cube", "ink", (s * 0.45, -0.25, 0.02), (0.12, 0.12, 0.04))
+    root = body.build(col)
+    door = Part("FridgeDoor")
+    door.add("cube", "sky", (w / 2, -0.04, h / 2), (w, 0.08, h))
+    door.add("cube", "paper", (w / 2, -0.085, 1.62), (w - 0.1, 0.01, 0.03))
+    door.add("cube", "ink", (w - 0.12, -0.12, 1.25), (0.06, 0.06, 0.6))
+    for k, (x, z, c) in enumerate(((0.35, 1.9, "berry"), (0.62, 1.95, "lemon"), (0.45, 1.0, "moss"))):
+        door.add("sphere", c, (x, -0.09, z), (0.1, 0.02, 0.1), u=6, v=4)
+    obj = door.build(col, parent=root, location=(-w / 2, -d / 2, 0))
+    _open_clip(obj, "rotation_euler", 2, -105)
+    return [root, obj]
+
+
+def bread_bin(col):
+    """A wooden bread bin whose front flap drops down on its bottom hinge."""
+    w, d, h = 1.0, 0.7, 0.62
+    body = Part("BreadBin")
+    body.add("cube", "clay", (0, d / 2 - 0.03, h / 2), (w, 0.06, h))
+    for s in (-1, 1):
+        body.add("cube", "clay", (s * (w / 2 - 0.03), 0, h / 2), (0.06, d, h))
+    body.add("cube", "clay", (0, 0, h - 0.03), (w, d, 0.06))
+    body.add("cube", "bark", (0, 0, 0.02), (w, d, 0.04))
+    body.add("cube", "bark", (0, d / 2 - 0.07, h / 2), (w - 0.12, 0.02, h - 0.1))
+    root = body.build(col)
+    flap = Part("BreadBinFlap")
+    flap.add("cube", "clay", (0, -0.025, (h - 0.06) / 2), (w - 0.02, 0.05, h - 0.06))
+    flap.add("cube", "cream", (0, -0.055, (h - 0.06) * 0.6), (0.6, 0.01, 0.14))
+    flap.add("cube", "bark", (0, -0.07, (h - 0.06) * 0.85), (0.3, 0.04, 0.05))
+    obj = flap.build(col, parent=root, location=(0, -d / 2, 0.0))
+    _open_clip(obj, "rotation_euler", 0, 85, 0.5)
+    return [root, obj]
+
+
+def pantry_cupboard(col):
+    """A tall pantry cupboard with two doors hung on its outer edges and three shelves
+    inside, dark so the pale foods on them show."""
+    w, d, h = 1.5, 0.65, 2.2
+    body = Part("PantryCupboard")
+    body.add("cube", "lagoon", (0, d / 2 - 0.03, h / 2), (w, 0.06, h))
+    for s in (-1, 1):
+        body.add("cube", "lagoon", (s * (w / 2 - 0.03), 0, h / 2), (0.06, d, h))
+    body.add("cube", "clay", (0, 0, h - 0.04), (w + 0.1, d + 0.06, 0.08))
+    body.add("cube", "lagoon", (0, 0, 0.05), (w, d, 0.1))
+    body.add("cube", "bark", (0, d / 2 - 0.07, h / 2), (w - 0.12, 0.02, h - 0.2))
+    for z in (0.78, 1.46):
+        body.add("cube", "clay", (0, 0.02, z), (w - 0.12, d - 0.1, 0.04))
+    root = body.build(col)
+    parts = [root]
+    for name, side in (("PantryDoorLeft", -1), ("PantryDoorRight", 1)):
+        door = Part(name)
+        door.add("cube", "lagoon", (-side * w / 4, -0.03, h / 2), (w / 2 - 0.01, 0.06, h - 0.12))
+        door.add("cube", "sky", (-side * w / 4, -0.065, h / 2), (w / 2 - 0.2, 0.01, h - 0.5))
+        door.add("sphere", "hint", (-side * (w / 2 - 0.1), -0.09, h / 2), (0.08, 0.06, 0.08), u=6, v=4)
+        obj = door.build(col, parent=root, location=(side * w / 2, -d / 2, 0))
+        _open_clip(obj, "rotation_euler", 2, side * 105)
+        parts.append(obj)
+    return parts
+
+
+PROPS = {"Fridge": fridge, "BreadBin": bread_bin, "PantryCupboard": pantry_cupboard}
 
 
 # --- places ------------------------------------------------------------------------------
@@ -1028,4 +1132,46 @@ def park(col):
     return p.build(col)
 
 
-PLACES = {"Kitchen": kitchen, "Market": market, "Greengrocer": greengrocer, "Park": park}
+def pantry(col):
+    """A pantry of 10 x 10 with a ceiling, so a turn all the way round stays inside: a plank
+    floor, pale walls over a wooden dado, a counter with shelves above it between the
+    fridge and the cupboard (the props, placed by the layout), shelves of stores on the side
+    walls, a small window and a door."""
+    p = Part("Pantry")
+    for i in range(10):
+        p.add("cube", "clay" if i % 2 else "sand", (-4.5 + i, 1.5, -0.05), (1.0, 10.0, 0.1))
+    for (x, y, sx, sy, c) in ((0, 6.55, 10.2, 0.1, "bone"), (0, -3.55, 10.2, 0.1, "bone"),
+                              (-5.05, 1.5, 0.1, 10.2, "cream"), (5.05, 1.5, 0.1, 10.2, "cream")):
+        p.add("cube", c, (x, y, 2.1), (sx, sy, 4.2))
+    for (x, y, sx, sy) in ((0, 6.47, 10, 0.06), (0, -3.47, 10, 0.06), (-4.97, 1.5, 0.06, 10), (4.97, 1.5, 0.06, 10)):
+        p.add("cube", "bark", (x, y, 0.5), (sx, sy, 1.0))
+        p.add("cube", "clay", (x, y, 1.02), (sx * 1.01 if sx > 1 else 0.1, sy * 1.01 if sy > 1 else 0.1, 0.05))
+    p.add("cube", "paper", (0, 1.5, 4.25), (10.2, 10.2, 0.1))
+    # The counter along the back wall, between the cupboard and the fridge.
+    p.add("cube", "lagoon", (0.0, 6.1, 0.45), (3.6, 0.7, 0.9))
+    p.add("cube", "clay", (0.0, 6.05, 0.95), (3.7, 0.85, 0.1))
+    for k in range(3):
+        x = -1.2 + 1.2 * k
+        p.add("cube", "sky", (x, 5.74, 0.47), (1.05, 0.03, 0.7))
+        p.add("sphere", "ink", (x, 5.71, 0.72), (0.07, 0.05, 0.07), u=6, v=4)
+    for z in (1.9, 2.7):
+        p.add("cube", "bark", (0.0, 6.3, z), (3.4, 0.4, 0.07))
+    # A small window over the counter's shelves.
+    p.add("cube", "bark", (0.0, 6.48, 3.5), (1.6, 0.06, 0.9))
+    p.add("cube", "sky", (0.0, 6.45, 3.5), (1.4, 0.04, 0.7))
+    p.add("cube", "bark", (0.0, 6.42, 3.5), (0.06, 0.03, 0.7))
+    # Shelves of stores on the side walls.
+    for x, s in ((-4.75, 1), (4.75, -1)):
+        for z in (1.3, 2.0, 2.7):
+            p.add("cube", "bark", (x, 2.0, z), (0.5, 4.0, 0.07))
+        for y in (0.0, 4.0):
+            p.add("cube", "bark", (x, y, 1.7), (0.5, 0.07, 2.0))
+    # The door in the wall behind the start view, and a hanging lamp.
+    p.add("cube", "bark", (1.5, -3.48, 1.15), (1.5, 0.08, 2.3))
+    p.add("cube", "clay", (1.5, -3.44, 1.1), (1.3, 0.05, 2.15))
+    p.add("sphere", "hint", (2.0, -3.4, 1.1), (0.08, 0.08, 0.08), u=6, v=4)
+    p.add("cone", "rose", (0.0, 2.0, 0.006), (4.4, 3.0, 0.01), seg=10, top=0.5)
+    return p.build(col)
+
+
+PLACES = {"Kitchen": kitchen, "Market": market, "Greengrocer": greengrocer, "Park": park, "Pantry": pantry}

@@ -1,5 +1,5 @@
-"""Stage 1's level layouts: the kitchen (1-1), the market stall (1-2), the greengrocer's (1-4)
-and the picnic (1-5). Built into Blender
+"""Stage 1's level layouts: the kitchen (1-1), the market stall (1-2), the pantry (1-3), the
+greengrocer's (1-4) and the picnic (1-5). Built into Blender
 scenes by make_scenes.py with level_kit.build; see level_kit for what a layout entry and a
 level's plan may hold."""
 import stage1_models as MODELS  # noqa: F401  (the stage's builders: TARGETS, CLUTTER, PLACES)
@@ -269,6 +269,77 @@ PICNIC = [
     ("LampPost", (3.4, 10.3, 0), 0, 1.0),
 ]
 
+# The pantry (see stage1_models.pantry): the counter's top, its two shelves, the side walls'
+# shelves, and where the props that open stand along the back wall.
+WORKTOP, BACK1, BACK2 = 1.0, 1.935, 2.735
+SIDE1, SIDE2, SIDE3 = 1.335, 2.035, 2.735
+FRIDGE, BREAD_BIN, CUPBOARD = (3.2, 6.0, 0), (0.9, 6.02, WORKTOP), (-3.2, 6.05, 0)
+
+PANTRY = [
+    # Targets: five inside the props (the fridge, the cupboard and the bread bin) and four in
+    # the open, on the table, the counter and in a crate.
+    ("Milk", (FRIDGE[0] + 0.15, FRIDGE[1], 0.12), -10, 1.0, {"InsideOf": "Fridge"}),
+    ("Cheese", (FRIDGE[0] - 0.1, FRIDGE[1] - 0.05, 0.915), 20, 1.1, {"InsideOf": "Fridge"}),
+    ("Rice", (CUPBOARD[0] + 0.1, CUPBOARD[1], 0.1), 0, 1.0, {"InsideOf": "PantryCupboard"}),
+    ("Egg", (CUPBOARD[0] - 0.2, CUPBOARD[1], 0.8), 0, 0.8, {"InsideOf": "PantryCupboard"}),
+    ("BreadLoaf", (BREAD_BIN[0], BREAD_BIN[1], BREAD_BIN[2] + 0.04), 0, 0.8, {"InsideOf": "BreadBin", "Name": "Bread"}),
+    ("Mackerel", (0.55, 2.3, TABLE + 0.06), -15, 1.1),
+    ("Chicken", (-0.65, 2.55, TABLE + 0.06), 20, 1.1),
+    ("Carrot", (-1.3, 4.3, 0.55), 15, FOOD_SCALE),
+    ("Apple", (-1.2, 6.0, WORKTOP + 0.06), 0, 1.1),
+    # The props that open.
+    ("Fridge", FRIDGE, 0, 1.0, {"Interactive": True}),
+    ("BreadBin", BREAD_BIN, 0, 1.0, {"Interactive": True}),
+    ("PantryCupboard", CUPBOARD, 0, 1.0, {"Interactive": True}),
+    # The table in the middle and what is on it.
+    ("Table", (0, 2.4, 0), 0, 1.0),
+    # Stools, not chairs: their low seats leave the props' bottom shelves in sight.
+    ("Stool", (-1.75, 2.3, 0), 0, 1.1),
+    ("Stool", (1.75, 2.5, 0), 30, 1.1),
+    ("Plate", (0.55, 2.3, TABLE), 0, 1.4),
+    ("Plate", (-0.65, 2.55, TABLE), 0, 1.2),
+    ("CuttingBoard", (-0.1, 1.95, TABLE), 10, 1.2),
+    ("Kettle", (1.45, 2.75, TABLE), 200, 1.0),
+    ("Bowl", (-1.4, 2.1, TABLE), 0, 1.2),
+    ("Lamp", (0, 2.4, 3.2), 0, 1.0),
+    # The counter and its shelves.
+    ("Plate", (-1.2, 6.0, WORKTOP), 0, 1.1),
+    ("Jar", (-0.4, 6.15, WORKTOP), 0, 1.3),
+    ("JamJar", (0.1, 6.1, WORKTOP), 0, 1.3),
+    ("Tin", (1.7, 6.0, WORKTOP), 0, 1.2),
+    ("CerealBox", (-1.3, 6.3, BACK1), 0, 1.0),
+    ("Jar", (-0.5, 6.3, BACK1), 0, 1.3),
+    ("Bottle", (0.3, 6.3, BACK1), 0, 1.3),
+    ("OatBox", (1.2, 6.3, BACK1), 0, 1.0),
+    ("Tin", (-1.0, 6.3, BACK2), 0, 1.2),
+    ("JamJar", (0.0, 6.3, BACK2), 0, 1.3),
+    ("Tin", (0.9, 6.3, BACK2), 0, 1.2),
+    # The side walls' shelves of stores (seen by turning).
+    ("Jar", (-4.75, 0.6, SIDE1), 90, 1.3),
+    ("OatBox", (-4.75, 1.6, SIDE1), 90, 1.0),
+    ("Tin", (-4.75, 3.0, SIDE2), 0, 1.2),
+    ("CerealBox", (-4.75, 2.0, SIDE2), 90, 1.0),
+    ("Bottle", (-4.75, 1.0, SIDE3), 0, 1.3),
+    ("JamJar", (4.75, 0.8, SIDE1), 0, 1.3),
+    ("CerealBox", (4.75, 2.6, SIDE1), -90, 1.0),
+    ("Jar", (4.75, 1.6, SIDE2), 0, 1.3),
+    ("OatBox", (4.75, 3.2, SIDE3), -90, 1.0),
+    ("Bottle", (4.75, 0.5, SIDE3), 0, 1.3),
+    # The floor: crates of onions and potatoes, sacks, a basket, a stool.
+    ("Crate", (-1.3, 4.4, 0), 8, 1.3),
+    ("Onion", (-1.65, 4.5, 0.52), 0, 1.3),
+    ("Onion", (-0.95, 4.55, 0.52), 40, 1.3),
+    ("Crate", (1.45, 4.5, 0), -10, 1.3),
+    ("Potato", (1.25, 4.45, 0.52), 20, 1.3),
+    ("Potato", (1.7, 4.6, 0.52), 70, 1.3),
+    ("Sack", (-4.2, 4.8, 0), 20, 1.2),
+    ("Sack", (4.2, 4.9, 0), -20, 1.2),
+    ("Sack", (-4.1, -1.8, 0), 0, 1.1),
+    ("Basket", (3.9, -1.5, 0), 0, 1.2),
+    ("Potato", (3.9, -1.5, 0.3), 0, 1.3),
+    ("Stool", (-3.0, 0.5, 0), 0, 1.1),
+]
+
 LEVELS = {
     "GameLevel01-01": dict(
         place="Kitchen", layout=KITCHEN, mode="Normal", time=90,
@@ -279,6 +350,11 @@ LEVELS = {
         place="Market", layout=MARKET, mode="Silhouette", time=90,
         camera=dict(target=(0, 1.2, 1.3), pitch=14, heading=0, distance=6.4, fov=40, zoom=(2.0, 7.5), pitch_limits=(2, 60),
                     background="#8FD0F0"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+    "GameLevel01-03": dict(
+        place="Pantry", layout=PANTRY, mode="Interactive", time=100,
+        camera=dict(target=(0, 1.6, 1.3), pitch=14, heading=0, distance=4.4, fov=40, zoom=(2.0, 4.4), pitch_limits=(2, 45),
+                    background="#F5EBD7"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
     "GameLevel01-04": dict(
         place="Greengrocer", layout=GREENGROCER, mode="ColorPalette", time=100,
