@@ -1166,7 +1166,13 @@ def pantry(col):
             p.add("cube", "bark", (x, 2.0, z), (0.5, 4.0, 0.07))
         for y in (0.0, 4.0):
             p.add("cube", "bark", (x, y, 1.7), (0.5, 0.07, 2.0))
-    # The door in the wall behind the start view, and a hanging lamp.
+    # The wall behind the start view: the door, a shelf of stores, a picture of a field.
+    for z in (1.5, 2.25):
+        p.add("cube", "bark", (-2.4, -3.25, z), (2.6, 0.4, 0.07))
+    p.add("cube", "bark", (4.0, -3.47, 2.6), (1.4, 0.05, 1.0))
+    p.add("cube", "sky", (4.0, -3.44, 2.75), (1.2, 0.03, 0.5))
+    p.add("cube", "moss", (4.0, -3.44, 2.33), (1.2, 0.03, 0.34))
+    p.add("sphere", "lemon", (3.65, -3.42, 2.85), (0.2, 0.03, 0.2), u=8, v=4)
     p.add("cube", "bark", (1.5, -3.48, 1.15), (1.5, 0.08, 2.3))
     p.add("cube", "clay", (1.5, -3.44, 1.1), (1.3, 0.05, 2.15))
     p.add("sphere", "hint", (2.0, -3.4, 1.1), (0.08, 0.08, 0.08), u=6, v=4)

@@ -325,6 +325,15 @@ PANTRY = [
     ("Jar", (4.75, 1.6, SIDE2), 0, 1.3),
     ("OatBox", (4.75, 3.2, SIDE3), -90, 1.0),
     ("Bottle", (4.75, 0.5, SIDE3), 0, 1.3),
+    # The wall behind the start view: its shelf, a clock, ladles on hooks.
+    ("Jar", (-3.3, -3.25, 1.535), 180, 1.3),
+    ("CerealBox", (-2.5, -3.25, 1.535), 180, 1.0),
+    ("Tin", (-1.6, -3.25, 1.535), 0, 1.2),
+    ("JamJar", (-2.9, -3.25, 2.285), 0, 1.3),
+    ("Bottle", (-1.9, -3.25, 2.285), 0, 1.3),
+    ("Clock", (-0.2, -3.42, 3.1), 180, 1.3),
+    ("Ladle", (2.7, -3.42, 1.6), 180, 1.3),
+    ("Ladle", (3.0, -3.42, 1.65), 180, 1.3),
     # The floor: crates of onions and potatoes, sacks, a basket, a stool.
     ("Crate", (-1.3, 4.4, 0), 8, 1.3),
     ("Onion", (-1.65, 4.5, 0.52), 0, 1.3),
