@@ -205,21 +205,23 @@ PLATE_TOP = 0.06
 TABLE_TOP = 0.55
 
 PICNIC = [
-    # Six pairs (ObjectId; twelve targets, the most a level hides): one of each pair on the
-    # red blanket or near it, its twin on the blue one or across the lawn. Light foods lie on the dark blankets; the apples and the
+    # Seven pairs (ObjectId): one of each pair on the red blanket or near it, its twin on the
+    # blue one or across the lawn. Light foods lie on the dark blankets; the apples and the
     # watermelon on white plates or the grass.
     ("Apple", (1.15, 1.55, RUG + PLATE_TOP), 20, FOOD_SCALE, {"ObjectId": 1}),
     ("Apple", (-3.95, 3.05, TABLE_TOP + PLATE_TOP), -10, FOOD_SCALE, {"ObjectId": 1}),
     ("Banana", (-2.4, 0.75, RUG), 10, 1.1, {"ObjectId": 2}),
     ("Banana", (2.7, 2.55, RUG), -30, 1.1, {"ObjectId": 2}),
-    ("Cheese", (-1.55, 0.55, RUG), 15, 1.1, {"ObjectId": 3}),
-    ("Cheese", (1.3, 2.65, RUG), -40, 1.1, {"ObjectId": 3}),
-    ("Pineapple", (-2.6, 1.85, RUG), 0, FOOD_SCALE, {"ObjectId": 4}),
-    ("Pineapple", (-3.55, 3.2, TABLE_TOP), 0, FOOD_SCALE, {"ObjectId": 4}),
-    ("Egg", (-0.75, 0.75, RUG), 0, 1.1, {"ObjectId": 5}),
-    ("Egg", (0.15, -0.3, 0), 0, 1.1, {"ObjectId": 5}),
-    ("Watermelon", (1.95, 1.95, RUG + PLATE_TOP), -15, 1.1, {"ObjectId": 6}),
-    ("Watermelon", (-1.5, 3.45, 0), 20, 1.1, {"ObjectId": 6}),
+    ("Corn", (-1.0, 1.85, RUG), 25, FOOD_SCALE, {"ObjectId": 3}),
+    ("Corn", (2.45, 1.3, RUG), -15, FOOD_SCALE, {"ObjectId": 3}),
+    ("Cheese", (-1.55, 0.55, RUG), 15, 1.1, {"ObjectId": 4}),
+    ("Cheese", (1.3, 2.65, RUG), -40, 1.1, {"ObjectId": 4}),
+    ("Pineapple", (-2.6, 1.85, RUG), 0, FOOD_SCALE, {"ObjectId": 5}),
+    ("Pineapple", (-3.55, 3.2, TABLE_TOP), 0, FOOD_SCALE, {"ObjectId": 5}),
+    ("Egg", (-0.75, 0.75, RUG), 0, 1.1, {"ObjectId": 6}),
+    ("Egg", (0.15, -0.3, 0), 0, 1.1, {"ObjectId": 6}),
+    ("Watermelon", (1.95, 1.95, RUG + PLATE_TOP), -15, 1.1, {"ObjectId": 7}),
+    ("Watermelon", (-1.5, 3.45, 0), 20, 1.1, {"ObjectId": 7}),
     # The blankets and what is spread on them.
     ("BlanketRed", (-1.7, 1.2, 0), 0, 1.0),
     ("BlanketBlue", (1.85, 2.0, 0), 6, 1.0),
@@ -238,8 +240,6 @@ PICNIC = [
     ("Kimbap", (2.75, 1.9, RUG + PLATE_TOP - 0.04), 30, 1.0),
     ("Bowl", (1.0, 1.0, RUG), 0, 1.3),
     ("Book", (3.0, 1.2, RUG), 25, 1.2),
-    ("JamJar", (-1.05, 1.85, RUG), 30, 1.3),
-    ("Cup", (2.4, 1.3, RUG), 10, 1.2),
     ("Bread", (0.55, 2.9, RUG), 60, 1.1),
     # The lawn round the blankets.
     ("PicnicTable", (-3.75, 3.1, 0), 10, 1.0),
