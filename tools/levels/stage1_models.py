@@ -575,11 +575,11 @@ def produce_crate(name, paint, fill, fruit, seed):
             p.add("cube", "bark", (x, 0, 0.22), (0.06, 0.62, 0.44))
         p.add("cube", fill, (0, 0, 0.4), (0.82, 0.52, 0.04))
         rnd = random.Random(seed)
-        for i in range(4):
+        for i in range(3):
             for j in range(2):
-                x = -0.3 + 0.2 * i + rnd.uniform(-0.03, 0.03)
+                x = -0.26 + 0.26 * i + rnd.uniform(-0.03, 0.03)
                 y = -0.12 + 0.24 * j + rnd.uniform(-0.03, 0.03)
-                p.add("ico", fruit, (x, y, 0.44), (0.2, 0.2, 0.17), jitter=0.01, seed=seed + 3 * i + j)
+                p.add("ico", fruit, (x, y, 0.44), (0.25, 0.22, 0.18), jitter=0.01, seed=seed + 3 * i + j)
         return p.build(col)
     return build
 
