@@ -1050,23 +1050,23 @@ def greengrocer(col):
     p = Part("Greengrocer")
     p.add("cone", "sand", (0, 0, -0.05), (60, 60, 0.1), seg=16, top=0.5)
     # The pavement up to the shop, its kerb, and the road across the front.
-    p.add("cube", "tile", (0, 3.6, -0.005), (24, 13.2, 0.01))
+    p.add("cube", "tile", (0, 4.1, -0.005), (24, 14.2, 0.01))
     p.add("cube", "stone", (0, -3.05, 0.04), (24, 0.2, 0.1))
     p.add("cube", "slate", (0, -5.6, -0.01), (30, 4.6, 0.01))
     for k in range(-6, 7):
         p.add("cube", "paper", (2.2 * k, -5.6, -0.003), (1.1, 0.16, 0.01))
     # The shop: a cream front, a green sign board with painted fruit, shop windows either
     # side of a pale door.
-    p.add("cube", "cream", (0, 11.0, 2.6), (9.0, 1.6, 5.2))
-    p.add("cone", "clay", (0, 11.0, 5.75), (10.0, 2.2, 1.1), seg=4, top=0.3, rot=(0, 0, 45))
-    p.add("cube", "jungle", (0, 10.16, 4.2), (5.6, 0.08, 0.8))
+    p.add("cube", "cream", (0, 12.0, 2.6), (9.0, 1.6, 5.2))
+    p.add("cone", "clay", (0, 12.0, 5.75), (10.0, 2.2, 1.1), seg=4, top=0.3, rot=(0, 0, 45))
+    p.add("cube", "jungle", (0, 11.16, 4.2), (5.6, 0.08, 0.8))
     for k in range(5):
-        p.add("sphere", ("berry", "lemon", "hint", "moss", "sky")[k], (-2.0 + k, 10.1, 4.2), (0.42, 0.06, 0.42), u=8, v=4)
+        p.add("sphere", ("berry", "lemon", "hint", "moss", "sky")[k], (-2.0 + k, 11.1, 4.2), (0.42, 0.06, 0.42), u=8, v=4)
     for x in (-3.0, 3.0):
-        p.add("cube", "bark", (x, 10.18, 2.1), (2.0, 0.06, 1.8))
-        p.add("cube", "sky", (x, 10.15, 2.1), (1.8, 0.04, 1.6))
-    p.add("cube", "bark", (0, 10.18, 1.25), (1.3, 0.06, 2.5))
-    p.add("cube", "tile", (0, 10.15, 1.2), (1.1, 0.04, 2.3))
+        p.add("cube", "bark", (x, 11.18, 2.1), (2.0, 0.06, 1.8))
+        p.add("cube", "sky", (x, 11.15, 2.1), (1.8, 0.04, 1.6))
+    p.add("cube", "bark", (0, 11.18, 1.25), (1.3, 0.06, 2.5))
+    p.add("cube", "tile", (0, 11.15, 1.2), (1.1, 0.04, 2.3))
     # The stand's awning on four posts: orange and white stripes, a scalloped edge.
     for x in (-3.35, 3.35):
         for y in (0.55, 3.15):
@@ -1094,7 +1094,7 @@ def greengrocer(col):
         p.add("cube", "sky", (x + dx * 1.26 + dy * 0.9, y + dy * 1.26 - dx * 0.9, h - 1.0), (0.7, 0.05, 0.7), rot=rot)
     for k in range(7):
         a = k / 7 * math.tau + math.pi + 0.45
-        x, y = 9.5 * math.sin(a), 9.5 * math.cos(a)
+        x, y = 10.5 * math.sin(a), 10.5 * math.cos(a)
         if y > 2.5:
             continue
         p.add("cone", "bark", (x, y, 0.6), (0.3, 0.3, 1.2), seg=6, top=0.35)

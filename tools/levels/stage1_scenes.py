@@ -185,8 +185,8 @@ GREENGROCER = [
     ("Chalkboard", (-3.7, -1.6, 0), 35, 1.3),
     ("Stool", (3.9, -0.4, 0), 0, 1.1),
     ("Scales", (3.9, -0.4, 0.64), -15, 1.2),
-    ("FlowerTub", (-1.4, 9.5, 0), 0, 1.2),
-    ("FlowerTub", (1.4, 9.5, 0), 0, 1.2),
+    ("FlowerTub", (-1.4, 10.5, 0), 0, 1.2),
+    ("FlowerTub", (1.4, 10.5, 0), 0, 1.2),
     ("LampPost", (-6.0, -1.0, 0), 0, 1.0),
     ("LampPost", (6.0, -1.0, 0), 0, 1.0),
     ("Bench", (6.3, 1.0, 0), -90, 1.0),
@@ -209,15 +209,15 @@ PICNIC = [
     # blue one or across the lawn. Light foods lie on the dark blankets; the apples and the
     # watermelon on white plates or the grass.
     ("Apple", (1.15, 1.55, RUG + PLATE_TOP), 20, FOOD_SCALE, {"ObjectId": 1}),
-    ("Apple", (-3.95, 3.05, TABLE_TOP + PLATE_TOP), -10, FOOD_SCALE, {"ObjectId": 1}),
+    ("Apple", (-3.5, 3.15, TABLE_TOP + PLATE_TOP), -10, FOOD_SCALE, {"ObjectId": 1}),
     ("Banana", (-2.4, 0.75, RUG), 10, 1.1, {"ObjectId": 2}),
     ("Banana", (2.7, 2.55, RUG), -30, 1.1, {"ObjectId": 2}),
     ("Corn", (-1.0, 1.85, RUG), 25, FOOD_SCALE, {"ObjectId": 3}),
     ("Corn", (2.45, 1.3, RUG), -15, FOOD_SCALE, {"ObjectId": 3}),
     ("Cheese", (-1.55, 0.55, RUG), 15, 1.1, {"ObjectId": 4}),
     ("Cheese", (1.3, 2.65, RUG), -40, 1.1, {"ObjectId": 4}),
-    ("Pineapple", (-2.6, 1.85, RUG), 0, FOOD_SCALE, {"ObjectId": 5}),
-    ("Pineapple", (-3.55, 3.2, TABLE_TOP), 0, FOOD_SCALE, {"ObjectId": 5}),
+    ("Pineapple", (-2.1, 1.95, RUG), 0, FOOD_SCALE, {"ObjectId": 5}),
+    ("Pineapple", (-3.1, 3.3, TABLE_TOP), 0, FOOD_SCALE, {"ObjectId": 5}),
     ("Egg", (-0.75, 0.75, RUG), 0, 1.1, {"ObjectId": 6}),
     ("Egg", (0.15, -0.3, 0), 0, 1.1, {"ObjectId": 6}),
     ("Watermelon", (1.95, 1.95, RUG + PLATE_TOP), -15, 1.1, {"ObjectId": 7}),
@@ -242,10 +242,10 @@ PICNIC = [
     ("Book", (3.0, 1.2, RUG), 25, 1.2),
     ("Bread", (0.55, 2.9, RUG), 60, 1.1),
     # The lawn round the blankets.
-    ("PicnicTable", (-3.75, 3.1, 0), 10, 1.0),
-    ("Plate", (-3.95, 3.05, TABLE_TOP), 0, 1.2),
-    ("Bottle", (-4.25, 3.3, TABLE_TOP), 0, 1.3),
-    ("Parasol", (-3.0, 4.1, 0), 0, 1.0),
+    ("PicnicTable", (-3.3, 3.2, 0), 10, 1.0),
+    ("Plate", (-3.5, 3.15, TABLE_TOP), 0, 1.2),
+    ("Bottle", (-3.8, 3.4, TABLE_TOP), 0, 1.3),
+    ("Parasol", (-2.6, 4.2, 0), 0, 1.0),
     ("BeachBall", (3.6, 0.0, 0), 0, 1.2),
     ("BeachBall", (-4.3, 0.9, 0), 40, 0.9),
     ("Shoes", (0.3, 0.55, 0), -20, 1.2),
@@ -273,7 +273,7 @@ PICNIC = [
 # shelves, and where the props that open stand along the back wall.
 WORKTOP, BACK1, BACK2 = 1.0, 1.935, 2.735
 SIDE1, SIDE2, SIDE3 = 1.335, 2.035, 2.735
-FRIDGE, BREAD_BIN, CUPBOARD = (3.2, 6.0, 0), (0.9, 6.02, WORKTOP), (-3.2, 6.05, 0)
+FRIDGE, BREAD_BIN, CUPBOARD = (2.85, 6.0, 0), (0.9, 6.02, WORKTOP), (-3.1, 6.05, 0)
 
 PANTRY = [
     # Targets: five inside the props (the fridge, the cupboard and the bread bin) and four in
@@ -349,6 +349,9 @@ PANTRY = [
     ("Stool", (-3.0, 0.5, 0), 0, 1.1),
 ]
 
+# The in-level window covers a column on each side (and a palette column left of the right
+# one in a colour level), so a start view's targets keep to the band between them: the
+# cameras of 1-4 and 1-5 look a little right of the middle of what they show.
 LEVELS = {
     "GameLevel01-01": dict(
         place="Kitchen", layout=KITCHEN, mode="Normal", time=90,
@@ -367,12 +370,12 @@ LEVELS = {
         sun=dict(pitch=50, heading=35, intensity=0.8)),
     "GameLevel01-04": dict(
         place="Greengrocer", layout=GREENGROCER, mode="ColorPalette", time=100,
-        camera=dict(target=(0, 1.7, 1.6), pitch=15, heading=0, distance=8.0, fov=40, zoom=(2.5, 7.5), pitch_limits=(2, 50),
+        camera=dict(target=(1.0, 1.7, 1.6), pitch=15, heading=0, distance=8.8, fov=40, zoom=(2.5, 8.8), pitch_limits=(2, 50),
                     background="#8FD0F0"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
     "GameLevel01-05": dict(
         place="Park", layout=PICNIC, mode="Match", time=120,
-        camera=dict(target=(-0.3, 1.8, 0.4), pitch=27, heading=0, distance=7.6, fov=40, zoom=(2.5, 8.0), pitch_limits=(10, 65),
+        camera=dict(target=(0.1, 1.8, 0.4), pitch=27, heading=0, distance=7.6, fov=40, zoom=(2.5, 8.0), pitch_limits=(10, 65),
                     background="#8FD0F0"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
 }
