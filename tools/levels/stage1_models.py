@@ -1048,13 +1048,15 @@ def greengrocer(col):
     pavement, the shop front with its sign behind it (out of the camera's orbit, so a turn
     never passes through a wall), and round it a ring of houses, trees and a road."""
     p = Part("Greengrocer")
-    p.add("cone", "sand", (0, 0, -0.05), (60, 60, 0.1), seg=16, top=0.5)
-    # The pavement up to the shop, its kerb, and the road across the front.
-    p.add("cube", "tile", (0, 4.1, -0.005), (24, 14.2, 0.01))
+    # The ground in pieces side by side, never one over another: a software rasteriser pays
+    # for every layer it fills. The pavement up to the shop, the road across the front with
+    # its kerb, and sand beyond.
+    for (x, y, sx, sy, c) in ((0, 4.1, 24, 14.2, "tile"), (0, -5.45, 70, 4.9, "slate"), (0, -21.45, 70, 27.1, "sand"),
+                              (0, 23.1, 70, 23.8, "sand"), (-23.5, 4.1, 23, 14.2, "sand"), (23.5, 4.1, 23, 14.2, "sand")):
+        p.add("cube", c, (x, y, -0.005), (sx, sy, 0.01))
     p.add("cube", "stone", (0, -3.05, 0.04), (24, 0.2, 0.1))
-    p.add("cube", "slate", (0, -5.6, -0.01), (30, 4.6, 0.01))
     for k in range(-6, 7):
-        p.add("cube", "paper", (2.2 * k, -5.6, -0.003), (1.1, 0.16, 0.01))
+        p.add("cube", "paper", (2.2 * k, -5.6, 0.0), (1.1, 0.16, 0.01))
     # The shop: a cream front, a green sign board with painted fruit, shop windows either
     # side of a pale door.
     p.add("cube", "cream", (0, 12.0, 2.6), (9.0, 1.6, 5.2))
