@@ -277,7 +277,7 @@ FRIDGE, BREAD_BIN, CUPBOARD = (2.85, 6.0, 0), (0.9, 6.02, WORKTOP), (-3.1, 6.05,
 
 PANTRY = [
     # Targets: five inside the props (the fridge, the cupboard and the bread bin) and four in
-    # the open, on the table, the counter and in a crate.
+    # the open, on the table (the carrot on the pale cutting board) and the counter.
     ("Milk", (FRIDGE[0] + 0.15, FRIDGE[1], 0.12), -10, 1.0, {"InsideOf": "Fridge"}),
     ("Cheese", (FRIDGE[0] - 0.1, FRIDGE[1] - 0.05, 0.915), 20, 1.1, {"InsideOf": "Fridge"}),
     ("Rice", (CUPBOARD[0] + 0.1, CUPBOARD[1], 0.1), 0, 1.0, {"InsideOf": "PantryCupboard"}),
@@ -285,7 +285,7 @@ PANTRY = [
     ("BreadLoaf", (BREAD_BIN[0], BREAD_BIN[1], BREAD_BIN[2] + 0.04), 0, 0.8, {"InsideOf": "BreadBin", "Name": "Bread"}),
     ("Mackerel", (0.55, 2.3, TABLE + 0.06), -15, 1.1),
     ("Chicken", (-0.65, 2.55, TABLE + 0.06), 20, 1.1),
-    ("Carrot", (-1.3, 4.3, 0.55), 15, FOOD_SCALE),
+    ("Carrot", (-0.1, 1.95, TABLE + 0.05), 10, FOOD_SCALE),
     ("Apple", (-1.2, 6.0, WORKTOP + 0.06), 0, 1.1),
     # The props that open.
     ("Fridge", FRIDGE, 0, 1.0, {"Interactive": True}),
