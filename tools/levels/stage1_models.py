@@ -281,10 +281,11 @@ def watermelon(col):
     # A slice standing on its rind: the half moon of red flesh, a white band, the green rind
     # and black seeds on both faces.
     r = 0.5
-    # The layers are prisms, each a little thicker so its face shows.
+    # The layers are prisms, each a little thicker so its face shows, and each cut a hair
+    # higher so the top of the slice is the flesh's alone (no two faces in one plane).
     prism(p, "jungle", arc(r, 180, 360, 12), 0.16, loc=(0, 0, r))
-    prism(p, "paper", arc(r - 0.05, 180, 360, 12), 0.166, loc=(0, 0, r))
-    prism(p, "berry", arc(r - 0.09, 180, 360, 12), 0.19, loc=(0, 0, r))
+    prism(p, "paper", arc(r - 0.05, 180, 360, 12), 0.166, loc=(0, 0, r + 0.004))
+    prism(p, "berry", arc(r - 0.09, 180, 360, 12), 0.19, loc=(0, 0, r + 0.008))
     for k in range(7):
         a = math.radians(200 + 140 * k / 6)
         rr = (r - 0.2) if k % 2 else (r - 0.28)
