@@ -1113,11 +1113,12 @@ def park(col):
     # The path curving behind the picnic, and a pond to the right.
     for k in range(13):
         a = math.radians(-60 + 10 * k)
-        p.add("cube", "sand", (10.0 * math.sin(a), 1.8 + 8.0 * math.cos(a), -0.004), (2.0, 1.6, 0.01), rot=(0, 0, -math.degrees(a) * 0.8))
-    p.add("cone", "bone", (9.0, 1.2, -0.003), (4.4, 6.4, 0.01), seg=14, top=0.5)
-    p.add("cone", "lagoon", (9.0, 1.2, 0.0), (3.8, 5.8, 0.01), seg=14, top=0.5)
+        p.add("cube", "sand", (10.0 * math.sin(a), 1.8 + 8.0 * math.cos(a), 0.0), (2.0, 1.6, 0.01), rot=(0, 0, -math.degrees(a) * 0.8))
+    # Each layer on the grass a few millimetres over the one below, so none flickers.
+    p.add("cone", "bone", (9.0, 1.2, 0.002), (4.4, 6.4, 0.01), seg=14, top=0.5)
+    p.add("cone", "lagoon", (9.0, 1.2, 0.006), (3.8, 5.8, 0.01), seg=14, top=0.5)
     for k, (x, y) in enumerate(((8.5, 0.2), (9.4, 2.4))):
-        p.add("cone", "leaf", (x, y, 0.008), (0.7, 0.7, 0.01), seg=8, top=0.5)
+        p.add("cone", "leaf", (x, y, 0.014), (0.7, 0.7, 0.01), seg=8, top=0.5)
     # Trees round the lawn (out of the camera's orbit) and hills beyond them.
     rnd = random.Random(21)
     for k in range(12):
