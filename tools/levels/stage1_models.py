@@ -882,8 +882,10 @@ def fridge(col):
 
 
 def bread_bin(col):
-    """A wooden bread bin whose front flap drops down on its bottom hinge."""
-    w, d, h = 1.0, 0.7, 0.62
+    """A wooden bread bin whose front flap drops down on its bottom hinge. Deep, so the loaf's
+    tap box (wider than the loaf, for small fingers) stays behind the closed flap and a tap
+    on the bin opens it."""
+    w, d, h = 1.0, 1.0, 0.62
     body = Part("BreadBin")
     body.add("cube", "clay", (0, d / 2 - 0.03, h / 2), (w, 0.06, h))
     for s in (-1, 1):
@@ -903,8 +905,8 @@ def bread_bin(col):
 
 def pantry_cupboard(col):
     """A tall pantry cupboard with two doors hung on its outer edges and three shelves
-    inside, dark so the pale foods on them show."""
-    w, d, h = 1.5, 0.65, 2.2
+    inside, dark so the pale foods on them show; deep for the same reason as the bread bin."""
+    w, d, h = 1.5, 0.9, 2.2
     body = Part("PantryCupboard")
     body.add("cube", "lagoon", (0, d / 2 - 0.03, h / 2), (w, 0.06, h))
     for s in (-1, 1):
@@ -1153,7 +1155,7 @@ def pantry(col):
     p.add("cube", "paper", (0, 1.5, 4.25), (10.2, 10.2, 0.1))
     # The counter along the back wall, between the cupboard and the fridge.
     p.add("cube", "lagoon", (0.0, 6.1, 0.45), (3.6, 0.7, 0.9))
-    p.add("cube", "clay", (0.0, 6.05, 0.95), (3.7, 0.85, 0.1))
+    p.add("cube", "clay", (0.0, 5.95, 0.95), (3.7, 1.05, 0.1))
     for k in range(3):
         x = -1.2 + 1.2 * k
         p.add("cube", "sky", (x, 5.74, 0.47), (1.05, 0.03, 0.7))

@@ -273,16 +273,18 @@ PICNIC = [
 # shelves, and where the props that open stand along the back wall.
 WORKTOP, BACK1, BACK2 = 1.0, 1.935, 2.735
 SIDE1, SIDE2, SIDE3 = 1.335, 2.035, 2.735
-FRIDGE, BREAD_BIN, CUPBOARD = (2.85, 6.0, 0), (0.9, 6.02, WORKTOP), (-3.1, 6.05, 0)
+FRIDGE, BREAD_BIN, CUPBOARD = (2.85, 6.0, 0), (0.9, 5.92, WORKTOP), (-3.1, 5.95, 0)
 
 PANTRY = [
     # Targets: five inside the props (the fridge, the cupboard and the bread bin) and four in
     # the open, on the table (the carrot on the pale cutting board) and the counter.
-    ("Milk", (FRIDGE[0] + 0.15, FRIDGE[1], 0.12), -10, 1.0, {"InsideOf": "Fridge"}),
-    ("Cheese", (FRIDGE[0] - 0.1, FRIDGE[1] - 0.05, 0.915), 20, 1.1, {"InsideOf": "Fridge"}),
-    ("Rice", (CUPBOARD[0] + 0.1, CUPBOARD[1], 0.1), 0, 1.0, {"InsideOf": "PantryCupboard"}),
-    ("Egg", (CUPBOARD[0] - 0.2, CUPBOARD[1], 0.8), 0, 0.8, {"InsideOf": "PantryCupboard"}),
-    ("BreadLoaf", (BREAD_BIN[0], BREAD_BIN[1], BREAD_BIN[2] + 0.04), 0, 0.8, {"InsideOf": "BreadBin", "Name": "Bread"}),
+    # Each sits at the back of its prop: its tap box, wider than itself, must stay behind the
+    # closed door, or a tap on the door would land on the box and never open the prop.
+    ("Milk", (FRIDGE[0] + 0.15, 6.15, 0.12), -10, 1.0, {"InsideOf": "Fridge"}),
+    ("Cheese", (FRIDGE[0] - 0.1, 6.08, 0.915), 20, 0.9, {"InsideOf": "Fridge"}),
+    ("Rice", (CUPBOARD[0] + 0.1, 6.08, 0.1), 0, 1.0, {"InsideOf": "PantryCupboard"}),
+    ("Egg", (CUPBOARD[0] - 0.2, 6.14, 0.8), 0, 0.8, {"InsideOf": "PantryCupboard"}),
+    ("BreadLoaf", (BREAD_BIN[0], 6.05, BREAD_BIN[2] + 0.04), 0, 0.8, {"InsideOf": "BreadBin", "Name": "Bread"}),
     ("Mackerel", (0.55, 2.3, TABLE + 0.06), -15, 1.1),
     ("Chicken", (-0.65, 2.55, TABLE + 0.06), 20, 1.1),
     ("Carrot", (-0.1, 1.95, TABLE + 0.05), 10, FOOD_SCALE),
