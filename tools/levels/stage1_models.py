@@ -213,7 +213,7 @@ def strawberry(col):
     p.add("sphere", "berry", (0, 0, 0.36), (0.46, 0.44, 0.34), u=10, v=6)
     p.add("cone", "berry", (0, 0, 0.19), (0.44, 0.42, 0.38), rot=(180, 0, 0), seg=10, top=0.06)
     # Seeds on the side facing the camera, inside the outline.
-    for row, (z, r, n) in enumerate(((0.22, 0.11, 2), (0.32, 0.17, 3), (0.42, 0.2, 3))):
+    for z, r, n in ((0.22, 0.11, 2), (0.32, 0.17, 3), (0.42, 0.2, 3)):
         for k in range(n):
             a = math.radians(-90 + (k - (n - 1) / 2) * 40)
             p.add("cube", "cream", (r * math.cos(a), r * math.sin(a) - 0.01, z), (0.035, 0.03, 0.05), rot=(0, 0, math.degrees(a) + 90))
@@ -229,7 +229,7 @@ def cucumber(col):
     p = Part("Cucumber")
     # Lying down, gently curved, dark green with pale stripes and bumps along its back; a
     # dried yellow flower at one end and the stalk at the other.
-    for k, (x, z, ang) in enumerate(((-0.3, 0.14, 12), (0.0, 0.12, 0), (0.3, 0.14, -12))):
+    for x, z, ang in ((-0.3, 0.14, 12), (0.0, 0.12, 0), (0.3, 0.14, -12)):
         p.add("sphere", "jungle", (x, 0, z), (0.46, 0.24, 0.24), rot=(0, ang, 0), u=8, v=6)
     for k in range(7):
         x = -0.42 + 0.14 * k
@@ -245,7 +245,7 @@ def cucumber(col):
 def blueberry(col):
     p = Part("Blueberry")
     # Three big berries on a sprig, each with the five-pointed crown a blueberry wears.
-    for k, (x, y, z, r) in enumerate(((-0.17, 0.0, 0.16, 0.17), (0.17, 0.02, 0.15, 0.16), (0.0, 0.08, 0.4, 0.16))):
+    for x, y, z, r in ((-0.17, 0.0, 0.16, 0.17), (0.17, 0.02, 0.15, 0.16), (0.0, 0.08, 0.4, 0.16)):
         p.add("sphere", "sea", (x, y, z), (2 * r, 2 * r, 1.9 * r), u=8, v=6)
         p.add("cone", "ink", (x, y - r * 0.55, z + r * 0.55), (r * 0.7, r * 0.7, 0.05), rot=(-45, 0, 0), seg=5, top=0.9)
         p.add("cone", "slate", (x, y - r * 0.6, z + r * 0.6), (r * 0.45, r * 0.45, 0.04), rot=(-45, 0, 0), seg=5, top=0.3)
@@ -607,7 +607,7 @@ def pumpkin(col):
 def stand(col):
     p = Part("Stand")
     # Three wooden steps, each a shelf of crates a little higher and further back.
-    for k, (y, z) in enumerate(((1.0, 0.45), (1.8, 0.9), (2.6, 1.35))):
+    for y, z in ((1.0, 0.45), (1.8, 0.9), (2.6, 1.35)):
         p.add("cube", "bark", (0, y, z - 0.04), (6.4, 0.8, 0.08))
         p.add("cube", "clay", (0, y - 0.38, z / 2), (6.4, 0.04, z - 0.08))
     for x in (-3.2, 3.2):
@@ -734,7 +734,7 @@ def kite(col):
     p = Part("Kite")
     # A diamond kite lying on the grass with its tail of bows.
     p.add("cone", "violet", (0, 0, 0.01), (0.8, 0.55, 0.02), seg=4, top=1.0)
-    p.add("cube", "lemon", (0, 0, 0.022), (0.78, 0.02, 0.004), rot=(0, 0, 0))
+    p.add("cube", "lemon", (0, 0, 0.022), (0.78, 0.02, 0.004))
     p.add("cube", "lemon", (0, 0, 0.022), (0.02, 0.54, 0.004))
     for k in range(4):
         p.add("cone", ("hint", "sky")[k % 2], (-0.5 - 0.18 * k, 0.05 * (-1) ** k, 0.012), (0.1, 0.06, 0.01), seg=4, top=1.0)
@@ -874,7 +874,7 @@ def fridge(col):
     door.add("cube", "sky", (w / 2, -0.04, h / 2), (w, 0.08, h))
     door.add("cube", "paper", (w / 2, -0.085, 1.62), (w - 0.1, 0.01, 0.03))
     door.add("cube", "ink", (w - 0.12, -0.12, 1.25), (0.06, 0.06, 0.6))
-    for k, (x, z, c) in enumerate(((0.35, 1.9, "berry"), (0.62, 1.95, "lemon"), (0.45, 1.0, "moss"))):
+    for x, z, c in ((0.35, 1.9, "berry"), (0.62, 1.95, "lemon"), (0.45, 1.0, "moss")):
         door.add("sphere", c, (x, -0.09, z), (0.1, 0.02, 0.1), u=6, v=4)
     obj = door.build(col, parent=root, location=(-w / 2, -d / 2, 0))
     _open_clip(obj, "rotation_euler", 2, -105)
@@ -1119,7 +1119,7 @@ def park(col):
     # Each layer on the grass a few millimetres over the one below, so none flickers.
     p.add("cone", "bone", (9.0, 1.2, 0.002), (4.4, 6.4, 0.01), seg=14, top=0.5)
     p.add("cone", "lagoon", (9.0, 1.2, 0.006), (3.8, 5.8, 0.01), seg=14, top=0.5)
-    for k, (x, y) in enumerate(((8.5, 0.2), (9.4, 2.4))):
+    for x, y in ((8.5, 0.2), (9.4, 2.4)):
         p.add("cone", "leaf", (x, y, 0.014), (0.7, 0.7, 0.01), seg=8, top=0.5)
     # Trees round the lawn (out of the camera's orbit) and hills beyond them.
     rnd = random.Random(21)
