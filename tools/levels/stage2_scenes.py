@@ -1,0 +1,70 @@
+"""Stage 2's level layouts: the town of workers (2-1 the square, 2-2 the fire station, 2-3
+the bakery street twice, 2-4 the workshop at dusk, 2-5 the post office). Built into Blender
+scenes by make_scenes.py with level_kit.build; see level_kit for what a layout entry and a
+level's plan may hold."""
+import stage2_models as MODELS  # noqa: F401  (the stage's builders: TARGETS, CLUTTER, PLACES)
+
+# The tools are drawn larger than life: a child spots them by shape across the square.
+TOOL = 1.5
+
+ITEM_KEYS = {"FireHose": 201, "Stethoscope": 202, "Whistle": 203, "FryingPan": 204, "Paintbrush": 205, "Hammer": 206,
+             "MailBag": 207, "Scissors": 208, "Helmet": 209, "Ladder": 210, "Axe": 211, "Radio": 212, "Torch": 213,
+             "ChefHat": 214, "Letter": 215, "Broom": 216, "Saw": 217, "Wrench": 218, "Ruler": 219, "Stamp": 220,
+             "Parcel": 221}
+
+BENCH = 0.48  # a bench's seat (stage2_models.bench)
+
+# (model, (x, y, z), heading in degrees, scale[, properties]); targets are the models named in ITEM_KEYS.
+SQUARE = [
+    # Targets, in the order of the slot list.
+    ("FireHose", (-1.3, 10.3, 0), 0, TOOL),
+    ("Stethoscope", (-5.6, 6.6, BENCH), 40, TOOL),
+    ("Whistle", (5.9, 7.2, 0.9), -30, 1.1),
+    ("FryingPan", (4.2, 5.6, 0.79), -10, 0.95),
+    ("Paintbrush", (-4.0, 3.4, 0), 10, TOOL),
+    ("Hammer", (2.4, 2.9, BENCH), -10, 1.2),
+    ("MailBag", (-3.4, 8.6, 0), 15, TOOL),
+    ("Scissors", (4.0, 8.6, 0), -10, 1.6),
+    # Benches, lamps, bins and flower beds round the plaza.
+    ("Bench", (-5.6, 6.8, 0), 40, 1.2),
+    ("Bench", (2.8, 3.1, 0), 0, 1.2),
+    ("Bench", (-2.0, 2.6, 0), 10, 1.2),
+    ("StreetLamp", (-5.4, 9.6, 0), 0, 1.2),
+    ("StreetLamp", (6.6, 3.4, 0), 0, 1.2),
+    ("StreetLamp", (6.8, 10.6, 0), 0, 1.2),
+    ("StreetLamp", (-6.8, 3.0, 0), 0, 1.2),
+    ("Bin", (-6.6, 5.2, 0), 0, 1.1),
+    ("Bin", (1.4, 2.4, 0), 0, 1.1),
+    ("PaintCan", (-4.6, 3.2, 0), 0, 1.3),
+    ("PaintCan", (-3.5, 3.0, 0), 40, 1.3),
+    ("FlowerBed", (4.6, 9.3, 0), 0, 1.2),
+    ("FlowerBed", (-3.0, -3.5, 0), 10, 1.2),
+    ("FlowerBed", (-1.5, 7.4, 0), 0, 1.0),
+    ("Bicycle", (-5.0, 10.9, 0), 10, 1.2),
+    ("Bicycle", (2.6, 10.2, 0), -170, 1.2),
+    ("Hydrant", (-3.2, 10.4, 0), 0, 1.2),
+    ("TrafficCone", (1.0, 10.2, 0), 0, 1.2),
+    ("TrafficCone", (3.7, 10.6, 0), 0, 1.2),
+    ("PostBox", (-2.5, 8.8, 0), 0, 1.1),
+    ("CafeTable", (4.2, 5.6, 0), 0, 1.0),
+    ("CafeChair", (5.1, 5.7, 0), -90, 1.0),
+    ("CafeChair", (3.3, 5.8, 0), 90, 1.0),
+    ("Signpost", (6.9, 7.6, 0), -40, 1.2),
+    ("Bollard", (5.9, 7.2, 0), 0, 1.2),
+    ("Bollard", (7.0, 5.4, 0), 0, 1.2),
+    ("Bollard", (-6.4, 10.6, 0), 0, 1.2),
+    ("FlowerPot", (-7.4, 9.6, 0), 0, 1.3),
+    ("FlowerPot", (-6.9, 8.2, 0), 0, 1.3),
+    ("TreeRound", (-6.0, -2.5, 0), 0, 1.0),
+    ("TreeRound", (6.5, -2.0, 0), 40, 1.0),
+    ("Box", (8.0, 10.4, 0), 10, 1.1),
+    ("Bucket", (-0.2, 10.3, 0), 0, 1.2),
+]
+
+LEVELS = {
+    "GameLevel02-01": dict(
+        place="TownSquare", layout=SQUARE, mode="Normal", time=90,
+        camera=dict(target=(0, 6.0, 1.3), pitch=14, heading=0, distance=11.0, fov=40, zoom=(4.0, 11.0), pitch_limits=(4, 45),
+                    background="#8FD0F0"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+}
