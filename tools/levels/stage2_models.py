@@ -275,7 +275,8 @@ def wrench(col):
         p.add("cone", "stone", (0, 0, z), (0.34, 0.07, 0.2), rot=(90, 0, 0), seg=8, top=0.5)
         for x in (-w, w):
             p.add("cube", "stone", (x, 0, z + s * 0.13), (0.09, 0.07, 0.16))
-    p.add("cube", "sea", (0, -0.04, 0.5), (0.08, 0.02, 0.4))
+    # A red rubber grip: the handle in a colour of its own.
+    p.add("cube", "berry", (0, 0, 0.5), (0.15, 0.1, 0.4))
     return finish(p.build(col), lean=8)
 
 
@@ -608,6 +609,56 @@ def bollard(col):
     return p.build(col)
 
 
+def rope(col):
+    p = Part("Rope")
+    for r, y in ((0.3, 0.0), (0.24, -0.05), (0.18, -0.1)):
+        tube(p, "sand", arc(0, 0.32, r, 0, 360, 10, y), 0.05, joints=False)
+    return finish(p.build(col))
+
+
+def clamp(col):
+    p = Part("Clamp")
+    # A C clamp: a thick C of blue with a screw through its lower jaw.
+    p.add("cube", "sea", (-0.14, 0, 0.3), (0.1, 0.1, 0.5))
+    for z in (0.08, 0.52):
+        p.add("cube", "sea", (0.0, 0, z), (0.36, 0.1, 0.1))
+    p.add("cone", "stone", (0.12, 0, 0.22), (0.05, 0.05, 0.36), seg=6, top=0.5)
+    p.add("cube", "stone", (0.12, 0, 0.0), (0.22, 0.05, 0.04))
+    return finish(p.build(col))
+
+
+def oil_can(col):
+    p = Part("OilCan")
+    p.add("cone", "fern", (0, 0, 0.12), (0.34, 0.34, 0.24), seg=8, top=0.5)
+    p.add("cone", "fern", (0, 0, 0.3), (0.34, 0.34, 0.14), seg=8, top=0.2)
+    p.add("cone", "stone", (0.16, 0, 0.46), (0.05, 0.05, 0.44), rot=(0, 40, 0), seg=5, top=0.3)
+    return finish(p.build(col))
+
+
+def stump(col):
+    p = Part("Stump")
+    p.add("cone", "bark", (0, 0, 0.28), (0.8, 0.8, 0.56), seg=9, top=0.45)
+    p.add("cone", "sand", (0, 0, 0.565), (0.7, 0.7, 0.01), seg=9, top=0.5)
+    return p.build(col)
+
+
+def log_pile(col):
+    p = Part("LogPile")
+    for k, (x, z) in enumerate(((-0.3, 0.16), (0.0, 0.16), (0.3, 0.16), (-0.15, 0.42), (0.15, 0.42), (0.0, 0.68))):
+        p.add("cone", "bark", (x, 0, z), (0.3, 0.3, 1.2), rot=(90, 0, 0), seg=7, top=0.5)
+        p.add("cone", "sand", (x, -0.601, z), (0.24, 0.24, 0.01), rot=(90, 0, 0), seg=7, top=0.5)
+    return p.build(col)
+
+
+def shelf_jars(col):
+    p = Part("ShelfJars")
+    for k, x in enumerate((-0.3, 0.0, 0.3)):
+        p.add("cone", "tile", (x, 0, 0.12), (0.2, 0.2, 0.24), seg=7, top=0.5)
+        p.add("cone", ("slate", "clay", "lemon")[k], (x, 0, 0.08), (0.18, 0.18, 0.14), seg=7, top=0.5)
+        p.add("cone", "berry", (x, 0, 0.25), (0.18, 0.18, 0.03), seg=7, top=0.5)
+    return p.build(col)
+
+
 CLUTTER = {
     "Bench": bench, "StreetLamp": street_lamp, "Bin": bin_, "Bicycle": bicycle, "FlowerBed": flower_bed,
     "Hydrant": hydrant, "TrafficCone": traffic_cone, "PostBox": post_box, "TreeRound": tree, "TreePine": pine,
@@ -615,7 +666,8 @@ CLUTTER = {
     "HoseReel": hose_reel, "Boots": boots, "Locker": locker, "Extinguisher": extinguisher, "Planks": plank,
     "PaintCan": paint_can, "Sawhorse": sawhorse, "NailJar": nail_jar, "Loaf": loaf, "Cake": cake,
     "Croissant": croissant, "CafeTable": cafe_table, "CafeChair": cafe_chair, "FlowerPot": flower_pot,
-    "MailSack": mail_sack, "Weigher": scale_, "Signpost": signpost, "Bollard": bollard,
+    "MailSack": mail_sack, "Weigher": scale_, "Signpost": signpost, "Bollard": bollard, "Rope": rope,
+    "Clamp": clamp, "OilCan": oil_can, "Stump": stump, "LogPile": log_pile, "ShelfJars": shelf_jars,
 }
 
 
@@ -726,4 +778,77 @@ def town_square(col):
     return p.build(col)
 
 
-PLACES = {"TownSquare": town_square}
+def _room(p, w, d, h, floor, wall, side, ceiling="paper", window=None):
+    """A closed room of w x d x h around the origin: a floor of long boards, four walls and
+    a ceiling, so a turn all the way round stays inside. `window` (x0, x1, z0, z1) leaves an
+    opening in the back wall, through which the camera's background shows as the sky."""
+    for k in range(int(w)):
+        p.add("cube", floor[k % len(floor)], (-w / 2 + k + 0.5, 0, -0.05), (1.0, d, 0.1))
+    y = d / 2 + 0.1
+    if window:
+        x0, x1, z0, z1 = window
+        left, right = -w / 2 - 0.2, w / 2 + 0.2
+        p.add("cube", wall, ((left + x0) / 2, y, h / 2), (x0 - left, 0.2, h))
+        p.add("cube", wall, ((x1 + right) / 2, y, h / 2), (right - x1, 0.2, h))
+        p.add("cube", wall, ((x0 + x1) / 2, y, z0 / 2), (x1 - x0, 0.2, z0))
+        p.add("cube", wall, ((x0 + x1) / 2, y, (z1 + h) / 2), (x1 - x0, 0.2, h - z1))
+    else:
+        p.add("cube", wall, (0, y, h / 2), (w + 0.4, 0.2, h))
+    p.add("cube", wall, (0, -d / 2 - 0.1, h / 2), (w + 0.4, 0.2, h))
+    p.add("cube", side, (-w / 2 - 0.1, 0, h / 2), (0.2, d + 0.4, h))
+    p.add("cube", side, (w / 2 + 0.1, 0, h / 2), (0.2, d + 0.4, h))
+    p.add("cube", ceiling, (0, 0, h + 0.1), (w + 0.4, d + 0.4, 0.2))
+
+
+WORKBENCH = 1.0   # the workshop's bench top
+BOARD_Y = 5.86    # the face of the workshop's tool board
+
+
+def workshop(col):
+    """A carpenter's workshop at dusk: plank floor, cream walls, a wide window of orange and
+    violet evening sky over a long workbench, a pale tool board with pegs above the bench,
+    shelves on the left wall, a door on the right, and beams under the ceiling."""
+    p = Part("Workshop")
+    _room(p, 14, 12, 5.2, ("clay", "sand"), "cream", "bone", window=(2.1, 5.7, 1.7, 4.1))
+    # The open window of dusk behind the bench, right of the board: its frame and bars, the
+    # evening sky beyond (the camera's background) and a far line of hills.
+    for (x, z, sx, sz) in ((3.9, 1.7, 3.8, 0.16), (3.9, 4.1, 3.8, 0.16), (2.1, 2.9, 0.16, 2.5), (5.7, 2.9, 0.16, 2.5),
+                           (3.9, 2.9, 0.08, 2.4), (3.9, 2.9, 3.6, 0.08)):
+        p.add("cube", "bark", (x, 6.0, z), (sx, 0.3, sz))
+    p.add("ico", "violet", (2.6, 10.0, 1.0), (6.0, 1.0, 2.6), jitter=0.1, seed=70)
+    p.add("ico", "lilac", (6.4, 11.0, 1.0), (6.0, 1.0, 2.0), jitter=0.1, seed=71)
+    # The workbench along the back wall.
+    p.add("cube", "clay", (0, 5.3, WORKBENCH - 0.06), (10.0, 1.2, 0.12))
+    p.add("cube", "bark", (0, 5.3, 0.45), (9.6, 1.0, 0.08))
+    for x in (-4.8, -1.6, 1.6, 4.8):
+        for y in (4.8, 5.8):
+            p.add("cube", "bark", (x, y, 0.44), (0.14, 0.14, 0.88))
+    # The tool board above the bench, pale so every tool on it stands out dark.
+    p.add("cube", "bark", (-2.0, 5.93, 2.75), (5.6, 0.1, 2.5))
+    p.add("cube", "bone", (-2.0, BOARD_Y + 0.04, 2.75), (5.3, 0.04, 2.2))
+    for i in range(9):
+        for j in range(4):
+            p.add("cube", "sand", (-4.4 + 0.6 * i, BOARD_Y, 1.95 + 0.55 * j), (0.05, 0.02, 0.05))
+    # Shelves on the left wall.
+    for z in (1.2, 2.1, 3.0):
+        p.add("cube", "bark", (-6.65, 1.5, z), (0.7, 4.0, 0.08))
+    for y in (-0.5, 3.5):
+        p.add("cube", "bark", (-6.65, y, 2.1), (0.7, 0.08, 1.9))
+    # A door on the right wall; beams under the ceiling; a lamp over the bench.
+    p.add("cube", "bark", (6.97, 1.0, 1.2), (0.06, 1.6, 2.4))
+    p.add("cube", "clay", (6.93, 1.0, 1.15), (0.04, 1.4, 2.25))
+    p.add("sphere", "lemon", (6.88, 0.5, 1.1), (0.1, 0.1, 0.1), u=6, v=4)
+    for y in (-3.0, 0.0, 3.0):
+        p.add("cube", "bark", (0, y, 4.95), (14.0, 0.3, 0.3))
+    p.add("cube", "ink", (0, 3.5, 4.3), (0.03, 0.03, 1.3))
+    p.add("cone", "sea", (0, 3.5, 3.55), (0.8, 0.8, 0.4), seg=8, top=0.15)
+    p.add("sphere", "lemon", (0, 3.5, 3.38), (0.26, 0.26, 0.16), u=8, v=4)
+    # The wall behind the camera: a second bench and a window.
+    p.add("cube", "clay", (2.0, -5.5, 0.9), (5.0, 0.9, 0.12))
+    p.add("cube", "bark", (2.0, -5.5, 0.42), (4.8, 0.8, 0.84))
+    p.add("cube", "bark", (-3.0, -5.97, 2.8), (2.6, 0.08, 1.8))
+    p.add("cube", "violet", (-3.0, -5.92, 2.8), (2.3, 0.04, 1.5))
+    return p.build(col)
+
+
+PLACES = {"TownSquare": town_square, "Workshop": workshop}

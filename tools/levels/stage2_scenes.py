@@ -61,10 +61,76 @@ SQUARE = [
     ("Bucket", (-0.2, 10.3, 0), 0, 1.2),
 ]
 
+# The workshop's surfaces (stage2_models.workshop).
+BENCH_TOP, BOARD, SHELF1, SHELF2, SHELF3 = 1.0, 5.8, 1.24, 2.14, 3.04
+
+WORKSHOP = [
+    # Targets: four on the tool board, three on the bench, two on the floor.
+    ("Wrench", (1.7, 5.0, BENCH_TOP), 0, 1.3),
+    ("Hammer", (-4.2, BOARD, 2.1), 0, TOOL),
+    ("Saw", (-2.5, BOARD, 2.9), 0, TOOL),
+    ("Ruler", (-2.9, BOARD, 1.95), 0, TOOL),
+    ("Scissors", (3.2, 5.0, BENCH_TOP), 0, 1.3),
+    ("Torch", (0.3, 4.95, BENCH_TOP), 15, 1.5),
+    ("Paintbrush", (-1.6, 5.1, BENCH_TOP), 0, 1.3),
+    ("Axe", (3.7, 3.5, 0.56), -20, TOOL),
+    ("FryingPan", (-6.6, 1.0, SHELF2), 90, 1.1, {"TapPixels": 210.0}),
+    # On the tool board beside them.
+    ("Clamp", (-4.7, BOARD, 3.1), 0, 1.4),
+    ("Rope", (-1.3, BOARD, 2.95), 0, 1.4),
+    ("Clamp", (0.1, BOARD, 3.1), 0, 1.3),
+    # On the bench.
+    ("Planks", (-3.6, 5.3, BENCH_TOP), 5, 1.2),
+    ("NailJar", (-0.6, 5.4, BENCH_TOP), 0, 1.3),
+    ("NailJar", (-0.25, 5.5, BENCH_TOP), 0, 1.3),
+    ("PaintCan", (-2.1, 5.4, BENCH_TOP), 0, 1.3),
+    ("PaintCan", (2.2, 5.5, BENCH_TOP), 20, 1.3),
+    ("OilCan", (1.2, 5.5, BENCH_TOP), 0, 1.4),
+    ("Box", (4.3, 5.4, BENCH_TOP), 10, 1.1),
+    ("Rope", (-4.6, 5.3, BENCH_TOP), 0, 1.3),
+    # The floor: sawhorses with planks, the chopping stump, logs, barrels, boxes and buckets.
+    ("Sawhorse", (-2.4, 2.6, 0), 10, 1.3),
+    ("Planks", (-2.4, 2.6, 0.97), 10, 1.3),
+    ("Stump", (3.7, 3.5, 0), 0, 1.0),
+    ("LogPile", (5.2, 3.6, 0), -20, 1.2),
+    ("Barrel", (-5.6, 4.6, 0), 0, 1.1),
+    ("Barrel", (-4.6, 5.0, 0), 0, 1.0),
+    ("Box", (5.8, 5.2, 0), 0, 1.2),
+    ("BoxBlue", (5.7, 5.0, 0.6), 20, 1.0),
+    ("Bucket", (1.2, 3.4, 0), 0, 1.3),
+    ("PaintCan", (0.5, 3.8, 0), 0, 1.3),
+    ("Box", (-0.2, 6.0 - 1.0, 0), 0, 1.0),
+    ("Planks", (1.8, 1.2, 0), 60, 1.3),
+    ("Sawhorse", (-5.0, -2.0, 0), 80, 1.3),
+    ("Bucket", (-5.7, 2.6, 0), 0, 1.2),
+    # The shelves on the left wall (seen by turning left).
+    ("ShelfJars", (-6.6, 0.0, SHELF1), 90, 1.2),
+    ("ShelfJars", (-6.6, 2.6, SHELF1), 90, 1.2),
+    ("PaintCan", (-6.6, 2.2, SHELF2), 0, 1.2),
+    ("Box", (-6.6, 0.2, SHELF3), 90, 1.0),
+    ("NailJar", (-6.6, 2.4, SHELF3), 0, 1.3),
+    ("OilCan", (-6.6, 3.0, SHELF2), 0, 1.3),
+    ("Rope", (-6.6, 1.2, SHELF3), 90, 1.2),
+    # The bench behind the camera.
+    ("Box", (0.6, -5.5, 0.96), 0, 1.0),
+    ("PaintCan", (2.0, -5.5, 0.96), 0, 1.3),
+    ("NailJar", (3.0, -5.5, 0.96), 0, 1.3),
+    ("Clamp", (3.8, -5.4, 0.96), 180, 1.3),
+    ("Planks", (2.0, -4.6, 0), 0, 1.3),
+    ("Barrel", (5.5, -4.8, 0), 0, 1.0),
+    ("LogPile", (-5.2, -4.6, 0), 60, 1.1),
+    ("Stump", (-2.0, -2.4, 0), 0, 0.9),
+]
+
 LEVELS = {
     "GameLevel02-01": dict(
         place="TownSquare", layout=SQUARE, mode="Normal", time=90,
         camera=dict(target=(0, 6.0, 1.3), pitch=14, heading=0, distance=11.0, fov=40, zoom=(4.0, 11.0), pitch_limits=(4, 45),
                     background="#8FD0F0"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
+    "GameLevel02-04": dict(
+        place="Workshop", layout=WORKSHOP, mode="Silhouette", time=110,
+        camera=dict(target=(0, 3.2, 1.8), pitch=12, heading=0, distance=6.8, fov=42, zoom=(2.5, 7.5), pitch_limits=(2, 45),
+                    background="#F2B36B"),
+        sun=dict(pitch=40, heading=30, intensity=0.95, colour="#FFD9A8", sky="#D8C8F0", ground="#B09080")),
 }
