@@ -851,4 +851,59 @@ def workshop(col):
     return p.build(col)
 
 
-PLACES = {"TownSquare": town_square, "Workshop": workshop}
+def bakery_street(col):
+    """The bakery street: a pavement in front of a row of shops, the bakery in the middle
+    (a striped awning, a big window with loaves on its shelves, a sign shaped like a loaf),
+    a barber's with its striped pole on the left, a little post office on the right, a road
+    behind the camera and houses across it, so a turn shows a street all round."""
+    p = Part("BakeryStreet")
+    p.add("cone", "moss", (0, 0, -0.07), (70, 70, 0.1), seg=16, top=0.5)
+    p.add("cube", "tile", (0, 3.0, -0.04), (24.0, 8.0, 0.1))
+    p.add("cube", "slate", (0, -4.0, -0.05), (40.0, 6.0, 0.1))
+    for x in range(-9, 10, 3):
+        p.add("cube", "paper", (x, -4.0, 0.0), (1.4, 0.25, 0.02))
+    # The bakery.
+    p.add("cube", "cream", (0, 8.0, 2.7), (7.0, 2.0, 5.4))
+    p.add("cube", "clay", (0, 8.0, 5.55), (7.4, 2.4, 0.3))
+    p.add("cube", "bark", (0, 6.97, 1.6), (4.6, 0.06, 2.4))
+    p.add("cube", "sky", (-0.8, 6.94, 1.7), (2.6, 0.04, 2.0))
+    p.add("cube", "bark", (2.0, 6.94, 1.15), (1.1, 0.04, 2.2))
+    p.add("sphere", "lemon", (1.7, 6.9, 1.15), (0.1, 0.06, 0.1), u=6, v=4)
+    for z in (1.1, 1.8):
+        p.add("cube", "bark", (-0.8, 6.9, z), (2.6, 0.2, 0.06))
+        for k in range(4):
+            p.add("sphere", "clay" if k % 2 else "hint", (-1.7 + 0.6 * k, 6.88, z + 0.14), (0.4, 0.16, 0.22), u=6, v=4)
+    for k in range(10):
+        x = -3.5 + 0.7 * (k + 0.5)
+        p.add("cube", "berry" if k % 2 == 0 else "paper", (x, 6.3, 3.25), (0.7, 1.5, 0.08), rot=(-18, 0, 0))
+        p.add("cone", "berry" if k % 2 == 0 else "paper", (x, 5.58, 2.95), (0.5, 0.1, 0.4), rot=(0, 180, 0), seg=3)
+    p.add("sphere", "hint", (0, 6.9, 4.5), (2.2, 0.2, 0.9), u=10, v=5)
+    for x in (-0.6, 0.0, 0.6):
+        p.add("cube", "cream", (x, 6.78, 4.6), (0.12, 0.05, 0.5), rot=(0, 20, 0))
+    # The barber's on the left, with its striped pole.
+    p.add("cube", "sky", (-6.2, 8.0, 2.2), (5.0, 2.0, 4.4))
+    p.add("cube", "sea", (-6.2, 8.0, 4.55), (5.3, 2.3, 0.3))
+    p.add("cube", "bark", (-7.0, 6.97, 1.1), (1.0, 0.06, 2.2))
+    _window(p, -5.0, 6.99, 1.7, 1.8, 1.4, -1)
+    p.add("cone", "paper", (-4.0, 6.75, 1.6), (0.26, 0.26, 1.4), seg=8, top=0.5)
+    for z in (1.1, 1.45, 1.8, 2.15):
+        p.add("cone", "berry", (-4.0, 6.75, z), (0.27, 0.27, 0.12), seg=8, top=0.5)
+    p.add("sphere", "sea", (-4.0, 6.75, 2.35), (0.3, 0.3, 0.3), u=8, v=4)
+    # The post office on the right.
+    p.add("cube", "bone", (6.2, 8.0, 2.0), (5.0, 2.0, 4.0))
+    p.add("cube", "berry", (6.2, 8.0, 4.15), (5.3, 2.3, 0.3))
+    p.add("cube", "berry", (6.2, 6.97, 3.4), (3.0, 0.06, 0.6))
+    p.add("cube", "bark", (5.0, 6.97, 1.1), (1.0, 0.06, 2.2))
+    _window(p, 7.1, 6.99, 1.6, 1.8, 1.3, -1)
+    # Houses across the road, behind the camera.
+    for k, x in enumerate((-10, -5, 0, 5, 10)):
+        wall = ("rose", "bone", "moss", "sand", "sky")[k]
+        p.add("cube", wall, (x, -9.0, 2.0), (4.4, 3.0, 4.0))
+        p.add("cone", ("bark", "lagoon", "clay", "violet", "berry")[k], (x, -9.0, 4.7), (5.8, 3.8, 1.4), seg=4, rot=(0, 0, 45))
+        p.add("cube", "paper", (x, -7.47, 2.4), (2.8, 0.06, 0.9))
+    for x in (-11, 11):
+        p.add("cube", "cream", (x, 6.5, 2.0), (3.0, 5.0, 4.0))
+    return p.build(col)
+
+
+PLACES = {"TownSquare": town_square, "Workshop": workshop, "BakeryStreet": bakery_street}

@@ -122,6 +122,57 @@ WORKSHOP = [
     ("Stump", (-2.0, -2.4, 0), 0, 0.9),
 ]
 
+STALL = 0.8  # the bakery's table out front (stage2_models.cafe_table is 0.79 high)
+L, R = {"Screen": 0}, {"Screen": 1}
+
+STREET = [
+    # The differences: each is in one picture only.
+    ("FryingPan", (1.9, 6.6, 0), 0, 1.1, R),
+    ("ChefHat", (-0.9, 5.2, STALL), 0, 1.3, L),
+    ("Scissors", (-2.7, 3.8, 0.48), 0, 1.2, R),
+    ("Paintbrush", (-2.0, 6.7, 0), 0, 1.4, L),
+    ("MailBag", (3.0, 6.4, 0), -10, 1.2, R),
+    ("Letter", (1.9, 4.0, 0.48), 0, 1.2, L),
+    ("Hammer", (3.1, 4.1, 0.48), 15, 1.2, R),
+    ("Broom", (-3.2, 5.9, 0), 0, 1.6, L),
+    ("Stethoscope", (0.4, 3.0, 0.79), 20, 1.1, R),
+    # The same in both pictures.
+    ("CafeTable", (-0.6, 5.4, 0), 0, 1.0),
+    ("CafeTable", (0.6, 5.4, 0), 0, 1.0),
+    ("Loaf", (-0.3, 5.4, STALL), 10, 1.2),
+    ("Cake", (0.5, 5.3, STALL), 0, 1.0),
+    ("Croissant", (0.9, 5.5, STALL), 20, 1.2),
+    ("Loaf", (-1.0, 5.6, STALL), -20, 1.0),
+    ("CafeTable", (0.4, 3.0, 0), 0, 1.0),
+    ("CafeChair", (1.2, 3.1, 0), -90, 1.0),
+    ("CafeChair", (-0.4, 3.1, 0), 90, 1.0),
+    ("Cake", (0.1, 3.3, 0.79), 0, 0.8),
+    ("Bench", (-2.3, 3.8, 0), 0, 1.1),
+    ("Bench", (2.4, 4.2, 0), 0, 1.1),
+    ("StreetLamp", (-3.8, 4.0, 0), 0, 1.1),
+    ("StreetLamp", (3.9, 4.4, 0), 0, 1.1),
+    ("Bin", (-3.0, 4.6, 0), 0, 1.0),
+    ("FlowerPot", (-1.3, 6.7, 0), 0, 1.1),
+    ("FlowerPot", (3.9, 6.6, 0), 0, 1.2),
+    ("FlowerPot", (-5.5, 6.6, 0), 0, 1.1),
+    ("Bicycle", (-5.5, 5.4, 0), 15, 1.1),
+    ("PostBox", (5.6, 6.5, 0), 0, 1.0),
+    ("MailSack", (6.6, 6.4, 0), 0, 0.9),
+    ("Box", (7.3, 6.1, 0), 0, 1.0),
+    ("Bollard", (-1.5, 1.6, 0), 0, 1.1),
+    ("Bollard", (1.5, 1.6, 0), 0, 1.1),
+    ("Signpost", (-6.2, 3.5, 0), 0, 1.1),
+    ("FlowerBed", (6.0, 3.4, 0), 0, 1.0),
+    ("TreeRound", (-8.5, 4.5, 0), 0, 1.0),
+    ("TreeRound", (8.6, 4.8, 0), 0, 1.0),
+    ("Bucket", (2.4, 6.7, 0), 0, 1.0),
+    ("Box", (-1.2, 6.6, 0), 0, 0.9),
+    ("Hydrant", (-4.4, 5.6, 0), 0, 1.1),
+    ("TrafficCone", (5.0, 3.0, 0), 0, 1.1),
+    ("Bicycle", (-8.0, -1.5, 0), 80, 1.1),
+    ("TreeRound", (6.0, -1.0, 0), 0, 1.0),
+]
+
 LEVELS = {
     "GameLevel02-01": dict(
         place="TownSquare", layout=SQUARE, mode="Normal", time=90,
@@ -133,4 +184,9 @@ LEVELS = {
         camera=dict(target=(0, 3.2, 1.8), pitch=12, heading=0, distance=6.8, fov=42, zoom=(2.5, 7.5), pitch_limits=(2, 45),
                     background="#F2B36B"),
         sun=dict(pitch=40, heading=30, intensity=0.95, colour="#FFD9A8", sky="#D8C8F0", ground="#B09080")),
+    "GameLevel02-03": dict(
+        place="BakeryStreet", layout=STREET, mode="DualScreen", time=110,
+        camera=dict(target=(0, 5.0, 1.6), pitch=12, heading=0, distance=11.0, fov=45, zoom=(3.0, 11.5), pitch_limits=(4, 40),
+                    background="#8FD0F0"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
 }
