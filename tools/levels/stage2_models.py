@@ -577,8 +577,9 @@ def flower_pot(col):
 
 def mail_sack(col):
     p = Part("MailSack")
-    p.add("sphere", "cream", (0, 0, 0.36), (0.66, 0.56, 0.74), u=8, v=6)
-    p.add("cone", "cream", (0, 0, 0.76), (0.26, 0.22, 0.22), seg=6, top=0.25)
+    # Green canvas, so it is never taken for the cream sacks that open.
+    p.add("sphere", "moss", (0, 0, 0.36), (0.66, 0.56, 0.74), u=8, v=6)
+    p.add("cone", "moss", (0, 0, 0.76), (0.26, 0.22, 0.22), seg=6, top=0.25)
     p.add("cone", "sea", (0, 0, 0.68), (0.22, 0.2, 0.05), seg=6, top=0.5)
     p.add("cube", "sea", (0, -0.28, 0.36), (0.2, 0.02, 0.2))
     return p.build(col)
@@ -669,6 +670,77 @@ CLUTTER = {
     "MailSack": mail_sack, "Weigher": scale_, "Signpost": signpost, "Bollard": bollard, "Rope": rope,
     "Clamp": clamp, "OilCan": oil_can, "Stump": stump, "LogPile": log_pile, "ShelfJars": shelf_jars,
 }
+
+
+# --- props that open (the post office's lockers, parcel boxes and sacks) -----------------
+# Each builder returns [root, moving parts...]; the moving parts have their pivot at the
+# hinge and one action "Open", as tools/models/make_models.py's chest and cupboard.
+
+def post_locker(col):
+    body = Part("PostLocker")
+    # A deep, hollow blue locker: back, sides, top, floor and a low shelf, so what is inside
+    # shows when the door swings open (and it is deeper than the tap area of what it holds).
+    body.add("cube", "sea", (0, 0.47, 1.1), (1.2, 0.06, 2.2))
+    for x in (-0.57, 0.57):
+        body.add("cube", "sea", (x, 0, 1.1), (0.06, 1.0, 2.2))
+    body.add("cube", "sea", (0, 0, 2.17), (1.2, 1.0, 0.06))
+    body.add("cube", "sea", (0, 0, 0.05), (1.2, 1.0, 0.1))
+    body.add("cube", "tile", (0, 0.43, 1.1), (1.06, 0.02, 2.0))
+    body.add("cube", "stone", (0, 0.05, 0.75), (1.08, 0.84, 0.04))
+    root = body.build(col)
+    door = Part("LockerDoor")
+    # Pivot on the right front edge: the door swings out towards the camera, which stands to
+    # the right of the lockers, so an open door never hides its neighbour's inside.
+    door.add("cube", "sky", (-0.6, -0.02, 0.0), (1.18, 0.05, 2.1))
+    for z in (0.8, 0.72, 0.64):
+        door.add("cube", "sea", (-0.6, -0.05, z), (0.6, 0.02, 0.04))
+    door.add("cube", "paper", (-0.6, -0.05, 0.3), (0.36, 0.02, 0.24))
+    door.add("cube", "ink", (-1.06, -0.07, 0.0), (0.06, 0.05, 0.26))
+    door_obj = door.build(col, parent=root, location=(0.59, -0.53, 1.1))
+    mm.keyframes(door_obj, "Open", "rotation_euler", 2, [(0.0, 0.0), (0.6, math.radians(105))])
+    return [root, door_obj]
+
+
+def parcel_box(col):
+    body = Part("ParcelBox")
+    # A big cardboard parcel box whose front flap drops open, showing what is inside.
+    body.add("cube", "sand", (0, 0.42, 0.5), (1.1, 0.06, 1.0))
+    for x in (-0.52, 0.52):
+        body.add("cube", "sand", (x, 0, 0.5), (0.06, 0.9, 1.0))
+    body.add("cube", "sand", (0, 0, 0.97), (1.1, 0.9, 0.06))
+    body.add("cube", "clay", (0, 0, 0.03), (1.1, 0.9, 0.06))
+    body.add("cube", "cream", (0, 0, 1.0), (0.2, 0.92, 0.02))
+    body.add("cube", "bark", (0, 0.38, 0.5), (0.98, 0.02, 0.9))
+    root = body.build(col)
+    flap = Part("BoxFlap")
+    # Pivot on the front bottom edge: the flap falls towards the camera.
+    flap.add("cube", "sand", (0, -0.02, 0.47), (1.1, 0.05, 0.94))
+    flap.add("cube", "cream", (0, -0.05, 0.47), (0.2, 0.02, 0.94))
+    flap.add("cube", "paper", (0.28, -0.05, 0.62), (0.3, 0.02, 0.2))
+    flap.add("cube", "berry", (0, -0.06, 0.8), (0.26, 0.03, 0.08))
+    flap_obj = flap.build(col, parent=root, location=(0, -0.45, 0.03))
+    mm.keyframes(flap_obj, "Open", "rotation_euler", 0, [(0.0, 0.0), (0.6, math.radians(95))])
+    return [root, flap_obj]
+
+
+def post_sack(col):
+    body = Part("PostSack")
+    # A fat mail sack whose tied top folds back, showing what pokes out of it.
+    body.add("cone", "cream", (0, 0, 0.3), (1.1, 1.0, 0.6), seg=8, top=0.42)
+    body.add("cone", "sea", (0, 0, 0.3), (1.12, 1.02, 0.12), seg=8, top=0.5)
+    body.add("cone", "bark", (0, 0, 0.61), (0.9, 0.82, 0.04), seg=8, top=0.5)
+    root = body.build(col)
+    top = Part("SackTop")
+    # Pivot on the rim's back edge.
+    top.add("sphere", "cream", (0, -0.42, 0.3), (0.96, 0.88, 0.8), u=8, v=5)
+    top.add("cone", "cream", (0, -0.42, 0.76), (0.26, 0.24, 0.2), seg=6, top=0.3)
+    top.add("cone", "berry", (0, -0.42, 0.66), (0.24, 0.22, 0.06), seg=6, top=0.5)
+    top_obj = top.build(col, parent=root, location=(0, 0.42, 0.6))
+    mm.keyframes(top_obj, "Open", "rotation_euler", 0, [(0.0, 0.0), (0.6, math.radians(-120))])
+    return [root, top_obj]
+
+
+PROPS = {"PostLocker": post_locker, "ParcelBox": parcel_box, "PostSack": post_sack}
 
 
 # --- places ------------------------------------------------------------------------------
@@ -906,4 +978,43 @@ def bakery_street(col):
     return p.build(col)
 
 
-PLACES = {"TownSquare": town_square, "Workshop": workshop, "BakeryStreet": bakery_street}
+def post_office(col):
+    """The post office: a tiled hall, a long counter on the right with a wall of
+    pigeonholes behind it, a red sign and a clock, windows on the side walls, a door and a
+    notice board behind the camera."""
+    p = Part("PostOffice")
+    _room(p, 14, 12, 5.0, ("tile", "stone"), "sky", "bone")
+    # The counter and its glass screen.
+    p.add("cube", "berry", (3.0, 4.3, 0.55), (5.6, 0.8, 1.1))
+    p.add("cube", "clay", (3.0, 4.3, 1.14), (5.8, 1.0, 0.08))
+    for x in (0.3, 1.65, 3.0, 4.35, 5.7):
+        p.add("cube", "paper", (x, 4.0, 0.55), (0.08, 0.02, 1.0))
+    # Pigeonholes on the back wall, behind the counter.
+    p.add("cube", "bark", (3.0, 5.85, 2.8), (5.2, 0.3, 2.2))
+    for i in range(6):
+        for j in range(3):
+            p.add("cube", ("cream", "bone", "sand")[(i + j) % 3], (1.0 + 0.8 * i, 5.7, 2.1 + 0.65 * j), (0.66, 0.04, 0.5))
+    p.add("cube", "berry", (3.0, 5.93, 4.35), (3.6, 0.1, 0.7))
+    p.add("cube", "paper", (3.0, 5.87, 4.35), (3.2, 0.02, 0.4))
+    p.add("sphere", "berry", (1.6, 5.84, 4.35), (0.3, 0.02, 0.3), u=8, v=4)
+    # A clock and a window on the back wall's left.
+    p.add("cone", "ink", (-1.2, 5.95, 3.8), (0.7, 0.7, 0.06), rot=(90, 0, 0), seg=12, top=0.5)
+    p.add("cone", "paper", (-1.2, 5.9, 3.8), (0.6, 0.6, 0.02), rot=(90, 0, 0), seg=12, top=0.5)
+    p.add("cube", "ink", (-1.2, 5.88, 3.88), (0.03, 0.01, 0.18))
+    p.add("cube", "ink", (-1.14, 5.88, 3.8), (0.14, 0.01, 0.03))
+    for y in (-2.0, 2.5):
+        p.add("cube", "paper", (-6.97, y, 2.6), (0.06, 2.0, 1.6))
+        p.add("cube", "sky", (-6.94, y, 2.6), (0.04, 1.8, 1.4))
+        p.add("cube", "paper", (6.97, y, 2.6), (0.06, 2.0, 1.6))
+        p.add("cube", "sky", (6.94, y, 2.6), (0.04, 1.8, 1.4))
+    # The door and a notice board behind the camera; a rug before the counter.
+    p.add("cube", "bark", (2.0, -5.97, 1.2), (1.8, 0.06, 2.4))
+    p.add("cube", "clay", (2.0, -5.93, 1.15), (1.6, 0.04, 2.25))
+    p.add("cube", "bark", (-3.0, -5.97, 2.2), (2.4, 0.06, 1.4))
+    p.add("cube", "cream", (-3.0, -5.93, 2.2), (2.2, 0.04, 1.2))
+    p.add("cube", "berry", (3.0, 2.8, 0.01), (5.0, 2.0, 0.02))
+    return p.build(col)
+
+
+PLACES = {"TownSquare": town_square, "Workshop": workshop, "BakeryStreet": bakery_street,
+          "PostOffice": post_office}

@@ -173,6 +173,75 @@ STREET = [
     ("TreeRound", (6.0, -1.0, 0), 0, 1.0),
 ]
 
+COUNTER = 1.18  # the post office's counter top (stage2_models.post_office)
+SHELF_IN = 0.77  # the shelf inside a locker (stage2_models.post_locker)
+
+
+def locker(n, x, y):
+    return ("PostLocker", (x, y, 0), 0, 1.0, {"Interactive": True, "Name": "PostLocker%d" % n})
+
+
+def inside(model, prop, loc, heading, scale):
+    return (model, loc, heading, scale, {"InsideOf": prop})
+
+
+POST_OFFICE = [
+    # Targets: five in the open, five inside the props that open.
+    ("MailBag", (1.4, 4.2, COUNTER), -10, 1.2),
+    ("Letter", (3.3, 4.1, COUNTER), 10, 1.0),
+    ("Stamp", (4.8, 5.66, 2.75), 0, 0.9),
+    ("Parcel", (4.2, 2.0, 0), -20, 1.3),
+    ("FireHose", (5.2, 3.3, 0), -30, 1.2),
+    inside("Whistle", "PostLocker1", (-4.8, 4.7, SHELF_IN), 0, 0.6),
+    inside("Radio", "PostLocker2", (-3.3, 4.7, SHELF_IN), 0, 0.6),
+    inside("ChefHat", "PostLocker3", (-1.8, 4.7, SHELF_IN), 0, 0.8),
+    inside("Stethoscope", "ParcelBox1", (-0.2, 2.7, 0.1), 0, 0.9),
+    inside("Scissors", "PostSack1", (2.0, 2.3, 0.84), 0, 0.6),
+    # The props that open.
+    locker(1, -4.8, 4.6), locker(2, -3.3, 4.6), locker(3, -1.8, 4.6),
+    ("ParcelBox", (-0.2, 2.6, 0), 0, 1.4, {"Interactive": True, "Name": "ParcelBox1"}),
+    ("ParcelBox", (5.6, -1.0, 0), -70, 1.4, {"Interactive": True, "Name": "ParcelBox2"}),
+    ("PostSack", (2.0, 2.2, 0), 0, 1.4, {"Interactive": True, "Name": "PostSack1"}),
+    ("PostSack", (-5.4, 0.6, 0), 30, 1.4, {"Interactive": True, "Name": "PostSack2"}),
+    # On the counter.
+    ("Weigher", (2.3, 4.2, COUNTER), 0, 1.2),
+    ("Box", (4.3, 4.3, COUNTER), 10, 0.8),
+    ("BoxBlue", (5.3, 4.3, COUNTER), -10, 0.7),
+    ("FlowerPot", (0.6, 4.3, COUNTER), 0, 1.0),
+    # Parcels, sacks and boxes on the floor.
+    ("Box", (0.6, 5.2, 0), 0, 1.1),
+    ("Box", (0.6, 5.2, 0.55), 20, 0.9),
+    ("BoxBlue", (-1.0, 5.4, 0), -10, 1.0),
+    ("Box", (-1.0, 5.4, 0.55), 10, 0.8),
+    ("MailSack", (-5.9, 5.0, 0), 0, 1.0),
+    ("MailSack", (6.2, 4.6, 0), 0, 1.0),
+    ("MailSack", (-6.1, 3.2, 0), -20, 0.9),
+    ("BoxBlue", (6.1, 1.6, 0), 0, 1.0),
+    ("Box", (6.1, 1.6, 0.55), -10, 0.8),
+    ("Box", (5.3, 1.1, 0), 30, 0.9),
+    ("Bench", (-3.4, 0.8, 0), 0, 1.1),
+    ("Bin", (-6.2, 2.2, 0), 0, 1.0),
+    ("FlowerPot", (-6.3, 4.4, 0), 0, 1.2),
+    ("FlowerPot", (6.3, 5.4, 0), 0, 1.2),
+    ("PostBox", (-6.2, -0.9, 0), 90, 1.1),
+    # The wall behind the camera, seen by turning round.
+    ("CafeTable", (-3.4, -2.0, 0), 0, 1.0),
+    ("CafeChair", (-2.6, -2.0, 0), -90, 1.0),
+    ("CafeChair", (-4.2, -2.0, 0), 90, 1.0),
+    ("Weigher", (-3.4, -2.0, 0.79), 30, 1.0),
+    ("Box", (3.6, -4.8, 0), 0, 1.1),
+    ("BoxBlue", (4.5, -4.9, 0), 10, 1.1),
+    ("Box", (4.0, -4.8, 0.55), 40, 0.9),
+    ("MailSack", (-5.8, -4.6, 0), 0, 1.0),
+    ("MailSack", (-4.9, -5.0, 0), 30, 0.9),
+    ("Bench", (0.0, -4.9, 0), 180, 1.1),
+    ("Bin", (5.8, -3.0, 0), 0, 1.0),
+    ("PostBox", (6.2, -4.6, 0), -90, 1.1),
+    ("FlowerPot", (-6.3, -2.5, 0), 0, 1.2),
+    ("FlowerPot", (1.0, -5.4, 0), 0, 1.2),
+    ("Box", (5.4, -2.0, 0), 0, 1.0),
+]
+
 LEVELS = {
     "GameLevel02-01": dict(
         place="TownSquare", layout=SQUARE, mode="Normal", time=90,
@@ -188,5 +257,10 @@ LEVELS = {
         place="BakeryStreet", layout=STREET, mode="DualScreen", time=110,
         camera=dict(target=(0, 5.0, 1.6), pitch=12, heading=0, distance=11.0, fov=45, zoom=(3.0, 11.5), pitch_limits=(4, 40),
                     background="#8FD0F0"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+    "GameLevel02-05": dict(
+        place="PostOffice", layout=POST_OFFICE, mode="Interactive", time=120,
+        camera=dict(target=(0, 2.6, 1.4), pitch=14, heading=0, distance=7.5, fov=45, zoom=(2.5, 8.0), pitch_limits=(2, 45),
+                    background="#F5EBD7"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
 }
