@@ -660,6 +660,65 @@ def shelf_jars(col):
     return p.build(col)
 
 
+def fire_truck(col):
+    p = Part("FireTruck")
+    # A red fire engine side-on: the cab with its windows, the body with lockers, a water
+    # cannon on the roof (no ladder, so the ladder to find has no double), wheels, lights.
+    p.add("cube", "berry", (0.4, 0, 1.2), (4.6, 2.0, 1.6))
+    p.add("cube", "berry", (-2.6, 0, 1.4), (1.6, 2.0, 2.0))
+    p.add("cube", "sky", (-3.0, -1.01, 1.8), (0.9, 0.04, 0.7))
+    p.add("cube", "sky", (-3.41, 0, 1.8), (0.04, 1.8, 0.7))
+    p.add("cube", "paper", (0.4, -1.01, 1.3), (4.4, 0.04, 0.16))
+    for x in (-0.9, 0.4, 1.7):
+        p.add("cube", "slate", (x, -1.02, 0.95), (1.1, 0.04, 0.5))
+    p.add("cube", "stone", (0.4, 0, 2.05), (4.2, 1.6, 0.1))
+    p.add("cone", "slate", (1.2, 0, 2.25), (0.5, 0.5, 0.3), seg=8, top=0.5)
+    p.add("cone", "stone", (1.6, 0, 2.45), (0.18, 0.18, 0.9), rot=(0, 70, 0), seg=6, top=0.35)
+    p.add("cube", "lemon", (-2.6, 0, 2.45), (0.6, 0.5, 0.14))
+    p.add("cube", "sky", (-2.4, 0, 2.45), (0.2, 0.52, 0.1))
+    for x in (-2.5, 0.0, 1.9):
+        p.add("cone", "ink", (x, -0.95, 0.45), (0.9, 0.9, 0.36), rot=(90, 0, 0), seg=10, top=0.5)
+        p.add("cone", "stone", (x, -1.15, 0.45), (0.4, 0.4, 0.04), rot=(90, 0, 0), seg=8, top=0.5)
+    p.add("cube", "lemon", (-3.45, -0.7, 0.9), (0.06, 0.3, 0.2))
+    p.add("cube", "lemon", (-3.45, 0.7, 0.9), (0.06, 0.3, 0.2))
+    return p.build(col)
+
+
+def fire_pole(col):
+    p = Part("FirePole")
+    p.add("cone", "hint", (0, 0, 2.9), (0.16, 0.16, 5.8), seg=8, top=0.5)
+    p.add("cone", "ink", (0, 0, 0.05), (1.0, 1.0, 0.1), seg=10, top=0.5)
+    p.add("cone", "slate", (0, 0, 5.85), (1.2, 1.2, 0.12), seg=10, top=0.5)
+    return p.build(col)
+
+
+def coat_hook(col):
+    p = Part("CoatHook")
+    # A firefighter's coat on a peg: long, sand with bright bands.
+    p.add("cube", "bark", (0, 0.05, 0), (0.5, 0.06, 0.12))
+    p.add("cube", "sand", (0, 0, -0.6), (0.7, 0.16, 1.1))
+    for z in (-0.85, -0.45):
+        p.add("cube", "lemon", (0, -0.01, z), (0.72, 0.16, 0.08))
+    return p.build(col)
+
+
+def bench_small(col):
+    p = Part("LockerBench")
+    p.add("cube", "clay", (0, 0, 0.45), (1.8, 0.45, 0.08))
+    for x in (-0.75, 0.75):
+        p.add("cube", "bark", (x, 0, 0.22), (0.08, 0.4, 0.44))
+    return p.build(col)
+
+
+def shelf_unit(col):
+    p = Part("ShelfUnit")
+    for z in (0.04, 0.8, 1.6):
+        p.add("cube", "bark", (0, 0, z), (1.8, 0.5, 0.06))
+    for x in (-0.87, 0.87):
+        p.add("cube", "bark", (x, 0, 0.9), (0.06, 0.5, 1.8))
+    return p.build(col)
+
+
 CLUTTER = {
     "Bench": bench, "StreetLamp": street_lamp, "Bin": bin_, "Bicycle": bicycle, "FlowerBed": flower_bed,
     "Hydrant": hydrant, "TrafficCone": traffic_cone, "PostBox": post_box, "TreeRound": tree, "TreePine": pine,
@@ -669,6 +728,8 @@ CLUTTER = {
     "Croissant": croissant, "CafeTable": cafe_table, "CafeChair": cafe_chair, "FlowerPot": flower_pot,
     "MailSack": mail_sack, "Weigher": scale_, "Signpost": signpost, "Bollard": bollard, "Rope": rope,
     "Clamp": clamp, "OilCan": oil_can, "Stump": stump, "LogPile": log_pile, "ShelfJars": shelf_jars,
+    "FireTruck": fire_truck, "FirePole": fire_pole, "CoatHook": coat_hook, "LockerBench": bench_small,
+    "ShelfUnit": shelf_unit,
 }
 
 
@@ -1016,5 +1077,45 @@ def post_office(col):
     return p.build(col)
 
 
+def fire_station(col):
+    """The fire station's garage: a concrete floor with a yellow line, cream walls with a
+    red band, the big garage door behind the fire engine, windows on the side walls, a
+    board of the day's jobs, and a stair rail up to the crew's floor on the left."""
+    p = Part("FireStation")
+    _room(p, 16, 12, 6.0, ("stone", "tile"), "cream", "bone")
+    p.add("cube", "lemon", (0, 0.4, 0.01), (14.0, 0.14, 0.02))
+    for y, face in ((6.0, -1), (-6.0, 1)):
+        p.add("cube", "berry", (0, y + face * 0.02, 0.6), (16.0, 0.04, 1.2))
+    for x, face in ((-8.0, 1), (8.0, -1)):
+        p.add("cube", "berry", (x + face * 0.02, 0, 0.6), (0.04, 12.0, 1.2))
+    # The garage door behind the engine: a big red frame and grey slats.
+    p.add("cube", "berry", (0, 5.97, 2.3), (7.4, 0.06, 4.6))
+    p.add("cube", "slate", (0, 5.94, 2.15), (6.8, 0.04, 4.2))
+    for z in (0.6, 1.2, 1.8, 2.4, 3.0, 3.6):
+        p.add("cube", "stone", (0, 5.91, z), (6.8, 0.03, 0.1))
+    p.add("cube", "paper", (0, 5.95, 4.95), (3.0, 0.04, 0.6))
+    for x in (-0.9, 0.0, 0.9):
+        p.add("cube", "berry", (x, 5.92, 4.95), (0.5, 0.02, 0.4))
+    # The jobs board and a window on the back wall.
+    p.add("cube", "bark", (-5.4, 5.96, 2.8), (2.4, 0.06, 1.6))
+    p.add("cube", "paper", (-5.4, 5.92, 2.8), (2.2, 0.03, 1.4))
+    for z in (3.2, 2.9, 2.6, 2.3):
+        p.add("cube", "sea", (-5.7, 5.9, z), (1.2, 0.02, 0.08))
+    p.add("cube", "berry", (-4.6, 5.9, 3.1), (0.3, 0.02, 0.3))
+    _window(p, 5.4, 5.99, 3.0, 2.0, 1.4, -1)
+    for y in (-2.0, 2.0):
+        p.add("cube", "paper", (-7.97, y, 2.8), (0.06, 2.0, 1.6))
+        p.add("cube", "sky", (-7.94, y, 2.8), (0.04, 1.8, 1.4))
+        p.add("cube", "paper", (7.97, y, 2.8), (0.06, 2.0, 1.6))
+        p.add("cube", "sky", (7.94, y, 2.8), (0.04, 1.8, 1.4))
+    # The wall behind the camera: a door and a big "119" board of three red blocks.
+    p.add("cube", "bark", (3.0, -5.97, 1.2), (1.8, 0.06, 2.4))
+    p.add("cube", "clay", (3.0, -5.93, 1.15), (1.6, 0.04, 2.25))
+    p.add("cube", "paper", (-3.0, -5.96, 3.0), (3.0, 0.04, 1.2))
+    for x in (-3.8, -3.0, -2.2):
+        p.add("cube", "berry", (x, -5.92, 3.0), (0.5, 0.03, 0.8))
+    return p.build(col)
+
+
 PLACES = {"TownSquare": town_square, "Workshop": workshop, "BakeryStreet": bakery_street,
-          "PostOffice": post_office}
+          "PostOffice": post_office, "FireStation": fire_station}

@@ -19,7 +19,7 @@ SQUARE = [
     # Targets, in the order of the slot list.
     ("FireHose", (-1.3, 10.3, 0), 0, TOOL),
     ("Stethoscope", (-5.6, 6.6, BENCH), 40, TOOL),
-    ("Whistle", (5.9, 7.2, 0.9), -30, 1.1),
+    ("Whistle", (5.9, 7.2, 0.9), -30, 0.9),
     ("FryingPan", (4.2, 5.6, 0.79), -10, 0.95),
     ("Paintbrush", (-4.0, 3.4, 0), 10, TOOL),
     ("Hammer", (2.4, 2.9, BENCH), -10, 1.2),
@@ -242,6 +242,59 @@ POST_OFFICE = [
     ("Box", (5.4, -2.0, 0), 0, 1.0),
 ]
 
+# The fire station (stage2_models.fire_station and fire_truck).
+LOCKER_SHELF, SHELF_LOW, SHELF_HIGH = 2.0, 0.83, 1.63
+
+FIRE_STATION = [
+    # Targets: the firefighter's tools round the engine.
+    ("FireHose", (-1.4, 2.2, 0), 10, 1.3),
+    ("Helmet", (3.6, 2.6, 0.48), 20, 1.3),
+    ("Ladder", (6.6, 4.6, 0), -20, 1.3),
+    ("Axe", (-5.0, 2.9, 0), 10, 1.3),
+    ("Whistle", (-4.3, 1.2, 0.48), 20, 0.75),
+    ("Hammer", (4.8, 5.5, SHELF_HIGH), 0, 1.2),
+    ("Radio", (5.6, 5.5, SHELF_LOW), 0, 1.1),
+    ("Torch", (1.4, 2.0, 0), -15, 1.3),
+    # The dinosaur firefighter who walks round the engine asking for them.
+    ("@Models/Mascot", (-3.4, 3.1, 0), 90, 1.0, {"PatrolActor": True}),
+    # The engine, the pole, hoses on reels, boots, cones and the crew's lockers.
+    ("FireTruck", (-0.2, 4.4, 0), 0, 1.0),
+    ("FirePole", (-6.6, 4.6, 0), 0, 1.0),
+    ("HoseReel", (7.0, 2.4, 0), -90, 1.2),
+    ("HoseReel", (7.0, 0.2, 0), -90, 1.2),
+    ("HoseReel", (-7.0, -1.2, 0), 90, 1.2),
+    ("Boots", (-5.8, 4.0, 0), 10, 1.2),
+    ("Boots", (-5.0, 4.1, 0), -10, 1.2),
+    ("Boots", (2.6, 2.6, 0), 0, 1.1),
+    ("TrafficCone", (-2.9, 0.6, 0), 0, 1.2),
+    ("TrafficCone", (3.0, 1.0, 0), 0, 1.2),
+    ("TrafficCone", (4.6, 1.6, 0), 0, 1.2),
+    ("Locker", (-7.5, 1.8, 0), 90, 1.1),
+    ("Locker", (-7.5, 2.6, 0), 90, 1.1),
+    ("Locker", (-7.5, 3.4, 0), 90, 1.1),
+    ("LockerBench", (-4.3, 1.2, 0), 10, 1.0),
+    ("LockerBench", (3.6, 2.6, 0), 20, 1.0),
+    ("ShelfUnit", (5.2, 5.5, 0), 0, 1.0),
+    ("Box", (4.6, 5.5, SHELF_LOW), 0, 0.7),
+    ("Bucket", (4.6, 5.5, 0.06), 0, 1.0),
+    ("Extinguisher", (5.8, 5.5, SHELF_HIGH), 0, 0.9),
+    ("Extinguisher", (-3.0, 5.7, 0), 0, 1.2),
+    ("Extinguisher", (2.6, 5.7, 0), 0, 1.2),
+    ("Bucket", (-4.0, 4.4, 0), 0, 1.2),
+    ("Hydrant", (-2.5, 2.2, 0), 0, 1.1),
+    ("Barrel", (6.6, 1.2, 0), 0, 1.0),
+    ("Bin", (-6.6, 0.0, 0), 0, 1.0),
+    ("Box", (6.2, 3.4, 0), 20, 1.0),
+    ("BoxBlue", (6.2, 3.4, 0.5), -10, 0.8),
+    ("Bicycle", (-3.0, -4.8, 0), 0, 1.1),
+    ("Boots", (4.4, -5.0, 0), 0, 1.1),
+    ("LockerBench", (0.0, -5.2, 0), 0, 1.0),
+    ("Locker", (6.8, -4.0, 0), -90, 1.1),
+    ("Locker", (6.8, -3.2, 0), -90, 1.1),
+    ("TrafficCone", (-6.0, -3.4, 0), 0, 1.1),
+    ("HoseReel", (-7.0, -3.8, 0), 90, 1.2),
+]
+
 LEVELS = {
     "GameLevel02-01": dict(
         place="TownSquare", layout=SQUARE, mode="Normal", time=90,
@@ -261,6 +314,12 @@ LEVELS = {
     "GameLevel02-05": dict(
         place="PostOffice", layout=POST_OFFICE, mode="Interactive", time=120,
         camera=dict(target=(0, 2.6, 1.4), pitch=14, heading=0, distance=7.5, fov=45, zoom=(2.5, 8.0), pitch_limits=(2, 45),
+                    background="#F5EBD7"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+    "GameLevel02-02": dict(
+        place="FireStation", layout=FIRE_STATION, mode="Patrol", time=100,
+        route=[(-3.4, 3.1, 0), (3.0, 3.1, 0)],
+        camera=dict(target=(0, 2.8, 1.6), pitch=14, heading=0, distance=8.2, fov=48, zoom=(3.0, 8.4), pitch_limits=(2, 45),
                     background="#F5EBD7"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
 }
