@@ -366,11 +366,11 @@ def bin_(col):
 def bicycle(col):
     p = Part("Bicycle")
     for x in (-0.55, 0.55):
-        tube(p, "ink", arc(x, 0.36, 0.32, 0, 360, 10), 0.035, joints=False)
+        tube(p, "ink", arc(x, 0.36, 0.32, 0, 360, 9), 0.035, seg=4, joints=False)
         p.add("sphere", "stone", (x, 0, 0.36), (0.08, 0.08, 0.08), u=6, v=4)
     for a, b in (((-0.55, 0.36), (-0.05, 0.36)), ((-0.05, 0.36), (0.45, 0.8)), ((-0.05, 0.36), (-0.2, 0.82)),
                  ((-0.2, 0.82), (0.45, 0.8)), ((-0.55, 0.36), (-0.2, 0.82)), ((0.55, 0.36), (0.45, 0.92))):
-        tube(p, "sky", [(a[0], 0, a[1]), (b[0], 0, b[1])], 0.035, joints=False)
+        tube(p, "sky", [(a[0], 0, a[1]), (b[0], 0, b[1])], 0.035, seg=4, joints=False)
     p.add("cube", "ink", (-0.22, 0, 0.88), (0.26, 0.12, 0.05))
     p.add("cube", "ink", (0.45, 0, 0.94), (0.06, 0.46, 0.05))
     p.add("cone", "lemon", (-0.05, 0, 0.36), (0.16, 0.16, 0.05), rot=(90, 0, 0), seg=8, top=0.5)
@@ -534,9 +534,9 @@ def cake(col):
     p.add("cone", "paper", (0, 0, 0.02), (0.56, 0.56, 0.04), seg=10, top=0.5)
     p.add("cone", "rose", (0, 0, 0.16), (0.46, 0.46, 0.24), seg=10, top=0.5)
     p.add("cone", "cream", (0, 0, 0.29), (0.48, 0.48, 0.04), seg=10, top=0.5)
-    for k in range(5):
-        a = k / 5 * math.tau
-        p.add("sphere", "berry", (0.15 * math.cos(a), 0.15 * math.sin(a), 0.33), (0.07, 0.07, 0.07), u=6, v=4)
+    for k in range(3):
+        a = k / 3 * math.tau
+        p.add("sphere", "berry", (0.14 * math.cos(a), 0.14 * math.sin(a), 0.33), (0.08, 0.08, 0.08), u=6, v=4)
     return p.build(col)
 
 
@@ -1005,7 +1005,7 @@ def bakery_street(col):
     for z in (1.1, 1.8):
         p.add("cube", "bark", (-0.8, 6.9, z), (2.6, 0.2, 0.06))
         for k in range(4):
-            p.add("sphere", "clay" if k % 2 else "hint", (-1.7 + 0.6 * k, 6.88, z + 0.14), (0.4, 0.16, 0.22), u=6, v=4)
+            p.add("sphere", "clay" if k % 2 else "hint", (-1.7 + 0.6 * k, 6.88, z + 0.14), (0.4, 0.16, 0.22), u=5, v=3)
     for k in range(10):
         x = -3.5 + 0.7 * (k + 0.5)
         p.add("cube", "berry" if k % 2 == 0 else "paper", (x, 6.3, 3.25), (0.7, 1.5, 0.08), rot=(-18, 0, 0))

@@ -59,6 +59,9 @@ SQUARE = [
     ("TreeRound", (6.5, -2.0, 0), 40, 1.0),
     ("Box", (8.0, 10.4, 0), 10, 1.1),
     ("Bucket", (-0.2, 10.3, 0), 0, 1.2),
+    ("Bench", (-1.0, -3.0, 0), 180, 1.2),
+    ("Bin", (5.0, -2.5, 0), 0, 1.1),
+    ("FlowerPot", (5.8, 10.8, 0), 0, 1.3),
 ]
 
 # The workshop's surfaces (stage2_models.workshop).
@@ -120,6 +123,14 @@ WORKSHOP = [
     ("Barrel", (5.5, -4.8, 0), 0, 1.0),
     ("LogPile", (-5.2, -4.6, 0), 60, 1.1),
     ("Stump", (-2.0, -2.4, 0), 0, 0.9),
+    ("NailJar", (3.8, 5.6, BENCH_TOP), 0, 1.2),
+    ("Box", (-5.8, 3.4, 0), 20, 1.0),
+    ("Planks", (-5.0, 0.5, 0), -30, 1.2),
+    ("Bucket", (-3.8, 4.2, 0), 0, 1.1),
+    ("PaintCan", (-6.6, 0.5, SHELF3), 0, 1.2),
+    ("Clamp", (1.6, -5.4, 0.96), 180, 1.3),
+    ("Rope", (5.6, -2.0, 0), 0, 1.3),
+    ("Box", (-2.4, -5.2, 0), 0, 1.1),
 ]
 
 STALL = 0.8  # the bakery's table out front (stage2_models.cafe_table is 0.79 high)
@@ -169,8 +180,7 @@ STREET = [
     ("Box", (-1.2, 6.6, 0), 0, 0.9),
     ("Hydrant", (-4.4, 5.6, 0), 0, 1.1),
     ("TrafficCone", (5.0, 3.0, 0), 0, 1.1),
-    ("Bicycle", (-8.0, -1.5, 0), 80, 1.1),
-    ("TreeRound", (6.0, -1.0, 0), 0, 1.0),
+    ("TrafficCone", (-6.5, -1.0, 0), 0, 1.1),
 ]
 
 COUNTER = 1.18  # the post office's counter top (stage2_models.post_office)
@@ -190,8 +200,8 @@ POST_OFFICE = [
     ("MailBag", (1.4, 4.2, COUNTER), -10, 1.2),
     ("Letter", (3.3, 4.1, COUNTER), 10, 1.0),
     ("Stamp", (4.8, 5.66, 2.75), 0, 0.9),
-    ("Parcel", (4.2, 2.0, 0), -20, 1.3),
-    ("FireHose", (5.2, 3.3, 0), -30, 1.2),
+    ("Parcel", (3.5, 1.5, 0), -20, 1.3),
+    ("FireHose", (5.6, 3.0, 0), -30, 1.2),
     inside("Whistle", "PostLocker1", (-4.8, 4.7, SHELF_IN), 0, 0.6),
     inside("Radio", "PostLocker2", (-3.3, 4.7, SHELF_IN), 0, 0.6),
     inside("ChefHat", "PostLocker3", (-1.8, 4.7, SHELF_IN), 0, 0.8),
@@ -240,6 +250,13 @@ POST_OFFICE = [
     ("FlowerPot", (-6.3, -2.5, 0), 0, 1.2),
     ("FlowerPot", (1.0, -5.4, 0), 0, 1.2),
     ("Box", (5.4, -2.0, 0), 0, 1.0),
+    ("Box", (-6.3, 5.4, 0), 0, 1.0),
+    ("BoxBlue", (-6.3, 5.4, 0.5), 10, 0.8),
+    ("MailSack", (3.8, -2.0, 0), 0, 0.9),
+    ("Bin", (-1.0, 0.6, 0), 0, 1.0),
+    ("Box", (-2.6, -4.8, 0), 0, 1.0),
+    ("FlowerPot", (6.3, -1.0, 0), 0, 1.2),
+    ("Bin", (-6.3, -4.0, 0), 0, 1.0),
 ]
 
 # The fire station (stage2_models.fire_station and fire_truck).
@@ -293,6 +310,10 @@ FIRE_STATION = [
     ("Locker", (6.8, -3.2, 0), -90, 1.1),
     ("TrafficCone", (-6.0, -3.4, 0), 0, 1.1),
     ("HoseReel", (-7.0, -3.8, 0), 90, 1.2),
+    ("Boots", (-6.4, 4.6, 0), 30, 1.2),
+    ("Bucket", (5.6, 1.6, 0), 0, 1.1),
+    ("Extinguisher", (6.8, -1.2, 0), 0, 1.2),
+    ("Box", (-5.6, -5.0, 0), 0, 1.1),
 ]
 
 LEVELS = {
