@@ -2,7 +2,9 @@
 the bakery street twice, 2-4 the workshop at dusk, 2-5 the post office). Built into Blender
 scenes by make_scenes.py with level_kit.build; see level_kit for what a layout entry and a
 level's plan may hold."""
-import stage2_models as MODELS  # noqa: F401  (the stage's builders: TARGETS, CLUTTER, PLACES)
+import math
+
+import stage2_models as MODELS  # noqa: F401  (the stage's builders: TARGETS, CLUTTER, PLACES, PROPS)
 
 # The tools are drawn larger than life: a child spots them by shape across the square.
 TOOL = 1.5
@@ -187,8 +189,21 @@ COUNTER = 1.18  # the post office's counter top (stage2_models.post_office)
 SHELF_IN = 0.77  # the shelf inside a locker (stage2_models.post_locker)
 
 
-def locker(n, x, y):
-    return ("PostLocker", (x, y, 0), 0, 1.0, {"Interactive": True, "Name": "PostLocker%d" % n})
+# The lockers stand left of the camera, each turned to face it: an open door is then seen
+# edge on and never hides what is inside its locker or the next one.
+LOCKERS = {1: (-4.8, 4.6, 27), 2: (-3.3, 4.6, 20), 3: (-1.8, 4.6, 11)}
+
+
+def locker(n):
+    x, y, heading = LOCKERS[n]
+    return ("PostLocker", (x, y, 0), heading, 1.0, {"Interactive": True, "Name": "PostLocker%d" % n})
+
+
+def in_locker(model, n, z, scale):
+    x, y, heading = LOCKERS[n]
+    h = math.radians(heading)
+    # A little behind the locker's middle, where the open door leaves it in full view.
+    return (model, (x - 0.1 * math.sin(h), y + 0.1 * math.cos(h), z), heading, scale, {"InsideOf": "PostLocker%d" % n})
 
 
 def inside(model, prop, loc, heading, scale):
@@ -202,13 +217,13 @@ POST_OFFICE = [
     ("Stamp", (4.8, 5.66, 2.75), 0, 0.9),
     ("Parcel", (3.5, 1.5, 0), -20, 1.3),
     ("FireHose", (5.6, 3.0, 0), -30, 1.2),
-    inside("Whistle", "PostLocker1", (-4.8, 4.7, SHELF_IN), 0, 0.6),
-    inside("Radio", "PostLocker2", (-3.3, 4.7, SHELF_IN), 0, 0.6),
-    inside("ChefHat", "PostLocker3", (-1.8, 4.7, SHELF_IN), 0, 0.8),
+    in_locker("Whistle", 1, SHELF_IN, 0.7),
+    in_locker("Radio", 2, SHELF_IN, 0.85),
+    in_locker("ChefHat", 3, SHELF_IN, 0.8),
     inside("Stethoscope", "ParcelBox1", (-0.2, 2.7, 0.1), 0, 0.9),
     inside("Scissors", "PostSack1", (2.0, 2.3, 0.84), 0, 0.6),
     # The props that open.
-    locker(1, -4.8, 4.6), locker(2, -3.3, 4.6), locker(3, -1.8, 4.6),
+    locker(1), locker(2), locker(3),
     ("ParcelBox", (-0.2, 2.6, 0), 0, 1.4, {"Interactive": True, "Name": "ParcelBox1"}),
     ("ParcelBox", (5.6, -1.0, 0), -70, 1.4, {"Interactive": True, "Name": "ParcelBox2"}),
     ("PostSack", (2.0, 2.2, 0), 0, 1.4, {"Interactive": True, "Name": "PostSack1"}),
@@ -253,7 +268,7 @@ POST_OFFICE = [
     ("Box", (-6.3, 5.4, 0), 0, 1.0),
     ("BoxBlue", (-6.3, 5.4, 0.5), 10, 0.8),
     ("MailSack", (3.8, -2.0, 0), 0, 0.9),
-    ("Bin", (-1.0, 0.6, 0), 0, 1.0),
+    ("Bin", (5.6, 0.4, 0), 0, 1.0),
     ("Box", (-2.6, -4.8, 0), 0, 1.0),
     ("FlowerPot", (6.3, -1.0, 0), 0, 1.2),
     ("Bin", (-6.3, -4.0, 0), 0, 1.0),
@@ -316,31 +331,34 @@ FIRE_STATION = [
     ("Box", (-5.6, -5.0, 0), 0, 1.1),
 ]
 
+# Each camera orbits a point near the middle of its place, and its farthest zoom keeps it
+# inside the room (or the ring of buildings) whichever way it turns; the start camera stands
+# where the place is seen whole, nearer its entrance.
 LEVELS = {
     "GameLevel02-01": dict(
         place="TownSquare", layout=SQUARE, mode="Normal", time=90,
-        camera=dict(target=(0, 6.0, 1.3), pitch=14, heading=0, distance=11.0, fov=40, zoom=(4.0, 11.0), pitch_limits=(4, 45),
+        camera=dict(target=(0, 0.96, 2.56), pitch=14, heading=0, distance=5.8, fov=40, zoom=(2.5, 6.0), pitch_limits=(4, 45),
                     background="#8FD0F0"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
     "GameLevel02-04": dict(
         place="Workshop", layout=WORKSHOP, mode="Silhouette", time=110,
-        camera=dict(target=(0, 3.2, 1.8), pitch=12, heading=0, distance=6.8, fov=42, zoom=(2.5, 7.5), pitch_limits=(2, 45),
+        camera=dict(target=(0, 0.95, 2.28), pitch=12, heading=0, distance=4.5, fov=42, zoom=(2.0, 4.6), pitch_limits=(2, 35),
                     background="#F2B36B"),
         sun=dict(pitch=40, heading=30, intensity=0.95, colour="#FFD9A8", sky="#D8C8F0", ground="#B09080")),
     "GameLevel02-03": dict(
         place="BakeryStreet", layout=STREET, mode="DualScreen", time=110,
-        camera=dict(target=(0, 5.0, 1.6), pitch=12, heading=0, distance=11.0, fov=45, zoom=(3.0, 11.5), pitch_limits=(4, 40),
+        camera=dict(target=(0, -0.67, 2.81), pitch=12, heading=0, distance=5.2, fov=45, zoom=(2.5, 5.3), pitch_limits=(4, 40),
                     background="#8FD0F0"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
     "GameLevel02-05": dict(
         place="PostOffice", layout=POST_OFFICE, mode="Interactive", time=120,
-        camera=dict(target=(0, 2.6, 1.4), pitch=14, heading=0, distance=7.5, fov=45, zoom=(2.5, 8.0), pitch_limits=(2, 45),
+        camera=dict(target=(0, 0.37, 1.96), pitch=14, heading=0, distance=5.2, fov=45, zoom=(2.5, 5.3), pitch_limits=(2, 32),
                     background="#F5EBD7"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
     "GameLevel02-02": dict(
         place="FireStation", layout=FIRE_STATION, mode="Patrol", time=100,
         route=[(-3.4, 3.1, 0), (3.0, 3.1, 0)],
-        camera=dict(target=(0, 2.8, 1.6), pitch=14, heading=0, distance=8.2, fov=48, zoom=(3.0, 8.4), pitch_limits=(2, 45),
+        camera=dict(target=(0, 0.18, 2.25), pitch=14, heading=0, distance=5.5, fov=48, zoom=(2.5, 5.7), pitch_limits=(2, 35),
                     background="#F5EBD7"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
 }
