@@ -105,7 +105,7 @@ WORKSHOP = [
     ("Bucket", (1.2, 3.4, 0), 0, 1.3),
     ("PaintCan", (0.5, 3.8, 0), 0, 1.3),
     ("Box", (-0.2, 6.0 - 1.0, 0), 0, 1.0),
-    ("Planks", (1.8, 1.2, 0), 60, 1.3),
+    ("Planks", (-4.2, 1.4, 0), 60, 1.3),
     ("Sawhorse", (-5.0, -2.0, 0), 80, 1.3),
     ("Bucket", (-5.7, 2.6, 0), 0, 1.2),
     # The shelves on the left wall (seen by turning left).
