@@ -156,15 +156,18 @@ def scissors(col):
 
 def helmet(col):
     p = Part("Helmet")
-    # A firefighter's helmet: a tall red dome with a ridge, a brim long at the back, a gold
-    # badge standing up in front.
-    p.add("sphere", "berry", (0, 0, 0.1), (0.6, 0.66, 0.86), u=10, v=8)
-    p.add("cube", "berry", (0, 0.02, 0.44), (0.1, 0.56, 0.16))
-    p.add("cone", "berry", (0, 0.12, 0.06), (0.9, 1.15, 0.05), seg=12, top=0.5)
-    p.add("cone", "bark", (0, 0, 0.02), (0.62, 0.68, 0.04), seg=12, top=0.5)
-    p.add("cube", "lemon", (0, -0.31, 0.36), (0.24, 0.05, 0.24), rot=(-15, 0, 0))
-    p.add("cube", "berry", (0, -0.34, 0.37), (0.08, 0.02, 0.12), rot=(-15, 0, 0))
-    p.add("cone", "paper", (0, 0, 0.2), (0.62, 0.68, 0.05), seg=12, top=0.5)
+    # A firefighter's helmet: a tall red dome with a ridge, a wide brim that sweeps down at
+    # the back, and a tall gold shield standing up in front.
+    p.add("cone", "berry", (0, 0, 0.24), (0.64, 0.7, 0.4), seg=10, top=0.36)
+    p.add("sphere", "berry", (0, 0, 0.44), (0.46, 0.5, 0.34), u=10, v=6)
+    p.add("cube", "berry", (0, 0.04, 0.56), (0.1, 0.5, 0.12))
+    p.add("cone", "berry", (0, 0.1, 0.08), (1.0, 1.2, 0.05), seg=12, top=0.5)
+    p.add("cube", "berry", (0, 0.62, 0.02), (0.6, 0.3, 0.05), rot=(-20, 0, 0))
+    p.add("cone", "bark", (0, 0, 0.04), (0.66, 0.72, 0.04), seg=12, top=0.5)
+    p.add("cube", "lemon", (0, -0.34, 0.42), (0.28, 0.05, 0.34), rot=(-12, 0, 0))
+    p.add("cone", "lemon", (0, -0.35, 0.62), (0.28, 0.05, 0.12), rot=(-12, 0, 0), seg=3, top=0.0)
+    p.add("cube", "berry", (0, -0.37, 0.42), (0.1, 0.02, 0.16), rot=(-12, 0, 0))
+    p.add("cone", "paper", (0, 0, 0.22), (0.66, 0.72, 0.05), seg=12, top=0.5)
     return finish(p.build(col))
 
 
