@@ -26,7 +26,7 @@ SQUARE = [
     ("Paintbrush", (-4.0, 3.4, 0), 10, TOOL),
     ("Hammer", (2.4, 2.9, BENCH), -10, 1.2),
     ("MailBag", (-3.4, 8.6, 0), 15, TOOL),
-    ("Scissors", (4.0, 8.6, 0), -10, 1.6),
+    ("Scissors", (-1.9, 6.9, 0), 10, 1.5),
     # Benches, lamps, bins and flower beds round the plaza.
     ("Bench", (-5.6, 6.8, 0), 40, 1.2),
     ("Bench", (2.8, 3.1, 0), 0, 1.2),
