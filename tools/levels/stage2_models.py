@@ -1,6 +1,7 @@
 """Stage 2's models (the town of workers): each job's tool, the things of a town around
-them, and the five places (the square, the fire station, the bakery street, the workshop,
-the post office), built from the primitives of tools/models/make_models.py in its palette.
+them, the post office's props that open (PROPS) and the five places (the square, the fire
+station, the bakery street, the workshop, the post office), built from the primitives of
+tools/models/make_models.py in its palette.
 
 Each builder makes one object with its origin at the middle of its base. Flat tools (the
 scissors, the saw, the brush, the letter...) are modelled upright, facing the camera's -Y,
@@ -695,16 +696,6 @@ def fire_pole(col):
     return p.build(col)
 
 
-def coat_hook(col):
-    p = Part("CoatHook")
-    # A firefighter's coat on a peg: long, sand with bright bands.
-    p.add("cube", "bark", (0, 0.05, 0), (0.5, 0.06, 0.12))
-    p.add("cube", "sand", (0, 0, -0.6), (0.7, 0.16, 1.1))
-    for z in (-0.85, -0.45):
-        p.add("cube", "lemon", (0, -0.01, z), (0.72, 0.16, 0.08))
-    return p.build(col)
-
-
 def bench_small(col):
     p = Part("LockerBench")
     p.add("cube", "clay", (0, 0, 0.45), (1.8, 0.45, 0.08))
@@ -731,7 +722,7 @@ CLUTTER = {
     "Croissant": croissant, "CafeTable": cafe_table, "CafeChair": cafe_chair, "FlowerPot": flower_pot,
     "MailSack": mail_sack, "Weigher": scale_, "Signpost": signpost, "Bollard": bollard, "Rope": rope,
     "Clamp": clamp, "OilCan": oil_can, "Stump": stump, "LogPile": log_pile, "ShelfJars": shelf_jars,
-    "FireTruck": fire_truck, "FirePole": fire_pole, "CoatHook": coat_hook, "LockerBench": bench_small,
+    "FireTruck": fire_truck, "FirePole": fire_pole, "LockerBench": bench_small,
     "ShelfUnit": shelf_unit,
 }
 
