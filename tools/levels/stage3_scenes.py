@@ -1,0 +1,79 @@
+"""Stage 3's level layouts, the rooms of a house: the living room (3-1), the bedroom (3-2),
+the bathroom (3-3), two kitchens (3-4) and the study and hall (3-5). Built into Blender
+scenes by make_scenes.py with level_kit.build; see level_kit for what a layout entry and a
+level's plan may hold."""
+import stage3_models as MODELS  # noqa: F401  (the stage's builders: TARGETS, CLUTTER, PLACES)
+
+ITEM_KEYS = {"Sofa": 301, "Refrigerator": 302, "Bed": 303, "Toothbrush": 304, "ShoeCabinet": 306,
+             "Desk": 307, "FlowerPot": 308, "Lamp": 309, "Television": 310, "Cushion": 311, "Clock": 312, "Remote": 313,
+             "Pillow": 314, "Teddy": 315, "Slippers": 316, "Socks": 317, "Book": 318, "Towel": 319, "Soap": 320,
+             "Cup": 321, "Duck": 322, "Kettle": 323, "Spoon": 324, "Pencil": 325, "Globe": 326, "DuckBlue": 322}
+
+# Small things are drawn larger than life: a child spots them from across the room.
+SMALL = 1.5
+
+# Heights of the living room's surfaces (see stage3_models).
+COFFEE, CABINET, SIDE, DESK, MANTEL, SEAT, ARMCHAIR = 0.47, 0.55, 0.63, 0.77, 1.29, 0.61, 0.52
+
+# (model, (x, y, z), heading in degrees, scale[, properties]); targets are the models named in ITEM_KEYS.
+LIVING_ROOM = [
+    # Targets, in the order of the slot list.
+    ("Sofa", (2.6, 5.35, 0), 0, 1.0),
+    ("Television", (-2.4, 5.55, CABINET), 0, 1.1),
+    ("Lamp", (4.55, 5.35, SIDE), 0, 1.2),
+    ("Cushion", (3.35, 5.3, SEAT), -8, 1.0),
+    ("Remote", (0.45, 1.75, COFFEE), 25, 1.1),
+    ("FlowerPot", (0.75, 5.45, 0), 0, 1.3),
+    ("Clock", (-5.65, 1.55, MANTEL), 90, SMALL, {"TapPixels": 210.0}),
+    ("Desk", (-5.25, 3.95, 0), 90, 1.0),
+    # Along the back wall.
+    ("Bookshelf", (-5.0, 5.75, 0), 0, 1.0),
+    ("TVCabinet", (-2.4, 5.65, 0), 0, 1.0),
+    ("BookRow", (-3.55, 5.65, CABINET), 0, 1.0),
+    ("ToyCar", (-1.35, 5.45, CABINET), -20, 1.2),
+    ("SideTable", (4.55, 5.35, 0), 0, 1.0),
+    ("FloorLamp", (5.5, 4.6, 0), 0, 1.0),
+    ("FrameWide", (-2.4, 5.93, 2.05), 0, 1.0),
+    ("Frame", (0.6, 5.93, 2.2), 0, 0.9),
+    ("Magazines", (4.5, 5.25, SIDE + 0.01), 30, 1.0),
+    # The coffee table on the rug and what lies on it.
+    ("CoffeeTable", (0.7, 2.0, 0), 0, 1.0),
+    ("BookStack", (1.1, 2.05, COFFEE), 15, 1.0),
+    ("Magazines", (0.2, 2.2, COFFEE), -20, 1.0),
+    ("ToyBlocks", (-0.9, 2.6, 0), 15, 1.3),
+    ("ToyTrain", (1.9, 3.2, 0), -30, 1.3),
+    ("Ball", (-1.6, 4.1, 0), 0, 1.2),
+    ("DinoToy", (2.3, 1.0, 0), 40, 1.3),
+    ("Pouf", (-1.1, 1.3, 0), 0, 1.0),
+    ("Pouf", (2.5, 2.5, 0), 0, 0.9),
+    # The left wall: the fireplace, the desk and what is on and above it.
+    ("DeskChair", (-4.55, 3.95, 0), -90, 1.0),
+    ("Papers", (-5.2, 4.25, DESK), 80, 1.0),
+    ("PenPot", (-5.4, 3.45, DESK), 0, 1.2),
+    ("BookStack", (-5.3, 4.35, DESK + 0.01), 100, 0.8),
+    ("WallShelf", (-5.85, 3.95, 2.1), 90, 1.0),
+    ("BookRow2", (-5.8, 3.85, 2.16), 90, 1.0),
+    ("FrameTall", (-5.93, 1.55, 1.8), 90, 1.0),
+    ("BookRow2", (-5.7, 2.35, MANTEL), 90, 0.8),
+    ("ToyBasket", (-4.9, 0.2, 0), 30, 1.1),
+    # The right wall: an armchair by the door.
+    ("Armchair", (4.9, 1.8, 0), -90, 1.0),
+    ("DinoToy", (4.8, 1.8, ARMCHAIR), -90, 1.0),
+    ("BookStack", (4.9, 0.6, 0), 0, 1.0),
+    ("FrameTall", (5.93, 3.6, 1.8), -90, 1.0),
+    ("ToyCar", (3.6, -0.6, 0), 120, 1.3),
+    ("Box", (5.2, -3.6, 0), 10, 1.2),
+    # Behind the start view.
+    ("Bookshelf", (2.6, -5.75, 0), 180, 1.0),
+    ("FrameWide", (-3.6, -5.93, 2.0), 180, 1.0),
+    ("Bin", (-5.3, -5.2, 0), 0, 1.0),
+    ("Armchair", (-3.5, -4.8, 0), 200, 1.0),
+]
+
+LEVELS = {
+    "GameLevel03-01": dict(
+        place="LivingRoom", layout=LIVING_ROOM, mode="Normal", time=90,
+        camera=dict(target=(-0.2, 1.2, 1.3), pitch=12, heading=-6, distance=5.2, fov=44, zoom=(2.2, 5.2), pitch_limits=(2, 32),
+                    background="#F5EBD7"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+}
