@@ -406,7 +406,7 @@ def pencil(col):
 
 def globe(col):
     p = Part("Globe")
-    # A green globe of land with blue seas, tilted on an arc over a round foot.
+    # A green globe of land with blue seas and yellow deserts, on an arc over a round foot.
     p.add("cone", "jungle", (0, 0, 0.03), (0.34, 0.34, 0.06), seg=10, top=0.4)
     p.add("cube", "jungle", (0, 0, 0.12), (0.05, 0.05, 0.16))
     p.add("sphere", "fern", (0, 0, 0.46), (0.5, 0.5, 0.5), u=12, v=8)
@@ -415,6 +415,12 @@ def globe(col):
         d = (math.cos(rb) * math.cos(ra), math.cos(rb) * math.sin(ra), math.sin(rb))
         p.add("sphere", "sky", (0.235 * d[0], 0.235 * d[1], 0.46 + 0.235 * d[2]), (r, r, 0.06),
               rot=(0, 90 - b, a), u=8, v=4)
+    # Yellow deserts on the land, and a pole cap.
+    for (a, b, r) in ((-90, 25, 0.1), (-20, -20, 0.09), (150, 10, 0.1), (250, -15, 0.09)):
+        ra, rb = math.radians(a), math.radians(b)
+        d = (math.cos(rb) * math.cos(ra), math.cos(rb) * math.sin(ra), math.sin(rb))
+        p.add("sphere", "sand", (0.24 * d[0], 0.24 * d[1], 0.46 + 0.24 * d[2]), (r, r, 0.05), rot=(0, 90 - b, a), u=6, v=4)
+    p.add("sphere", "paper", (0, 0, 0.71), (0.12, 0.12, 0.04), u=6, v=4)
     for k in range(12):
         t = math.radians(-160 + 230 * k / 11)
         p.add("cube", "jungle", (0.29 * math.sin(t), 0.0, 0.46 + 0.29 * math.cos(t)), (0.09, 0.04, 0.03), rot=(0, math.degrees(t), 0))
@@ -433,7 +439,7 @@ TARGETS = {
 
 # --- clutter -----------------------------------------------------------------------------
 
-BOOK_COLOURS = ("violet", "sand", "lagoon", "clay", "lilac", "cream", "stone", "lemon")
+BOOK_COLOURS = ("violet", "sand", "hint", "clay", "lilac", "cream", "stone", "lemon")
 
 
 def book_row(col, name="BookRow", n=6, seed=0):
@@ -454,7 +460,7 @@ def book_row(col, name="BookRow", n=6, seed=0):
 def book_stack(col):
     p = Part("BookStack")
     # Three closed books lying in a pile, a little askew.
-    for i, (c, rz) in enumerate((("lagoon", 0), ("sand", 12), ("violet", -8))):
+    for i, (c, rz) in enumerate((("hint", 0), ("sand", 12), ("violet", -8))):
         p.add("cube", c, (0, 0, 0.04 + 0.08 * i), (0.5, 0.36, 0.075), rot=(0, 0, rz))
         p.add("cube", "paper", (0.01, -0.005, 0.04 + 0.08 * i), (0.48, 0.34, 0.06), rot=(0, 0, rz))
     return p.build(col)
@@ -890,7 +896,7 @@ def school_bag(col):
 CLUTTER = {
     "BookRow": book_row, "BookRow2": lambda c: book_row(c, "BookRow2", 5, 3), "BookStack": book_stack,
     "ToyBlocks": toy_blocks, "ToyCar": toy_car, "Ball": ball, "Frame": frame,
-    "FrameTall": lambda c: frame(c, "FrameTall", 0.6, 0.8, "cream", "lagoon", "hint", "clay"),
+    "FrameTall": lambda c: frame(c, "FrameTall", 0.6, 0.8, "lemon", "sand", "hint", "clay"),
     "FrameWide": lambda c: frame(c, "FrameWide", 1.2, 0.7, "lilac", "sand", "paper", "bark"),
     "CoffeeTable": coffee_table, "SideTable": side_table, "Bookshelf": bookshelf, "TVCabinet": tv_cabinet,
     "Pouf": pouf, "ToyBasket": toy_basket, "Rug": rug, "Magazines": magazines, "FloorLamp": floor_lamp,
@@ -1083,12 +1089,12 @@ def study_hall(col):
     p.add("cube", "lilac", (-2.0, d / 2 - 0.03, 0.55), (w - 4.0, 0.04, 0.9))
     p.add("cube", "bark", (-2.0, d / 2 - 0.05, 1.02), (w - 4.0, 0.06, 0.06))
     window(p, -2.6, d / 2, 2.6, 2.4, 1.6, "back", curtains="cream")
-    # The hall on the right: a step, tiles, the front door and a mat.
-    p.add("cube", "stone", (w / 2 - 1.6, 1.0, 0.04), (3.2, 4.0, 0.08))
+    # The hall on the right: a tiled patch of floor, the front door and its mat.
+    p.add("cube", "stone", (w / 2 - 1.8, d / 2 - 2.0, 0.04), (3.6, 4.0, 0.08))
     for i in range(3):
         for j in range(4):
-            p.add("cube", "tile" if (i + j) % 2 else "bone", (w / 2 - 2.8 + i * 1.0 + 0.1, -0.5 + j * 1.0, 0.085),
-                  (0.96, 0.96, 0.01))
+            p.add("cube", "stone" if (i + j) % 2 else "bone", (w / 2 - 3.0 + i * 1.2, d / 2 - 3.5 + j * 1.0, 0.085),
+                  (1.16, 0.96, 0.01))
     door_on(p, 4.6, d / 2, "back", colour="clay")
     p.add("cube", "bark", (4.6, d / 2 - 0.6, 0.1), (1.2, 0.7, 0.03))
     window(p, -1.0, -d / 2, 2.5, 2.2, 1.4, "front", curtains="cream")

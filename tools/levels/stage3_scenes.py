@@ -70,10 +70,78 @@ LIVING_ROOM = [
     ("Armchair", (-3.5, -4.8, 0), 200, 1.0),
 ]
 
+# Heights in the study and the hall.
+HALL, BENCH, CHAIR_SEAT, TOP_SHELF = 0.09, 0.46, 0.52, 1.98
+
+# Everything red, green or blue is a target: the clutter keeps to wood, cream, lilac and stone.
+STUDY_HALL = [
+    # Targets: red, green, blue.
+    ("Book", (-1.3, 1.4, 0), -12, 1.2, {"ColorType": "Red"}),
+    ("Cushion", (-5.35, 1.8, CHAIR_SEAT), 90, 1.0, {"ColorType": "Red"}),
+    ("Pencil", (-2.3, 4.65, DESK), 8, 1.1, {"ColorType": "Red"}),
+    ("FlowerPot", (-0.7, 5.0, 0), 0, 1.3, {"ColorType": "Green"}),
+    ("Globe", (-3.2, 4.85, DESK), 0, 1.0, {"ColorType": "Green"}),
+    ("ShoeCabinet", (2.9, 5.25, HALL), 0, 1.0, {"ColorType": "Green"}),
+    ("Desk", (-2.6, 4.95, 0), 0, 1.0, {"ColorType": "Blue"}),
+    ("Slippers", (3.4, 4.2, HALL), -10, 1.6, {"ColorType": "Blue"}),
+    ("DuckBlue", (6.05, 2.6, BENCH), -100, 1.2, {"ColorType": "Blue", "Name": "Duck", "TapPixels": 210.0}),
+    # The study: shelves, the desk's chair and what is on the desk.
+    ("Bookshelf", (-5.4, 5.25, 0), 0, 1.0),
+    ("DeskChair", (-1.6, 4.2, 0), 200, 1.0),
+    ("PenPot", (-1.95, 5.05, DESK), 0, 1.2),
+    ("Papers", (-2.7, 4.75, DESK), 10, 1.0),
+    ("BookStack", (-4.9, 5.2, TOP_SHELF), 0, 1.0),
+    ("WallShelf", (-4.0, 5.35, 2.3), 0, 0.8),
+    ("BookRow2", (-4.05, 5.35, 2.36), 0, 0.9),
+    ("SchoolBag", (-3.9, 4.6, 0), 20, 1.1),
+    ("Bin", (-0.9, 3.9, 0), 0, 1.0),
+    ("FrameWide", (0.6, 5.43, 2.0), 0, 1.0),
+    ("CoatRack", (1.55, 5.0, 0), 0, 1.0),
+    # The left wall: an armchair to read in, a lamp, a side table.
+    ("Armchair", (-5.4, 1.8, 0), 90, 1.0),
+    ("SideTable", (-5.6, 3.35, 0), 0, 1.0),
+    ("BookStack", (-5.6, 3.35, SIDE), 30, 0.8),
+    ("FloorLamp", (-5.95, 0.3, 0), 0, 1.0),
+    ("Box", (-5.4, -1.2, 0), 10, 1.2),
+    ("Box", (-5.5, -1.3, 0.4 * 1.2), -15, 0.9),
+    ("BookRow", (-5.9, -2.6, 0), 90, 1.0),
+    ("FrameTall", (-6.43, 1.8, 1.9), 90, 1.0),
+    # The rug in the middle.
+    ("Pouf", (0.7, 1.0, 0), 0, 1.0),
+    ("Pouf", (-2.6, 0.4, 0), 0, 0.9),
+    ("Ball", (1.9, 2.6, 0), 0, 1.2),
+    ("ToyTrain", (-0.2, 2.6, 0), 30, 1.3),
+    ("ToyCar", (-3.4, 2.2, 0), -40, 1.3),
+    ("BookStack", (0.7, 1.0, 0.47), -20, 0.9),
+    ("CoffeeTable", (0.6, -3.9, 0), 0, 1.0),
+    ("BookRow2", (0.9, -3.9, COFFEE), 0, 0.8),
+    # The hall: the front door, a coat stand, umbrellas, shoes, a bench.
+    ("UmbrellaStand", (5.85, 5.0, HALL), 0, 1.0),
+    ("Shoes", (4.2, 4.3, HALL), 15, 1.3),
+    ("Shoes", (5.3, 3.9, HALL), -20, 1.2),
+    ("Bench", (6.05, 2.6, HALL), -90, 1.0),
+    ("Box", (6.0, 0.7, 0), 0, 1.0),
+    ("FrameTall", (6.43, 4.2, 1.9), -90, 1.0),
+    ("Nightstand", (6.1, -1.2, 0), -90, 1.0),
+    ("Bin", (5.9, -2.6, 0), 0, 0.9),
+    # Behind the start view.
+    ("Bookshelf", (-2.0, -5.25, 0), 180, 1.0),
+    ("Bookshelf", (-3.4, -5.25, 0), 180, 1.0),
+    ("Armchair", (3.2, -4.6, 0), 200, 1.0),
+    ("SideTable", (4.6, -4.8, 0), 0, 1.0),
+    ("FloorLamp", (5.6, -4.8, 0), 0, 1.0),
+    ("SchoolBag", (1.6, -4.9, 0), 170, 1.1),
+]
+
 LEVELS = {
     "GameLevel03-01": dict(
         place="LivingRoom", layout=LIVING_ROOM, mode="Normal", time=90,
-        camera=dict(target=(-0.2, 1.2, 1.3), pitch=12, heading=-6, distance=5.2, fov=44, zoom=(2.2, 5.2), pitch_limits=(2, 32),
+        camera=dict(target=(-0.2, 0.8, 1.3), pitch=12, heading=-6, distance=5.0, fov=46, zoom=(2.2, 5.0), pitch_limits=(2, 32),
+                    background="#F5EBD7"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+    "GameLevel03-05": dict(
+        place="StudyHall", layout=STUDY_HALL, mode="ColorPalette", time=120,
+        camera=dict(target=(0.3, 0.4, 1.3), pitch=12, heading=0, distance=4.8, fov=48, zoom=(2.2, 4.8), pitch_limits=(2, 32),
                     background="#F5EBD7"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
 }
