@@ -799,7 +799,7 @@ def bath_stool(col):
 
 def bucket(col):
     p = Part("Bucket")
-    p.add("cone", "lilac", (0, 0, 0.15), (0.34, 0.34, 0.3), seg=10, top=0.62)
+    p.add("cone", "clay", (0, 0, 0.15), (0.34, 0.34, 0.3), seg=10, top=0.62)
     p.add("cube", "stone", (0, 0, 0.36), (0.4, 0.02, 0.02))
     return p.build(col)
 
@@ -809,6 +809,16 @@ def plant_bath(col):
     # A bath puff: a round bunch of lilac frills on a string.
     for k, (x, y, z) in enumerate(((0, 0, 0.14), (0.08, -0.04, 0.18), (-0.08, 0.02, 0.16), (0, 0.04, 0.24))):
         p.add("ico", "rose" if k % 2 else "lilac", (x, y, z), (0.18, 0.18, 0.16), jitter=0.02, seed=60 + k)
+    return p.build(col)
+
+
+def bath_scale(col):
+    p = Part("BathScale")
+    # A bathroom scale: a flat white square with a round dial.
+    p.add("cube", "paper", (0, 0, 0.04), (0.46, 0.46, 0.08))
+    p.add("cube", "stone", (0, 0, 0.005), (0.42, 0.42, 0.01))
+    cyl_y(p, "lilac", (0, -0.12, 0.085), 0.09, 0.01, seg=10)
+    p.add("cube", "ink", (0, -0.12, 0.092), (0.02, 0.1, 0.006))
     return p.build(col)
 
 
@@ -906,10 +916,10 @@ CLUTTER = {
     "Sink": sink, "Toilet": toilet, "Shampoo": shampoo,
     "Lotion": lambda c: shampoo(c, "Lotion", "cream", "hint"),
     "LaundryBasket": laundry_basket, "BathMat": bath_mat, "ToiletRoll": toilet_roll, "BathStool": bath_stool,
-    "Bucket": bucket, "SpongeBall": plant_bath,
+    "Bucket": bucket, "SpongeBall": plant_bath, "BathScale": bath_scale,
     "Stove": stove, "Pan": frying_pan, "FruitBowl": fruit_bowl, "Canisters": canisters, "DishRack": dish_rack,
     "Plate": s1.plate, "PlateStack": s1.plate_stack, "Bowl": s1.bowl, "Pot": s1.pot, "Jar": s1.jar, "Bottle": s1.bottle,
-    "Tin": s1.tin, "Bread": s1.bread, "CuttingBoard": s1.cutting_board, "Table": s1.table,
+    "Tin": s1.tin, "Basket": s1.basket, "Bread": s1.bread, "CuttingBoard": s1.cutting_board, "Table": s1.table,
     "JamJar": lambda c: s1.jar(c, "JamJar", "violet"),
     "DeskChair": desk_chair, "PenPot": pen_pot, "Papers": papers, "SchoolBag": school_bag,
 }

@@ -133,6 +133,70 @@ STUDY_HALL = [
     ("SchoolBag", (1.6, -4.9, 0), 170, 1.1),
 ]
 
+# Heights in the bathroom.
+BASIN, TUB, FOAM, STOOL = 0.96, 0.73, 0.8, 0.305
+
+# Each thing twice: one in plain sight, its twin half hidden or across the room.
+BATHROOM = [
+    ("Toothbrush", (-2.35, 4.5, BASIN), 15, 1.2, {"ObjectId": 1}),
+    ("Toothbrush", (4.3, 2.2, 0.8 + 0.06), -60, 1.2, {"ObjectId": 1}),
+    ("Towel", (2.75, 4.45, 0), 0, 1.2, {"ObjectId": 2}),
+    ("Towel", (-4.55, 1.6, 0), 90, 1.2, {"ObjectId": 2}),
+    ("Soap", (-2.9, 4.45, BASIN), 0, 1.0, {"ObjectId": 3}),
+    ("Soap", (1.55, 4.15, TUB), -10, 1.0, {"ObjectId": 3}),
+    ("Cup", (-2.05, 4.75, BASIN), -30, 1.0, {"ObjectId": 4}),
+    ("Cup", (-0.45, 4.85, 1.96), 20, 1.0, {"ObjectId": 4}),
+    ("Duck", (0.45, 4.35, FOAM), -15, 1.1, {"ObjectId": 5}),
+    ("Duck", (-0.9, 2.1, STOOL), 30, 1.1, {"ObjectId": 5}),
+    # The back wall: the sink and its mirror, the tub, the toilet, shelves of bottles.
+    ("Sink", (-2.5, 4.7, 0), 0, 1.0),
+    ("Bathtub", (0.8, 4.45, 0), 0, 1.0),
+    ("Toilet", (-4.3, 4.55, 0), 0, 1.0),
+    ("ToiletRoll", (-4.75, 4.85, 0.75), 0, 1.0),
+    ("ToiletRoll", (-3.7, 4.8, 0), 0, 1.0),
+    ("WallShelf", (0.5, 4.85, 1.9), 0, 1.4),
+    ("Shampoo", (0.0, 4.85, 1.96), 0, 1.3),
+    ("Lotion", (0.35, 4.85, 1.96), 10, 1.3),
+    ("Shampoo", (0.9, 4.85, 1.96), -10, 1.1),
+    ("SpongeBall", (1.3, 4.85, 1.96), 0, 1.2),
+    ("Lotion", (-3.4, 4.8, BASIN), 0, 1.0),
+    ("Shampoo", (1.85, 4.7, TUB), 0, 1.1),
+    ("Lotion", (1.95, 4.35, TUB), 20, 1.0),
+    ("BathMat", (0.8, 3.5, 0), 0, 1.2),
+    ("BathMat", (-2.5, 3.95, 0), 0, 1.0),
+    # The left wall: baskets and the second towel.
+    ("LaundryBasket", (-4.4, 3.0, 0), 0, 1.1),
+    ("Basket", (-4.4, 0.3, 0), 30, 1.1),
+    ("SpongeBall", (-4.4, 0.3, 0.3), 0, 1.0),
+    ("WallShelf", (-4.85, -1.0, 1.6), 90, 1.2),
+    ("Shampoo", (-4.85, -1.4, 1.66), 90, 1.2),
+    ("Lotion", (-4.85, -0.9, 1.66), 90, 1.2),
+    ("ToiletRoll", (-4.85, -0.5, 1.66), 0, 1.0),
+    ("Bucket", (-3.4, -0.9, 0), 0, 1.2),
+    # The middle: a stool, a bucket, a scale, mats and baskets.
+    ("BathStool", (-0.9, 2.1, 0), 10, 1.3),
+    ("Bucket", (1.3, 2.5, 0), 0, 1.1),
+    ("SpongeBall", (1.3, 2.5, 0.3), 0, 1.0),
+    ("BathScale", (0.4, 1.3, 0), -10, 1.2),
+    ("BathMat", (-0.4, 1.0, 0), 80, 1.1),
+    ("LaundryBasket", (2.5, 1.2, 0), 0, 1.0),
+    ("Basket", (-2.6, 1.5, 0), 20, 1.1),
+    ("ToiletRoll", (-2.55, 1.5, 0.1), 0, 1.0),
+    # The right wall: a cabinet with shelves, a basket of bottles.
+    ("Nightstand", (4.6, 2.2, 0), -90, 1.4),
+    ("Shampoo", (4.65, 1.75, 0.8 + 0.06), -90, 1.1),
+    ("Lotion", (4.65, 2.65, 0.8 + 0.06), -90, 1.1),
+    ("Basket", (4.3, 0.2, 0), -20, 1.1),
+    ("Shampoo", (4.3, 0.1, 0.15), 0, 1.0),
+    ("Lotion", (4.45, 0.35, 0.15), 0, 1.0),
+    ("Bin", (3.4, 4.6, 0), 0, 0.9),
+    # Behind the start view.
+    ("Toilet", (3.6, -4.55, 0), 180, 1.0),
+    ("Sink", (-1.5, -4.7, 0), 180, 1.0),
+    ("LaundryBasket", (-3.9, -4.3, 0), 0, 1.0),
+    ("BathMat", (0.5, -3.8, 0), 90, 1.0),
+]
+
 LEVELS = {
     "GameLevel03-01": dict(
         place="LivingRoom", layout=LIVING_ROOM, mode="Normal", time=90,
@@ -142,6 +206,11 @@ LEVELS = {
     "GameLevel03-05": dict(
         place="StudyHall", layout=STUDY_HALL, mode="ColorPalette", time=120,
         camera=dict(target=(0.3, 0.4, 1.3), pitch=12, heading=0, distance=4.8, fov=48, zoom=(2.2, 4.8), pitch_limits=(2, 32),
+                    background="#F5EBD7"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+    "GameLevel03-03": dict(
+        place="Bathroom", layout=BATHROOM, mode="Match", time=110,
+        camera=dict(target=(-0.2, 1.0, 1.2), pitch=10, heading=0, distance=3.9, fov=52, zoom=(2.0, 3.9), pitch_limits=(2, 34),
                     background="#F5EBD7"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
 }
