@@ -925,6 +925,94 @@ CLUTTER = {
 }
 
 
+# --- props that open ----------------------------------------------------------------------
+# Hinged doors and lids: what sits inside stays where it is while the prop opens round it.
+
+def _open_track(obj, name, path, index, keys):
+    """The part's keys as an NLA track named "Open", so several parts open as one clip."""
+    action = mm.keyframes(obj, name + "Open", path, index, keys)
+    track = obj.animation_data.nla_tracks.new()
+    track.name = "Open"
+    track.strips.new("Open", 1, action)
+    obj.animation_data.action = None
+    return obj
+
+
+def wardrobe(col):
+    """A tall wardrobe, hollow, with two shelves and a rail; its two doors swing toward the
+    camera."""
+    w, d, h = 1.6, 0.66, 2.2
+    body = Part("Wardrobe")
+    body.add("cube", "cream", (0, d / 2 - 0.03, h / 2), (w, 0.06, h))
+    for s_ in (-1, 1):
+        body.add("cube", "cream", (s_ * (w / 2 - 0.03), 0, h / 2), (0.06, d, h))
+    body.add("cube", "clay", (0, 0, h - 0.03), (w + 0.08, d + 0.06, 0.08))
+    body.add("cube", "clay", (0, 0, 0.05), (w, d, 0.1))
+    body.add("cube", "sand", (0, 0.0, 0.11), (w - 0.12, d - 0.08, 0.02))
+    for z in (0.78, 1.48):
+        body.add("cube", "sand", (0, 0, z), (w - 0.12, d - 0.08, 0.04))
+    body.add("cube", "lilac", (0, d / 2 - 0.07, 1.1), (w - 0.14, 0.02, 2.0))
+    root = body.build(col)
+    parts = [root]
+    for name, side in (("WardrobeDoorLeft", -1), ("WardrobeDoorRight", 1)):
+        door = Part(name)
+        dw = w / 2 - 0.01
+        door.add("cube", "cream", (-side * dw / 2, 0, 0), (dw, 0.05, h - 0.2))
+        door.add("cube", "sand", (-side * dw / 2, -0.03, 0.45), (dw - 0.16, 0.02, 0.7))
+        door.add("cube", "sand", (-side * dw / 2, -0.03, -0.45), (dw - 0.16, 0.02, 0.7))
+        door.add("cube", "bark", (-side * (dw - 0.1), -0.06, 0.0), (0.05, 0.05, 0.3))
+        obj = door.build(col, parent=root, location=(side * (w / 2), -d / 2 - 0.03, h / 2 + 0.02))
+        parts.append(_open_track(obj, name, "rotation_euler", 2, [(0.0, 0.0), (0.6, math.radians(side * 105))]))
+    return parts
+
+
+def toy_chest(col):
+    """A toy chest, hollow, painted lemon with a lilac band, under a deep lid (a box of its
+    own), so a toy taller than the chest's sides fits inside; the lid swings up and back."""
+    w, d, h, lid_h = 1.4, 0.8, 0.45, 0.35
+    body = Part("ToyChest")
+    body.add("cube", "lemon", (0, 0, 0.04), (w, d, 0.08))
+    for s_ in (-1, 1):
+        body.add("cube", "lemon", (0, s_ * (d / 2 - 0.03), h / 2), (w, 0.06, h))
+        body.add("cube", "lemon", (s_ * (w / 2 - 0.03), 0, h / 2), (0.06, d, h))
+    body.add("cube", "lilac", (0, -d / 2 - 0.005, h * 0.5), (w + 0.02, 0.02, 0.12))
+    for x in (-0.35, 0.35):
+        body.add("cube", "violet", (x, -d / 2 - 0.012, h * 0.5), (0.14, 0.02, 0.14), rot=(0, 45, 0))
+    root = body.build(col)
+    lid = Part("ToyChestLid")
+    # Pivot on the back top edge (+Y): the front edge swings up.
+    lid.add("cube", "hint", (0, -d / 2, lid_h - 0.03), (w + 0.04, d + 0.04, 0.06))
+    for s_ in (-1, 1):
+        lid.add("cube", "hint", (0, -d / 2 + s_ * (d / 2 - 0.01), lid_h / 2), (w + 0.04, 0.06, lid_h))
+        lid.add("cube", "hint", (s_ * (w / 2 - 0.01), -d / 2, lid_h / 2), (0.06, d + 0.04, lid_h))
+    lid.add("cube", "lemon", (0, -d / 2, lid_h + 0.01), (w - 0.2, d - 0.2, 0.03))
+    lid.add("cube", "violet", (0, -d - 0.03, lid_h * 0.5), (0.2, 0.04, 0.1))
+    lid_obj = lid.build(col, parent=root, location=(0, d / 2, h))
+    return [root, _open_track(lid_obj, "ToyChestLid", "rotation_euler", 0, [(0.0, 0.0), (0.5, math.radians(-110))])]
+
+
+def bedside_cabinet(col):
+    """A bedside cupboard, hollow, with one door hinged on its left."""
+    w, d, h = 0.7, 0.56, 0.72
+    body = Part("BedsideCabinet")
+    body.add("cube", "clay", (0, 0, h - 0.03), (w + 0.04, d + 0.04, 0.06))
+    body.add("cube", "cream", (0, 0, 0.04), (w, d, 0.08))
+    body.add("cube", "cream", (0, d / 2 - 0.025, h / 2), (w, 0.05, h))
+    for s_ in (-1, 1):
+        body.add("cube", "cream", (s_ * (w / 2 - 0.025), 0, h / 2), (0.05, d, h))
+    body.add("cube", "lilac", (0, d / 2 - 0.06, h / 2), (w - 0.1, 0.02, h - 0.14))
+    root = body.build(col)
+    door = Part("BedsideCabinetDoor")
+    door.add("cube", "sand", (w / 2, 0, 0), (w, 0.04, h - 0.1))
+    door.add("cube", "cream", (w / 2, -0.025, 0), (w - 0.14, 0.02, h - 0.26))
+    door.add("sphere", "bark", (w - 0.1, -0.05, 0.0), (0.06, 0.04, 0.06), u=6, v=4)
+    obj = door.build(col, parent=root, location=(-w / 2, -d / 2 - 0.02, h / 2))
+    return [root, _open_track(obj, "BedsideCabinetDoor", "rotation_euler", 2, [(0.0, 0.0), (0.6, math.radians(-105))])]
+
+
+PROPS = {"Wardrobe": wardrobe, "ToyChest": toy_chest, "BedsideCabinet": bedside_cabinet}
+
+
 # --- places ------------------------------------------------------------------------------
 
 def room_shell(p, w, d, h, wall_back, wall_side, floor=("sand", "cream"), plank=True, ceiling="paper", skirting="clay"):
@@ -1035,7 +1123,7 @@ def bedroom(col):
     room_shell(p, w, d, h, "tile", "bone", floor=("clay", "sand"))
     window(p, 1.6, d / 2, 2.6, 2.2, 1.5, "back", curtains="rose")
     for k, (x, z) in enumerate(((-3.5, 3.4), (-2.4, 3.9), (-4.2, 2.6), (4.0, 3.6), (3.2, 3.0))):
-        p.add("cone", "lemon", (x, d / 2 - 0.02, z), (0.3, 0.02, 0.3), rot=(90, 0, 0), seg=5, top=0.5)
+        p.add("cone", "lemon", (x, d / 2 - 0.02, z), (0.3, 0.3, 0.02), rot=(90, 0, 0), seg=5, top=0.5)
     door_on(p, w / 2, -2.0, "right", colour="sky")
     window(p, 0.5, -d / 2, 2.6, 2.0, 1.4, "front", curtains="rose")
     ceiling_light(p, 0, 1.0, h)

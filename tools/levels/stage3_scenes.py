@@ -197,6 +197,68 @@ BATHROOM = [
     ("BathMat", (0.5, -3.8, 0), 90, 1.0),
 ]
 
+# The bedroom's props that open and their insides (see stage3_models.PROPS).
+WARDROBE, TOY_CHEST, CABINET = (-3.6, 5.05), (2.9, 4.75), (-2.0, 5.05)
+BED_TOP, SILL = 0.56, 1.78
+
+# A target inside a prop keeps its tap box within the prop's (the box of its own mesh), so a
+# tap on the closed prop reaches the prop and opens it.
+INSIDE = 1.0
+
+# Half the targets hide in the wardrobe, the toy chest and the bedside cupboard.
+BEDROOM = [
+    ("Bed", (-0.35, 4.8, 0), 0, 1.0),
+    ("Pillow", (-1.05, 4.8, BED_TOP), 90, 1.0),
+    ("Teddy", (TOY_CHEST[0] - 0.2, TOY_CHEST[1] - 0.05, 0.08), -10, 0.75, {"InsideOf": "ToyChest", "TapPixels": INSIDE}),
+    ("Slippers", (WARDROBE[0] - 0.3, WARDROBE[1] - 0.05, 0.12), 0, 1.5, {"InsideOf": "Wardrobe", "TapPixels": INSIDE}),
+    ("Remote", (CABINET[0], CABINET[1] - 0.03, 0.08), 90, 0.75, {"InsideOf": "BedsideCabinet", "TapPixels": INSIDE}),
+    ("Clock", (CABINET[0], CABINET[1], 0.72), 0, 1.2),
+    ("Toothbrush", (1.9, 5.38, SILL), 0, 1.3),
+    ("Socks", (WARDROBE[0] + 0.05, WARDROBE[1] - 0.05, 0.8), 10, 1.6, {"InsideOf": "Wardrobe", "TapPixels": INSIDE}),
+    ("Book", (WARDROBE[0] - 0.1, WARDROBE[1] - 0.04, 1.5), 0, 0.75, {"InsideOf": "Wardrobe", "TapPixels": INSIDE}),
+    # The props that open.
+    ("Wardrobe", (WARDROBE[0], WARDROBE[1], 0), 0, 1.0, {"Interactive": True}),
+    ("ToyChest", (TOY_CHEST[0], TOY_CHEST[1], 0), 0, 1.0, {"Interactive": True}),
+    ("BedsideCabinet", (CABINET[0], CABINET[1], 0), 0, 1.0, {"Interactive": True}),
+    # Round the bed and the window.
+    ("BookStack", (-1.85, 4.95, 0.72), 20, 0.6),
+    ("DinoToy", (0.3, 4.6, BED_TOP + 0.08), -30, 1.0),
+    ("FrameWide", (-0.4, 5.43, 2.3), 0, 1.0),
+    ("WallShelf", (4.2, 5.35, 1.7), 0, 1.0),
+    ("BookRow", (4.1, 5.35, 1.76), 0, 0.9),
+    ("ToyCar", (4.6, 5.3, 1.76), 160, 1.0),
+    ("Pouf", (1.5, 3.4, 0), 0, 1.0),
+    ("Ball", (0.9, 2.4, 0), 0, 1.2),
+    ("ToyBlocks", (-1.0, 2.3, 0), 25, 1.3),
+    ("ToyTrain", (2.2, 2.0, 0), -20, 1.3),
+    ("Shoes", (0.4, 3.75, 0), -10, 1.2),
+    ("SchoolBag", (-2.5, 3.9, 0), 30, 1.1),
+    ("Bin", (4.8, 4.6, 0), 0, 0.9),
+    ("FloorLamp", (5.0, 3.6, 0), 0, 1.0),
+    ("ToyBasket", (4.0, 3.9, 0), -20, 1.1),
+    ("Box", (-4.7, 3.7, 0), 15, 1.1),
+    ("Box", (-4.65, 3.7, 0.44), -10, 0.8),
+    ("Frame", (-5.43, 2.2, 2.0), 90, 1.0),
+    ("FrameTall", (-5.43, 0.8, 2.0), 90, 1.0),
+    # The left wall: a reading corner.
+    ("Armchair", (-4.8, 1.4, 0), 90, 1.0),
+    ("BookStack", (-4.8, 1.4, 0.52), 0, 0.8),
+    ("SideTable", (-4.9, 0.0, 0), 0, 1.0),
+    ("BookRow2", (-4.9, 0.0, SIDE), 40, 0.7),
+    ("Rug", (-3.6, 1.0, 0), 90, 0.6),
+    # The right wall by the door.
+    ("LaundryBasket", (4.8, 0.6, 0), 0, 1.0),
+    ("Bench", (4.9, -0.9, 0), -90, 1.0),
+    ("SchoolBag", (4.9, -0.6, 0.46), -90, 0.9),
+    ("FrameTall", (5.43, 2.4, 2.0), -90, 1.0),
+    # Behind the start view.
+    ("Bookshelf", (-1.8, -5.25, 0), 180, 1.0),
+    ("Nightstand", (2.0, -5.2, 0), 180, 1.2),
+    ("Pouf", (-4.2, -4.2, 0), 0, 1.0),
+    ("ToyBlocks", (3.6, -4.0, 0), 0, 1.2),
+    ("DinoToy", (0.4, -4.4, 0), 120, 1.2),
+]
+
 LEVELS = {
     "GameLevel03-01": dict(
         place="LivingRoom", layout=LIVING_ROOM, mode="Normal", time=90,
@@ -211,6 +273,11 @@ LEVELS = {
     "GameLevel03-03": dict(
         place="Bathroom", layout=BATHROOM, mode="Match", time=110,
         camera=dict(target=(-0.2, 1.0, 1.2), pitch=10, heading=0, distance=3.9, fov=52, zoom=(2.0, 3.9), pitch_limits=(2, 34),
+                    background="#F5EBD7"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+    "GameLevel03-02": dict(
+        place="Bedroom", layout=BEDROOM, mode="Interactive", time=100,
+        camera=dict(target=(-0.2, 0.6, 1.3), pitch=12, heading=0, distance=4.6, fov=50, zoom=(2.0, 4.6), pitch_limits=(2, 34),
                     background="#F5EBD7"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
 }
