@@ -173,7 +173,7 @@ def flower_pot(col):
         p.add("cube", "jungle", (x * 0.5, y, (z + 0.46) / 2), (0.03, 0.03, z - 0.46))
         for j in range(5):
             b = math.radians(j * 72)
-            p.add("sphere", "paper", (x + 0.07 * math.cos(b), y - 0.02, z + 0.07 * math.sin(b)), (0.09, 0.04, 0.09), u=6, v=4)
+            p.add("sphere", "paper", (x + 0.07 * math.cos(b), y - 0.02, z + 0.07 * math.sin(b)), (0.09, 0.04, 0.09), u=5, v=3)
         p.add("sphere", "lemon", (x, y - 0.04, z), (0.08, 0.05, 0.08), u=6, v=4)
     return p.build(col)
 
@@ -862,6 +862,16 @@ def canisters(col):
     return p.build(col)
 
 
+def pantry(col):
+    p = Part("Pantry")
+    # A tall kitchen cupboard matching the counter.
+    p.add("cube", "lagoon", (0, 0, 1.1), (1.0, 0.7, 2.2))
+    for x in (-0.24, 0.24):
+        p.add("cube", "tile", (x, -0.355, 1.1), (0.44, 0.02, 2.0))
+        p.add("sphere", "ink", (x * 0.25, -0.37, 1.1), (0.06, 0.04, 0.06), u=6, v=4)
+    return p.build(col)
+
+
 def dish_rack(col):
     p = Part("DishRack")
     p.add("cube", "stone", (0, 0, 0.04), (0.6, 0.36, 0.08))
@@ -917,7 +927,7 @@ CLUTTER = {
     "Lotion": lambda c: shampoo(c, "Lotion", "cream", "hint"),
     "LaundryBasket": laundry_basket, "BathMat": bath_mat, "ToiletRoll": toilet_roll, "BathStool": bath_stool,
     "Bucket": bucket, "SpongeBall": plant_bath, "BathScale": bath_scale,
-    "Stove": stove, "Pan": frying_pan, "FruitBowl": fruit_bowl, "Canisters": canisters, "DishRack": dish_rack,
+    "Stove": stove, "Pan": frying_pan, "FruitBowl": fruit_bowl, "Canisters": canisters, "DishRack": dish_rack, "Pantry": pantry,
     "Plate": s1.plate, "PlateStack": s1.plate_stack, "Bowl": s1.bowl, "Pot": s1.pot, "Jar": s1.jar, "Bottle": s1.bottle,
     "Tin": s1.tin, "Basket": s1.basket, "Bread": s1.bread, "CuttingBoard": s1.cutting_board, "Table": s1.table,
     "JamJar": lambda c: s1.jar(c, "JamJar", "violet"),
@@ -1015,16 +1025,17 @@ PROPS = {"Wardrobe": wardrobe, "ToyChest": toy_chest, "BedsideCabinet": bedside_
 
 # --- places ------------------------------------------------------------------------------
 
-def room_shell(p, w, d, h, wall_back, wall_side, floor=("sand", "cream"), plank=True, ceiling="paper", skirting="clay"):
+def room_shell(p, w, d, h, wall_back, wall_side, floor=("sand", "cream"), plank=True, ceiling="paper", skirting="clay",
+               tile=1.0):
     """A closed room of w x d (X by Y) and height h, centred on the origin: a floor of planks
-    (or tiles), four walls, a ceiling and skirting boards."""
+    (or of tiles about `tile` across), four walls, a ceiling and skirting boards."""
     if plank:
         n = int(w / 0.6)
         for i in range(n):
             x = -w / 2 + (i + 0.5) * w / n
             p.add("cube", floor[i % 2], (x, 0, -0.05), (w / n, d, 0.1))
     else:
-        n, m = int(w), int(d)
+        n, m = int(round(w / tile)), int(round(d / tile))
         for i in range(n):
             for j in range(m):
                 p.add("cube", floor[(i + j) % 2], (-w / 2 + (i + 0.5) * w / n, -d / 2 + (j + 0.5) * d / m, -0.05),
@@ -1155,26 +1166,30 @@ def bathroom(col):
 
 
 def kitchen(col):
-    """A kitchen of 11 x 11: checked floor, lemon walls, a counter of cupboards along the back
-    wall with a window over it, wall cupboards, a door on the left and a window behind."""
+    """A kitchen of 11 x 11: a checked floor, cream walls, a counter of cupboards along the
+    back wall with a gap for the stove and room for a fridge at its right end, a wall
+    cupboard, a window over the counter, a door on the left and a window behind."""
     p = Part("HouseKitchen")
     w, d, h = 11.0, 11.0, 4.4
-    room_shell(p, w, d, h, "cream", "bone", floor=("paper", "sky"), plank=False)
-    p.add("cube", "lagoon", (0, d / 2 - 0.45, 0.45), (w - 0.2, 0.9, 0.9))
-    p.add("cube", "bone", (0, d / 2 - 0.5, 0.95), (w - 0.1, 1.1, 0.1))
-    for k in range(10):
-        x = -w / 2 + 0.6 + k * (w - 1.2) / 9
-        p.add("cube", "tile", (x, d / 2 - 0.91, 0.47), (0.9, 0.03, 0.7))
-        p.add("sphere", "ink", (x + 0.3, d / 2 - 0.94, 0.7), (0.07, 0.04, 0.07), u=6, v=4)
-    for x in (-3.4, 3.6):
-        p.add("cube", "lagoon", (x, d / 2 - 0.3, 2.9), (2.6, 0.6, 1.0))
-        for dx in (-0.65, 0.65):
-            p.add("cube", "tile", (x + dx, d / 2 - 0.61, 2.9), (1.2, 0.03, 0.9))
-            p.add("sphere", "ink", (x + dx * 0.2, d / 2 - 0.64, 2.6), (0.06, 0.04, 0.06), u=6, v=4)
-    window(p, 0.2, d / 2, 2.6, 2.2, 1.4, "back", curtains=None)
+    room_shell(p, w, d, h, "cream", "bone", floor=("paper", "sky"), plank=False, tile=11 / 7)
+    p.add("cube", "tile", (0, d / 2 - 0.03, 1.45), (w, 0.04, 0.9))
+    for x0, x1 in ((-w / 2 + 0.1, -1.45), (-0.55, 1.65)):
+        cx, cw = (x0 + x1) / 2, x1 - x0
+        p.add("cube", "lagoon", (cx, d / 2 - 0.45, 0.45), (cw, 0.9, 0.9))
+        p.add("cube", "bone", (cx, d / 2 - 0.5, 0.95), (cw + 0.05, 1.1, 0.1))
+        n = max(1, int(round(cw / 0.9)))
+        for k in range(n):
+            x = x0 + (k + 0.5) * cw / n
+            p.add("cube", "tile", (x, d / 2 - 0.91, 0.47), (cw / n - 0.08, 0.03, 0.7))
+            p.add("sphere", "ink", (x + cw / n * 0.3, d / 2 - 0.94, 0.7), (0.07, 0.04, 0.07), u=6, v=4)
+    p.add("cube", "lagoon", (-3.4, d / 2 - 0.3, 2.9), (2.6, 0.6, 1.0))
+    for dx in (-0.65, 0.65):
+        p.add("cube", "tile", (-3.4 + dx, d / 2 - 0.61, 2.9), (1.2, 0.03, 0.9))
+        p.add("sphere", "ink", (-3.4 + dx * 0.2, d / 2 - 0.64, 2.6), (0.06, 0.04, 0.06), u=6, v=4)
+    window(p, 0.2, d / 2, 2.7, 2.0, 1.3, "back", curtains="rose")
     door_on(p, -w / 2, -1.0, "left")
     window(p, 1.0, -d / 2, 2.5, 2.2, 1.4, "front")
-    ceiling_light(p, 0, 0.8, h)
+    ceiling_light(p, 0, 1.5, h)
     return p.build(col)
 
 

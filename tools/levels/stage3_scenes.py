@@ -259,6 +259,56 @@ BEDROOM = [
     ("DinoToy", (0.4, -4.4, 0), 120, 1.2),
 ]
 
+# Heights in the kitchen.
+WORKTOP, STOVE, KSILL, KTABLE = 1.0, 0.935, 1.9, 0.82
+LEFT, RIGHT = {"Screen": 0}, {"Screen": 1}
+
+# The same kitchen twice; each difference is a thing in one picture only, four in the left
+# and five in the right, all on the counter, the sill and the table in both cameras' view.
+KITCHENS = [
+    ("Refrigerator", (2.3, 5.05, 0), 0, 1.1, RIGHT),
+    ("Cup", (0.5, 4.8, WORKTOP), -30, 1.0, LEFT),
+    ("Kettle", (-1.2, 4.85, STOVE), 20, 1.1, RIGHT),
+    ("Spoon", (1.25, 4.6, WORKTOP), 25, 1.2, RIGHT),
+    ("Clock", (0.8, 5.33, KSILL), 0, 1.2, LEFT),
+    ("FlowerPot", (-0.35, 5.3, KSILL), 0, 0.9, RIGHT),
+    ("Lamp", (-0.6, 2.35, KTABLE), 0, 1.0, LEFT),
+    ("Book", (0.55, 2.0, KTABLE), -15, 0.8, RIGHT),
+    ("Soap", (-2.3, 4.75, WORKTOP), 0, 1.0, LEFT),
+    # In both pictures: the stove, the counter's things, the table.
+    ("Stove", (-1.0, 5.15, 0), 0, 1.0),
+    ("Pan", (-0.8, 5.3, STOVE), -30, 1.0),
+    ("Pantry", (3.6, 5.1, 0), 0, 1.0),
+    ("DishRack", (-3.0, 4.9, WORKTOP), 0, 1.0),
+    ("CuttingBoard", (-1.95, 4.75, WORKTOP), 10, 1.0),
+    ("Bread", (-1.95, 4.75, WORKTOP + 0.05), 80, 1.0),
+    ("Canisters", (-4.4, 5.15, WORKTOP), 0, 1.1),
+    ("Jar", (0.0, 5.15, WORKTOP), 0, 1.2),
+    ("JamJar", (1.5, 5.15, WORKTOP), 0, 1.2),
+    ("Bottle", (-0.1, 4.75, WORKTOP), 0, 1.2),
+    ("PlateStack", (-3.8, 4.85, WORKTOP), 0, 0.9),
+    ("Tin", (1.0, 5.2, WORKTOP), 0, 1.2),
+    ("Pot", (-3.4, 5.2, 3.4), 0, 0.8),
+    ("Jar", (-3.9, 5.2, 3.4), 0, 1.2),
+    ("Table", (0, 2.2, 0), 0, 1.0),
+    ("Chair", (-1.6, 2.2, 0), 90, 1.1),
+    ("Chair", (1.6, 2.2, 0), -90, 1.1),
+    ("Plate", (-0.15, 1.95, KTABLE), 0, 1.0),
+    ("Plate", (0.95, 2.5, KTABLE), 0, 0.9),
+    ("FruitBowl", (0.05, 2.55, KTABLE), 0, 1.0),
+    ("Bowl", (-0.15, 1.95, KTABLE + 0.04), 0, 0.9),
+    ("Frame", (-2.2, 5.43, 2.3), 0, 0.8),
+    # Round the room.
+    ("Bin", (3.0, 3.9, 0), 0, 1.0),
+    ("Basket", (-4.6, 3.6, 0), 20, 1.1),
+    ("Box", (4.7, 2.6, 0), -10, 1.1),
+    ("Box", (4.75, 2.55, 0.44), 15, 0.8),
+    ("WallShelf", (5.35, 0.5, 1.8), -90, 1.0),
+    ("Jar", (5.35, 0.3, 1.86), 0, 1.2),
+    ("JamJar", (5.35, 0.8, 1.86), 0, 1.2),
+    ("Bin", (3.8, -4.6, 0), 0, 1.0),
+]
+
 LEVELS = {
     "GameLevel03-01": dict(
         place="LivingRoom", layout=LIVING_ROOM, mode="Normal", time=90,
@@ -278,6 +328,11 @@ LEVELS = {
     "GameLevel03-02": dict(
         place="Bedroom", layout=BEDROOM, mode="Interactive", time=100,
         camera=dict(target=(-0.2, 0.6, 1.3), pitch=12, heading=0, distance=4.6, fov=50, zoom=(2.0, 4.6), pitch_limits=(2, 34),
+                    background="#F5EBD7"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+    "GameLevel03-04": dict(
+        place="HouseKitchen", layout=KITCHENS, mode="DualScreen", time=110,
+        camera=dict(target=(0.2, 1.5, 1.5), pitch=9, heading=0, distance=3.9, fov=50, zoom=(2.0, 4.0), pitch_limits=(2, 30),
                     background="#F5EBD7"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
 }
