@@ -949,9 +949,9 @@ def _open_track(obj, name, path, index, keys):
 
 
 def wardrobe(col):
-    """A tall wardrobe, hollow, with two shelves and a rail; its two doors swing toward the
+    """A tall wardrobe, hollow and deep, with two shelves; its two doors swing toward the
     camera."""
-    w, d, h = 1.6, 0.66, 2.2
+    w, d, h = 1.6, 0.8, 2.2
     body = Part("Wardrobe")
     body.add("cube", "cream", (0, d / 2 - 0.03, h / 2), (w, 0.06, h))
     for s_ in (-1, 1):
@@ -979,7 +979,7 @@ def wardrobe(col):
 def toy_chest(col):
     """A toy chest, hollow, painted lemon with a lilac band, under a deep lid (a box of its
     own), so a toy taller than the chest's sides fits inside; the lid swings up and back."""
-    w, d, h, lid_h = 1.4, 0.8, 0.45, 0.35
+    w, d, h, lid_h = 1.4, 0.95, 0.45, 0.55
     body = Part("ToyChest")
     body.add("cube", "lemon", (0, 0, 0.04), (w, d, 0.08))
     for s_ in (-1, 1):
@@ -1001,26 +1001,31 @@ def toy_chest(col):
     return [root, _open_track(lid_obj, "ToyChestLid", "rotation_euler", 0, [(0.0, 0.0), (0.5, math.radians(-110))])]
 
 
-def bedside_cabinet(col):
-    """A bedside cupboard, hollow, with one door hinged on its left."""
-    w, d, h = 0.7, 0.56, 0.72
-    body = Part("BedsideCabinet")
-    body.add("cube", "clay", (0, 0, h - 0.03), (w + 0.04, d + 0.04, 0.06))
-    body.add("cube", "cream", (0, 0, 0.04), (w, d, 0.08))
+def dresser(col):
+    """A low cupboard with two doors, hollow and deep, a shelf inside."""
+    w, d, h = 1.2, 0.8, 0.86
+    body = Part("Dresser")
+    body.add("cube", "clay", (0, 0, h - 0.03), (w + 0.06, d + 0.04, 0.06))
+    body.add("cube", "cream", (0, 0, 0.05), (w, d, 0.1))
     body.add("cube", "cream", (0, d / 2 - 0.025, h / 2), (w, 0.05, h))
     for s_ in (-1, 1):
         body.add("cube", "cream", (s_ * (w / 2 - 0.025), 0, h / 2), (0.05, d, h))
     body.add("cube", "lilac", (0, d / 2 - 0.06, h / 2), (w - 0.1, 0.02, h - 0.14))
+    body.add("cube", "sand", (0, 0.0, 0.11), (w - 0.1, d - 0.08, 0.02))
     root = body.build(col)
-    door = Part("BedsideCabinetDoor")
-    door.add("cube", "sand", (w / 2, 0, 0), (w, 0.04, h - 0.1))
-    door.add("cube", "cream", (w / 2, -0.025, 0), (w - 0.14, 0.02, h - 0.26))
-    door.add("sphere", "bark", (w - 0.1, -0.05, 0.0), (0.06, 0.04, 0.06), u=6, v=4)
-    obj = door.build(col, parent=root, location=(-w / 2, -d / 2 - 0.02, h / 2))
-    return [root, _open_track(obj, "BedsideCabinetDoor", "rotation_euler", 2, [(0.0, 0.0), (0.6, math.radians(-105))])]
+    parts = [root]
+    for name, side in (("DresserDoorLeft", -1), ("DresserDoorRight", 1)):
+        door = Part(name)
+        dw = w / 2 - 0.01
+        door.add("cube", "sand", (-side * dw / 2, 0, 0), (dw, 0.04, h - 0.12))
+        door.add("cube", "cream", (-side * dw / 2, -0.025, 0), (dw - 0.12, 0.02, h - 0.3))
+        door.add("sphere", "bark", (-side * (dw - 0.08), -0.05, 0.0), (0.06, 0.04, 0.06), u=6, v=4)
+        obj = door.build(col, parent=root, location=(side * (w / 2), -d / 2 - 0.02, h / 2))
+        parts.append(_open_track(obj, name, "rotation_euler", 2, [(0.0, 0.0), (0.6, math.radians(side * 105))]))
+    return parts
 
 
-PROPS = {"Wardrobe": wardrobe, "ToyChest": toy_chest, "BedsideCabinet": bedside_cabinet}
+PROPS = {"Wardrobe": wardrobe, "ToyChest": toy_chest, "Dresser": dresser}
 
 
 # --- places ------------------------------------------------------------------------------

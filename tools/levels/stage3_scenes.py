@@ -197,31 +197,29 @@ BATHROOM = [
     ("BathMat", (0.5, -3.8, 0), 90, 1.0),
 ]
 
-# The bedroom's props that open and their insides (see stage3_models.PROPS).
-WARDROBE, TOY_CHEST, CABINET = (-3.6, 5.05), (2.9, 4.75), (-2.0, 5.05)
+# The bedroom's props that open and their insides (see stage3_models.PROPS). A target
+# inside sits at the back of its prop, so its tap box stays within the prop's and a tap on
+# the closed prop reaches the prop; the camera starts close enough for that box to be 160
+# pixels across.
+WARDROBE, TOY_CHEST, DRESSER = (-3.6, 5.0), (2.9, 4.85), (-1.95, 5.0)
 BED_TOP, SILL = 0.56, 1.78
 
-# A target inside a prop keeps its tap box within the prop's (the box of its own mesh), so a
-# tap on the closed prop reaches the prop and opens it.
-INSIDE = 1.0
-
-# Half the targets hide in the wardrobe, the toy chest and the bedside cupboard.
 BEDROOM = [
-    ("Bed", (-0.35, 4.8, 0), 0, 1.0),
-    ("Pillow", (-1.05, 4.8, BED_TOP), 90, 1.0),
-    ("Teddy", (TOY_CHEST[0] - 0.2, TOY_CHEST[1] - 0.05, 0.08), -10, 0.75, {"InsideOf": "ToyChest", "TapPixels": INSIDE}),
-    ("Slippers", (WARDROBE[0] - 0.3, WARDROBE[1] - 0.05, 0.12), 0, 1.5, {"InsideOf": "Wardrobe", "TapPixels": INSIDE}),
-    ("Remote", (CABINET[0], CABINET[1] - 0.03, 0.08), 90, 0.75, {"InsideOf": "BedsideCabinet", "TapPixels": INSIDE}),
-    ("Clock", (CABINET[0], CABINET[1], 0.72), 0, 1.2),
+    ("Bed", (-0.35, 4.85, 0), 0, 1.0),
+    ("Pillow", (-1.05, 4.85, BED_TOP), 90, 1.0),
+    ("Teddy", (TOY_CHEST[0] - 0.2, TOY_CHEST[1] + 0.15, 0.08), -10, 0.8, {"InsideOf": "ToyChest"}),
+    ("Slippers", (WARDROBE[0] - 0.3, WARDROBE[1] + 0.1, 0.12), 0, 1.5, {"InsideOf": "Wardrobe"}),
+    ("Remote", (DRESSER[0] + 0.1, DRESSER[1] + 0.12, 0.12), 0, 0.9, {"InsideOf": "Dresser"}),
+    ("Clock", (DRESSER[0] - 0.25, DRESSER[1], 0.86), 0, 1.2),
     ("Toothbrush", (1.9, 5.38, SILL), 0, 1.3),
-    ("Socks", (WARDROBE[0] + 0.05, WARDROBE[1] - 0.05, 0.8), 10, 1.6, {"InsideOf": "Wardrobe", "TapPixels": INSIDE}),
-    ("Book", (WARDROBE[0] - 0.1, WARDROBE[1] - 0.04, 1.5), 0, 0.75, {"InsideOf": "Wardrobe", "TapPixels": INSIDE}),
+    ("Socks", (WARDROBE[0] + 0.05, WARDROBE[1] + 0.1, 0.8), 10, 1.6, {"InsideOf": "Wardrobe"}),
+    ("Book", (WARDROBE[0] - 0.1, WARDROBE[1] + 0.08, 1.5), 0, 0.8, {"InsideOf": "Wardrobe"}),
     # The props that open.
     ("Wardrobe", (WARDROBE[0], WARDROBE[1], 0), 0, 1.0, {"Interactive": True}),
     ("ToyChest", (TOY_CHEST[0], TOY_CHEST[1], 0), 0, 1.0, {"Interactive": True}),
-    ("BedsideCabinet", (CABINET[0], CABINET[1], 0), 0, 1.0, {"Interactive": True}),
+    ("Dresser", (DRESSER[0], DRESSER[1], 0), 0, 1.0, {"Interactive": True}),
     # Round the bed and the window.
-    ("BookStack", (-1.85, 4.95, 0.72), 20, 0.6),
+    ("BookStack", (-1.6, 5.05, 0.86), 20, 0.6),
     ("DinoToy", (0.3, 4.6, BED_TOP + 0.08), -30, 1.0),
     ("FrameWide", (-0.4, 5.43, 2.3), 0, 1.0),
     ("WallShelf", (4.2, 5.35, 1.7), 0, 1.0),
@@ -327,7 +325,7 @@ LEVELS = {
         sun=dict(pitch=50, heading=35, intensity=0.8)),
     "GameLevel03-02": dict(
         place="Bedroom", layout=BEDROOM, mode="Interactive", time=100,
-        camera=dict(target=(-0.2, 0.6, 1.3), pitch=12, heading=0, distance=4.6, fov=50, zoom=(2.0, 4.6), pitch_limits=(2, 34),
+        camera=dict(target=(-0.3, 2.0, 1.3), pitch=12, heading=0, distance=3.3, fov=56, zoom=(2.0, 3.3), pitch_limits=(2, 34),
                     background="#F5EBD7"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
     "GameLevel03-04": dict(
