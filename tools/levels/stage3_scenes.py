@@ -18,10 +18,10 @@ COFFEE, CABINET, SIDE, DESK, MANTEL, SEAT, ARMCHAIR = 0.47, 0.55, 0.63, 0.77, 1.
 # (model, (x, y, z), heading in degrees, scale[, properties]); targets are the models named in ITEM_KEYS.
 LIVING_ROOM = [
     # Targets, in the order of the slot list.
-    ("Sofa", (2.6, 5.35, 0), 0, 1.0),
+    ("Sofa", (2.3, 5.35, 0), 0, 1.0),
     ("Television", (-2.4, 5.55, CABINET), 0, 1.1),
-    ("Lamp", (4.55, 5.35, SIDE), 0, 1.2),
-    ("Cushion", (3.35, 5.3, SEAT), -8, 1.0),
+    ("Lamp", (4.0, 5.35, SIDE), 0, 1.2),
+    ("Cushion", (3.05, 5.3, SEAT), -8, 1.0),
     ("Remote", (0.45, 1.75, COFFEE), 25, 1.1),
     ("FlowerPot", (0.75, 5.45, 0), 0, 1.3),
     ("Clock", (-5.65, 1.55, MANTEL), 90, SMALL, {"TapPixels": 210.0}),
@@ -31,11 +31,11 @@ LIVING_ROOM = [
     ("TVCabinet", (-2.4, 5.65, 0), 0, 1.0),
     ("BookRow", (-3.55, 5.65, CABINET), 0, 1.0),
     ("ToyCar", (-1.35, 5.45, CABINET), -20, 1.2),
-    ("SideTable", (4.55, 5.35, 0), 0, 1.0),
+    ("SideTable", (4.0, 5.35, 0), 0, 1.0),
     ("FloorLamp", (5.5, 4.6, 0), 0, 1.0),
     ("FrameWide", (-2.4, 5.93, 2.05), 0, 1.0),
     ("Frame", (0.6, 5.93, 2.2), 0, 0.9),
-    ("Magazines", (4.5, 5.25, SIDE + 0.01), 30, 1.0),
+    ("Magazines", (3.95, 5.25, SIDE + 0.01), 30, 1.0),
     # The coffee table on the rug and what lies on it.
     ("CoffeeTable", (0.7, 2.0, 0), 0, 1.0),
     ("BookStack", (1.1, 2.05, COFFEE), 15, 1.0),
@@ -209,7 +209,7 @@ BATHROOM = [
 # inside sits at the back of its prop, so its tap box stays within the prop's and a tap on
 # the closed prop reaches the prop; the camera starts close enough for that box to be 160
 # pixels across.
-WARDROBE, TOY_CHEST, DRESSER = (-3.6, 5.0), (2.9, 4.85), (-1.95, 5.0)
+WARDROBE, TOY_CHEST, DRESSER = (-3.6, 5.0), (2.45, 4.85), (-1.95, 5.0)
 BED_TOP, SILL = 0.56, 1.78
 
 BEDROOM = [
@@ -277,24 +277,27 @@ WORKTOP, STOVE, KSILL, KTABLE = 1.0, 0.935, 1.9, 0.82
 LEFT, RIGHT = {"Screen": 0}, {"Screen": 1}
 
 # The same kitchen twice; each difference is a thing in one picture only, four in the left
-# and five in the right, all on the counter, the sill and the table in both cameras' view.
+# and five in the right, on the counter, the sill and the table in both cameras' view.
+# The window's slot list covers the right third of the right picture and its buttons the
+# left edge of the left one, so the right picture's differences stand left of the middle
+# and the left picture's right of it.
 KITCHENS = [
-    ("Refrigerator", (2.3, 5.05, 0), 0, 1.1, RIGHT),
+    ("Refrigerator", (2.15, 5.05, 0), 0, 1.1, LEFT),
     ("Cup", (0.5, 4.8, WORKTOP), -30, 1.0, LEFT),
     ("Kettle", (-1.2, 4.85, STOVE), 20, 1.1, RIGHT),
-    ("Spoon", (1.25, 4.6, WORKTOP), 25, 1.2, RIGHT),
+    ("Spoon", (1.15, 4.6, WORKTOP), 25, 1.2, LEFT),
     ("Clock", (0.8, 5.33, KSILL), 0, 1.2, LEFT),
-    ("FlowerPot", (-0.35, 5.3, KSILL), 0, 0.9, RIGHT),
-    ("Lamp", (-0.6, 2.35, KTABLE), 0, 1.0, LEFT),
-    ("Book", (0.55, 2.0, KTABLE), -15, 0.8, RIGHT),
-    ("Soap", (-2.3, 4.75, WORKTOP), 0, 1.0, LEFT),
+    ("FlowerPot", (-0.2, 5.3, KSILL), 0, 0.9, RIGHT),
+    ("Lamp", (-0.95, 5.3, KSILL), 0, 0.8, RIGHT),
+    ("Book", (0.45, 2.0, KTABLE), -15, 0.8, RIGHT),
+    ("Soap", (-1.95, 4.75, WORKTOP), 0, 1.0, RIGHT),
     # In both pictures: the stove, the counter's things, the table.
     ("Stove", (-1.0, 5.15, 0), 0, 1.0),
     ("Pan", (-0.8, 5.3, STOVE), -30, 1.0),
     ("Pantry", (3.6, 5.1, 0), 0, 1.0),
-    ("DishRack", (-3.0, 4.9, WORKTOP), 0, 1.0),
-    ("CuttingBoard", (-1.95, 4.75, WORKTOP), 10, 1.0),
-    ("Bread", (-1.95, 4.75, WORKTOP + 0.05), 80, 1.0),
+    ("DishRack", (-3.4, 4.9, WORKTOP), 0, 1.0),
+    ("CuttingBoard", (-2.5, 4.75, WORKTOP), 10, 1.0),
+    ("Bread", (-2.5, 4.75, WORKTOP + 0.05), 80, 1.0),
     ("Canisters", (-4.4, 5.15, WORKTOP), 0, 1.1),
     ("Jar", (0.0, 5.15, WORKTOP), 0, 1.2),
     ("JamJar", (1.5, 5.15, WORKTOP), 0, 1.2),
@@ -325,7 +328,7 @@ KITCHENS = [
 LEVELS = {
     "GameLevel03-01": dict(
         place="LivingRoom", layout=LIVING_ROOM, mode="Normal", time=90,
-        camera=dict(target=(-0.2, 0.8, 1.3), pitch=12, heading=-6, distance=5.0, fov=46, zoom=(2.2, 5.0), pitch_limits=(2, 32),
+        camera=dict(target=(-0.2, 0.8, 1.3), pitch=12, heading=2, distance=5.0, fov=46, zoom=(2.2, 5.0), pitch_limits=(2, 32),
                     background="#F5EBD7"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
     "GameLevel03-05": dict(
