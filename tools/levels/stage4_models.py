@@ -278,12 +278,12 @@ def fossil(col):
 
 def footprint(col):
     p = Part("Footprint")
-    # A big three-toed print of dark mud on the light ground: the print is the whole outline,
+    # A big three-toed print of wet clay on the light ground: the print is the whole outline,
     # a round heel pad and three long pointed toes spread wide.
-    p.add("cone", "bark", (-0.25, 0, 0.06), (0.75, 0.7, 0.12), seg=8, top=0.45)
+    p.add("cone", "clay", (-0.25, 0, 0.06), (0.75, 0.7, 0.12), seg=8, top=0.45)
     for a in (-50, 0, 50):
         r = math.radians(a)
-        limb(p, "bark", (-0.2 + 0.2 * math.cos(r), 0.2 * math.sin(r), 0.07), (-0.2 + 1.0 * math.cos(r), 0.95 * math.sin(r), 0.07),
+        limb(p, "clay", (-0.2 + 0.2 * math.cos(r), 0.2 * math.sin(r), 0.07), (-0.2 + 1.0 * math.cos(r), 0.95 * math.sin(r), 0.07),
              0.17, 0.03, seg=4)
     return p.build(col)
 
@@ -733,7 +733,7 @@ def cave(col):
     p = Part("Cave")
     rnd = random.Random(7)
     p.add("cone", "sand", (0, 0, -0.05), (34, 34, 0.1), seg=14, top=0.5)
-    p.add("cone", "clay", (0, 1.5, -0.02), (12, 8, 0.06), seg=12, top=0.5)
+    p.add("cone", "cream", (0, 1.5, -0.02), (12, 8, 0.06), seg=12, top=0.5)
     # The walls: a ring of big rough boulders, leaving the mouth (toward +Y) open.
     for k in range(20):
         a = k / 20 * math.tau
