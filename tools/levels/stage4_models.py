@@ -666,7 +666,7 @@ def _ring_of_hills(p, rnd, radius, count, colours, height=(3, 6), seed=100):
               jitter=0.05 * h, seed=seed + k)
 
 
-def _valley(p, glow, sun_colour, sun_pos):
+def _valley(p, sky=True):
     rnd = random.Random(4)
     p.add("cone", "moss", (0, 0, -0.05), (140, 140, 0.1), seg=16, top=0.5)
     # A sandy clearing in the middle where the dinosaurs stand, and the lake behind it.
@@ -682,7 +682,7 @@ def _valley(p, glow, sun_colour, sun_pos):
         p.add("cone", "stone" if k % 2 else "slate", (x, y, h / 2), (h * 1.6, h * 1.6, h), seg=6, top=0.0)
         p.add("cone", "bone", (x, y, h * 0.83), (h * 0.55, h * 0.55, h * 0.34), seg=6, top=0.0)
     _ring_of_hills(p, rnd, 34, 12, ("fern", "jungle", "moss"), (3, 7))
-    # A distant forest: cones of conifers and round-topped trees on the hills.
+    # A distant forest: cones of conifers on the hills.
     for k in range(18):
         a = k / 18 * math.tau + rnd.uniform(-0.05, 0.05)
         r = 25 + rnd.uniform(-2, 3)
@@ -690,15 +690,14 @@ def _valley(p, glow, sun_colour, sun_pos):
         h = rnd.uniform(3.5, 6)
         p.add("cube", "bark", (x, y, 0.6), (0.4, 0.4, 1.2))
         p.add("cone", "jungle" if k % 2 else "leaf", (x, y, 1.0 + h / 2), (h * 0.55, h * 0.55, h), seg=5, top=0.0)
-    # The sky is the camera's background; a band of glow at the horizon (thin panels facing
-    # in, so they show from inside the ring) and a sun set the time of day.
-    if glow:
-        for k in range(12):
-            a = k / 12 * math.tau
-            x, y = 75 * math.sin(a), 75 * math.cos(a)
-            for j, (c, z, h) in enumerate(((glow[0], 9, 18), (glow[1], 22, 10))):
-                p.add("cube", c, (x, y, z), (40, 0.5, h), rot=(0, 0, -math.degrees(a)))
-    p.add("sphere", sun_colour, sun_pos, (9, 9, 9), u=8, v=5)
+    if sky:
+        _day_sky(p)
+
+
+def _day_sky(p):
+    # The sky itself is the camera's background: a high sun and white clouds. The sun stands
+    # where the evening sky's sets, so two pictures of the valley show one sun at two heights.
+    p.add("sphere", "lemon", (14, 72, 21), (8, 8, 8), u=8, v=5)
     for k, (x, y, z) in enumerate(((-30, 70, 34), (25, 75, 40), (60, 40, 30), (-60, -40, 35), (20, -70, 38))):
         for j in range(3):
             p.add("ico", "paper", (x + 4 * j - 4, y, z + (1.5 if j == 1 else 0)), (7, 4, 4), seed=120 + 3 * k + j)
@@ -706,24 +705,39 @@ def _valley(p, glow, sun_colour, sun_pos):
 
 def valley(col):
     """The dinosaur valley: a sandy clearing by a lake, green hills and a forest round it,
-    grey mountains far off and a sky dome, so every turn of the camera shows the valley."""
+    grey mountains far off under a sunny sky, so every turn of the camera shows the valley."""
     p = Part("Valley")
-    _valley(p, None, "lemon", (-40, 90, 45))
+    _valley(p)
     return p.build(col)
 
 
-_valley_calls = [0]
+def valley_without_sky(col):
+    """The valley without its sun and clouds, for a level that shows it at two times of day
+    (the skies are entries of their own: SkyDay and SkySunset)."""
+    p = Part("ValleyGround")
+    _valley(p, sky=False)
+    return p.build(col)
 
 
-def valley_two_times(col):
-    """The valley at two times of day: built once per picture, the first by day, the second at
-    sunset (a pink sky and a low orange sun); everything else is the same."""
-    p = Part("ValleyTwoTimes")
-    if _valley_calls[0] % 2 == 0:
-        _valley(p, None, "lemon", (-40, 90, 45))
-    else:
-        _valley(p, ("rose", "cream"), "hint", (-30, 70, 12))
-    _valley_calls[0] += 1
+def sky_day(col):
+    p = Part("SkyDay")
+    _day_sky(p)
+    return p.build(col)
+
+
+def sky_sunset(col):
+    """The evening sky: bands of orange, rose and lilac low round the horizon (thin panels, so they
+    show from inside the ring), a low orange sun and pink clouds."""
+    p = Part("SkySunset")
+    for k in range(12):
+        a = k / 12 * math.tau
+        x, y = 80 * math.sin(a), 80 * math.cos(a)
+        for c, z, h in (("hint", 4, 8), ("rose", 11, 6), ("lilac", 16, 4)):
+            p.add("cube", c, (x, y, z), (44, 0.5, h), rot=(0, 0, -math.degrees(a)))
+    p.add("sphere", "lemon", (14, 72, 11), (9, 9, 9), u=8, v=5)
+    for k, (x, y, z) in enumerate(((20, 72, 30), (-50, 55, 26), (55, 45, 28))):
+        for j in range(3):
+            p.add("ico", "berry" if j == 1 else "rose", (x + 4 * j - 4, y, z + (1.5 if j == 1 else 0)), (7, 4, 3), seed=160 + 3 * k + j)
     return p.build(col)
 
 
@@ -826,4 +840,5 @@ def riverside(col):
     return p.build(col)
 
 
-PLACES = {"Valley": valley, "ValleyTwoTimes": valley_two_times, "Cave": cave, "DigSite": dig_site, "Riverside": riverside}
+PLACES = {"Valley": valley, "ValleyGround": valley_without_sky, "Cave": cave, "DigSite": dig_site, "Riverside": riverside}
+CLUTTER.update({"SkyDay": sky_day, "SkySunset": sky_sunset})

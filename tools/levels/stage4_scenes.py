@@ -146,3 +146,69 @@ LEVELS["GameLevel04-03"] = dict(
     camera=dict(target=(0, 4.0, 1.4), pitch=16, heading=0, distance=9.5, fov=40, zoom=(3.5, 10.0), pitch_limits=(4, 40),
                 background="#E58A8E"),
     sun=dict(pitch=30, heading=20, intensity=0.9, colour="#FFD8B0"))
+
+# The valley at two times of day: the left picture by day, the right one at sunset. A
+# difference stands in one picture only (Screen 0 left, 1 right); everything else in both.
+LEFT, RIGHT = {"Screen": 0}, {"Screen": 1}
+
+VALLEY_TWO_TIMES = [
+    ("Tyrannosaurus", (-3.4, 7.5, 0), 20, 0.8, RIGHT),
+    ("Triceratops", (3.0, 4.8, 0), 195, 0.75, LEFT),
+    ("Brachiosaurus", (5.2, 13.5, 0), 160, 0.9, RIGHT),
+    ("Stegosaurus", (-0.8, 11.5, 0), -10, 0.75, RIGHT),
+    ("Pterosaur", (1.2, 10.0, 5.6), 200, 1.3, RIGHT),
+    ("Ankylosaurus", (-1.0, 3.0, 0), 15, 0.7, LEFT),
+    ("DinosaurEgg", (1.4, 1.2, 0.1), 0, FIND_SCALE, RIGHT),
+    ("Volcano", (-7, 30, 0), 0, 1.2, RIGHT),
+    ("Fern", (2.6, 8.2, 0), 0, 1.4, LEFT),
+    ("SkyDay", (0, 0, 0), 0, 1.0, LEFT),
+    ("SkySunset", (0, 0, 0), 0, 1.0, RIGHT),
+    # In both pictures.
+    ("Nest", (1.4, 1.2, 0), 0, 1.2),
+    ("Nest", (-4.2, 4.6, 0), 50, 1.1),
+    ("RockLarge", (-6.5, 8.5, 0), 20, 1.1),
+    ("RockLarge", (6.8, 5.0, 0), -30, 1.0),
+    ("RockSmall", (-3.4, 2.2, 0), 10, 0.9),
+    ("RockSmall", (4.4, 1.8, 0), 60, 1.0),
+    ("RockSmall", (-5.0, 0.8, 0), 0, 0.9),
+    ("RockSmall", (0.2, 7.0, 0), 30, 0.8),
+    ("RockFlat", (2.6, -0.6, 0), 15, 0.9),
+    ("RockFlat", (-2.2, 9.8, 0), 60, 0.8),
+    ("Boulders", (-7.5, 3.5, 0), 0, 1.1),
+    ("Boulders", (8.5, 10.0, 0), 90, 1.2),
+    ("Palm", (-6.2, 12.5, 0), 0, 1.2),
+    ("Palm", (2.4, 15.0, 0), 120, 1.3),
+    ("Palm", (9.5, 14.0, 0), 200, 1.1),
+    ("Palm", (-9.0, 7.0, 0), 30, 1.2),
+    ("Cycad", (-2.2, 6.4, 0), 0, 0.9),
+    ("Cycad", (4.6, 9.6, 0), 30, 0.9),
+    ("Cycad", (6.5, 2.6, 0), 10, 0.9),
+    ("Cycad", (-4.8, 10.8, 0), 70, 0.8),
+    ("Conifer", (-10.0, 14.0, 0), 0, 1.4),
+    ("Conifer", (12.0, 12.0, 0), 0, 1.4),
+    ("Conifer", (-11.0, 0.0, 0), 0, 1.2),
+    ("Conifer", (11.0, 1.0, 0), 0, 1.3),
+    ("Bush", (-4.8, 5.2, 0), 0, 0.9),
+    ("Bush", (0.4, 4.6, 0), 40, 0.7),
+    ("Bush", (5.6, 7.2, 0), 80, 0.8),
+    ("Bush", (-1.2, -0.4, 0), 0, 0.7),
+    ("Reeds", (0.6, 12.8, 0), 0, 1.0),
+    ("Reeds", (7.2, 12.4, 0), 40, 1.0),
+    ("LilyPads", (3.6, 14.2, 0.05), 0, 1.1),
+    ("Flowers", (-3.0, 0.2, 0), 0, 1.0),
+    ("Flowers", (4.0, 3.6, 0), 40, 1.0),
+    ("Log", (-0.6, 8.8, 0), 70, 0.8),
+    ("Stump", (-6.0, 6.0, 0), 0, 0.9),
+    ("Stump", (7.5, 7.8, 0), 0, 0.8),
+    # Behind the start view.
+    ("Palm", (-3.5, -11.0, 0), 0, 1.2),
+    ("Conifer", (2.0, -13.0, 0), 0, 1.4),
+    ("Boulders", (7.0, -9.0, 0), 0, 1.2),
+    ("Bush", (-8.0, -7.0, 0), 0, 1.1),
+]
+
+LEVELS["GameLevel04-05"] = dict(
+    place="ValleyGround", layout=VALLEY_TWO_TIMES, mode="DualScreen", time=120, offset=400.0,
+    camera=dict(target=(0.5, 6.0, 2.4), pitch=12, heading=0, distance=16.0, fov=42, zoom=(7.0, 17.0), pitch_limits=(4, 40),
+                background="#8FD0F0"),
+    sun=dict(pitch=45, heading=30, intensity=0.8))
