@@ -540,16 +540,14 @@ def wall_torch(col):
     return p.build(col)
 
 
-def tent(col):
-    p = Part("Tent")
-    # A ridge tent: two sloping canvas sides, a dark doorway, poles and guy ropes.
-    for side in (-1, 1):
-        p.add("cube", "sand", (0, side * 0.7, 0.95), (2.6, 0.05, 2.1), rot=(side * 42, 0, 0))
-    p.add("cone", "bark", (1.29, 0, 0.75), (1.9, 0.02, 1.5), rot=(0, 90, 0), seg=3, top=0.0)
-    p.add("cone", "clay", (-1.29, 0, 0.75), (1.9, 0.02, 1.5), rot=(0, 90, 0), seg=3, top=0.0)
-    for x in (-1.35, 1.35):
-        limb(p, "bark", (x, 0, 0), (x, 0, 1.7), 0.05, 0.05, seg=4)
-    p.add("cube", "berry", (0, 0, 1.58), (2.7, 0.2, 0.08))
+def canopy(col):
+    p = Part("Canopy")
+    # A sun shade on four poles with a striped roof, open on every side (only the tents open).
+    for x in (-1.2, 1.2):
+        for y in (-0.9, 0.9):
+            limb(p, "bark", (x, y, 0), (x, y, 2.2), 0.05, 0.05, seg=4)
+    for k in range(5):
+        p.add("cube", "berry" if k % 2 == 0 else "paper", (-1.2 + 0.6 * k, 0, 2.25), (0.6, 2.1, 0.06))
     return p.build(col)
 
 
@@ -643,16 +641,61 @@ CLUTTER = {
     "Boulders": boulders, "Palm": palm, "Cycad": cycad, "Conifer": conifer, "Bush": bush, "Reeds": horsetail,
     "Log": log, "Stump": stump, "Flowers": flowers, "Nest": nest, "LilyPads": lily_pads,
     "Stalagmite": stalagmite, "Stalactite": stalactite, "Crystals": crystals, "Bone": bone, "Ribs": ribs,
-    "WallTorch": wall_torch, "Tent": tent, "Crate": crate, "Bucket": bucket, "Sieve": sieve, "WorkTable": work_table,
+    "WallTorch": wall_torch, "Canopy": canopy, "Crate": crate, "Bucket": bucket, "Sieve": sieve, "WorkTable": work_table,
     "Lantern": lantern, "Flag": flag, "RopePost": rope_post, "Wheelbarrow": wheelbarrow, "Sandbags": sandbags, "Sign": sign,
 }
 
 
 def chest(col):
-    return mm.chest(col)
+    """A finds chest, hollow: four walls round a bed of straw that lifts what lies in it to the
+    rim, so an open chest shows its find from across the site; the lid hinges at the back."""
+    body = Part("Chest")
+    # Low walls under a deep lid: what lies on the straw stands above the rim once it opens.
+    w, d, h, t = 1.3, 0.9, 0.5, 0.08
+    body.add("cube", "bark", (0, 0, 0.04), (w, d, 0.08))
+    for side in (-1, 1):
+        body.add("cube", "bark", (0, side * (d - t) / 2, h / 2), (w, t, h))
+        body.add("cube", "bark", (side * (w - t) / 2, 0, h / 2), (t, d, h))
+        body.add("cube", "hint", (side * 0.42, -d / 2 - 0.01, h / 2), (0.1, 0.04, h))
+    body.add("cube", "cream", (0, 0, 0.17), (w - 2 * t, d - 2 * t, 0.26))
+    root = body.build(col)
+    lid = Part("Lid")
+    lid.add("cube", "clay", (0, -d / 2, 0.1), (w + 0.04, d + 0.04, 0.2))
+    lid.add("cube", "clay", (0, -d / 2, 0.32), (w - 0.1, d - 0.14, 0.26))
+    for x in (-0.42, 0.42):
+        lid.add("cube", "hint", (x, -d / 2, 0.23), (0.1, d + 0.06, 0.46))
+    lid.add("cube", "lemon", (0, -d - 0.03, 0.05), (0.18, 0.06, 0.22))
+    lid_obj = lid.build(col, parent=root, location=(0, d / 2, h))
+    mm.keyframes(lid_obj, "Open", "rotation_euler", 0, [(0.0, 0.0), (0.5, math.radians(-110))])
+    return [root, lid_obj]
 
 
-PROPS = {"Chest": chest}
+def _gable(p, colour, y, offset_x=0.0):
+    # A triangle standing across the tent's ridge: apex 1.76 m up, base 2.16 m wide.
+    p.add("cone", colour, (offset_x, y, 0.587), (2.5, 2.35, 0.05), rot=(90, 0, 0), seg=3, top=0.5)
+
+
+def dig_tent(col):
+    """A ridge tent whose front flap swings open: the ridge runs away from the camera, so the
+    open door shows what is inside. The flap is hinged on its left edge."""
+    body = Part("DigTent")
+    for side in (-1, 1):
+        body.add("cube", "sand", (side * 0.55, 0, 0.88), (0.06, 2.4, 2.05), rot=(0, -side * 31, 0))
+    body.add("cube", "berry", (0, 0, 1.78), (0.16, 2.5, 0.1))
+    _gable(body, "clay", 1.2)
+    body.add("cube", "bark", (0, 0, 0.01), (2.0, 2.3, 0.02))
+    for y in (-1.25, 1.25):
+        limb(body, "bark", (0, y, 0), (0, y, 1.85), 0.04, 0.04, seg=4)
+    root = body.build(col)
+    flap = Part("Flap")
+    _gable(flap, "hint", 0.0, offset_x=1.08)
+    flap.add("cube", "bark", (1.08, -0.04, 0.5), (0.3, 0.03, 0.06))
+    flap_obj = flap.build(col, parent=root, location=(-1.08, -1.22, 0))
+    mm.keyframes(flap_obj, "Open", "rotation_euler", 2, [(0.0, 0.0), (0.6, math.radians(-105))])
+    return [root, flap_obj]
+
+
+PROPS = {"Chest": chest, "DigTent": dig_tent}
 
 
 # --- places ------------------------------------------------------------------------------

@@ -212,3 +212,81 @@ LEVELS["GameLevel04-05"] = dict(
     camera=dict(target=(0.5, 6.0, 2.4), pitch=12, heading=0, distance=16.0, fov=42, zoom=(7.0, 17.0), pitch_limits=(4, 40),
                 background="#8FD0F0"),
     sun=dict(pitch=45, heading=30, intensity=0.8))
+
+# A chest's bed of straw (see stage4_models.chest) and the work tables' tops.
+BED, TABLE_TOP = 0.3, 0.94
+
+DIG_SITE = [
+    # Targets: half of them in the chests and tents, which open when tapped. A find in a
+    # tent lies just inside its door.
+    ("Fossil", (0.2, 4.4, 0), -10, 1.2),
+    ("DinosaurEgg", (-4.3, 6.7, 0), 0, 1.1, {"InsideOf": "Tent1"}),
+    ("Amber", (-2.6, 1.2, BED), 0, 0.75, {"InsideOf": "Chest1"}),
+    ("Tooth", (0.6, 0.0, BED), 0, 0.55, {"InsideOf": "Chest2"}),
+    ("Skull", (4.6, 8.4, 0), 0, 0.7, {"InsideOf": "Tent2"}),
+    ("Brush", (3.0, 2.6, BED), 10, 0.85, {"InsideOf": "Chest3"}),
+    ("Pickaxe", (-2.3, 5.9, 0), 30, 1.1),
+    ("Footprint", (-1.6, 2.9, 0), 70, 1.0),
+    ("Shell", (2.2, 5.9, TABLE_TOP), 0, 1.0),
+    ("Fern", (-0.6, 9.4, 0), 0, 1.3),
+    # The props that open.
+    ("Chest", (-2.6, 1.2, 0), 10, 1.0, {"Interactive": True, "Name": "Chest1"}),
+    ("Chest", (0.6, 0.0, 0), -5, 1.0, {"Interactive": True, "Name": "Chest2"}),
+    ("Chest", (3.0, 2.6, 0), -15, 1.0, {"Interactive": True, "Name": "Chest3"}),
+    ("DigTent", (-4.4, 7.4, 0), 8, 1.0, {"Interactive": True, "Name": "Tent1"}),
+    ("DigTent", (4.6, 9.1, 0), -8, 1.0, {"Interactive": True, "Name": "Tent2"}),
+    # The dig: ropes round the pit, tools, buckets and sieves.
+    ("RopePost", (-3.7, 0.0, 0), 90, 1.0),
+    ("RopePost", (-3.7, 1.5, 0), 90, 1.0),
+    ("RopePost", (-3.7, 3.0, 0), 90, 1.0),
+    ("RopePost", (3.5, 5.0, 0), -90, 1.0),
+    ("RopePost", (3.5, 3.5, 0), -90, 1.0),
+    ("RopePost", (-2.0, 5.0, 0), 0, 1.0),
+    ("RopePost", (-0.5, 5.0, 0), 0, 1.0),
+    ("RopePost", (1.0, 5.0, 0), 0, 1.0),
+    ("Bucket", (-0.9, 1.4, 0), 0, 1.0),
+    ("Bucket", (2.0, 1.4, 0), 40, 0.9),
+    ("Bucket", (-6.0, 3.8, 0), 10, 1.0),
+    ("Sieve", (0.9, 2.6, 0), 0, 1.0),
+    ("Sieve", (-4.6, 4.6, 0), 0, 0.9),
+    ("Sieve", (3.0, 6.4, TABLE_TOP), 0, 0.6),
+    ("WorkTable", (2.2, 6.2, 0), 0, 1.0),
+    ("WorkTable", (-7.0, 9.5, 0), 80, 1.0),
+    ("Canopy", (2.2, 6.2, 0), 0, 1.1),
+    ("Lantern", (1.4, 6.4, TABLE_TOP), 0, 1.0),
+    ("Lantern", (-7.0, 9.0, TABLE_TOP), 0, 1.0),
+    ("Crate", (6.0, 1.5, 0), 20, 1.0),
+    ("Crate", (6.2, 2.5, 0), -10, 0.9),
+    ("Crate", (6.1, 2.0, 0.6), 40, 0.8),
+    ("Crate", (-6.5, 1.0, 0), 0, 1.0),
+    ("Crate", (-1.5, 9.5, 0), 30, 1.0),
+    ("Wheelbarrow", (-1.0, 7.2, 0), 20, 1.0),
+    ("Wheelbarrow", (7.5, 7.0, 0), -60, 1.0),
+    ("Sandbags", (1.0, 10.2, 0), 0, 1.0),
+    ("Sandbags", (-7.8, 5.5, 0), 70, 1.0),
+    ("Sign", (-2.6, -0.8, 0), 15, 1.0),
+    ("Flag", (-3.5, 4.6, 0), 0, 1.0),
+    ("Flag", (3.5, 0.4, 0), 0, 1.0),
+    ("Flag", (0.8, 11.0, 0), 0, 1.2),
+    ("RockSmall", (5.2, 5.0, 0), 0, 0.8),
+    ("RockSmall", (-4.4, -0.6, 0), 40, 0.7),
+    ("RockSmall", (7.8, 3.6, 0), 10, 0.9),
+    ("RockLarge", (-9.0, 2.5, 0), 0, 1.2),
+    ("RockLarge", (9.5, 5.0, 0), 40, 1.3),
+    ("Boulders", (-3.5, 11.5, 0), 0, 1.4),
+    ("Boulders", (6.5, 11.0, 0), 60, 1.3),
+    ("Bone", (-1.0, 3.9, 0), 40, 0.9),
+    ("Cycad", (8.6, 9.5, 0), 0, 1.0),
+    ("Cycad", (-9.0, 8.0, 0), 30, 1.0),
+    # Behind the start view.
+    ("Crate", (-3.0, -7.0, 0), 0, 1.0),
+    ("Canopy", (3.0, -7.5, 0), 0, 1.1),
+    ("Wheelbarrow", (-6.0, -5.0, 0), 40, 1.0),
+    ("Palm", (0.0, -11.0, 0), 0, 1.2),
+]
+
+LEVELS["GameLevel04-04"] = dict(
+    place="DigSite", layout=DIG_SITE, mode="Interactive", time=120,
+    camera=dict(target=(-0.3, 4.2, 1.0), pitch=26, heading=0, distance=11.5, fov=40, zoom=(4.0, 12.5), pitch_limits=(8, 55),
+                background="#8FD0F0"),
+    sun=dict(pitch=50, heading=35, intensity=0.8))
