@@ -885,3 +885,154 @@ def riverside(col):
 
 PLACES = {"Valley": valley, "ValleyGround": valley_without_sky, "Cave": cave, "DigSite": dig_site, "Riverside": riverside}
 CLUTTER.update({"SkyDay": sky_day, "SkySunset": sky_sunset})
+
+
+# --- the patrol actor: a sauropod that walks -------------------------------------------------
+#
+# A skinned model (armature and one mesh) with its Walk clip, in the way of
+# tools/models/make_rigged.py: each primitive follows one bone, the neck's and tail's joints
+# blended over two bones so they bend. The bone "Bone_HUD" sits over the head, where the
+# thought bubble goes. Written by running this module with Blender:
+#     blender -b --factory-startup --python tools/levels/stage4_models.py -- content/Resources
+# as Models/Stage04/Sauropod.glb and Sauropod.controller (Walk from the start: the patrol
+# walks all the time).
+
+WALKER_BONES = {
+    "Root": ((0, 0, 0), (0, 0, 0.3), None),
+    "Body": ((0, 0, 1.6), (0.4, 0, 1.6), "Root"),
+    "Neck1": ((0.9, 0, 2.0), (1.3, 0, 2.8), "Body"),
+    "Neck2": ((1.3, 0, 2.8), (1.6, 0, 3.6), "Neck1"),
+    "Head": ((1.6, 0, 3.6), (2.1, 0, 3.7), "Neck2"),
+    "Bone_HUD": ((1.8, 0, 4.6), (1.8, 0, 4.8), "Head"),
+    "Tail1": ((-1.0, 0, 1.7), (-1.8, 0, 1.4), "Body"),
+    "Tail2": ((-1.8, 0, 1.4), (-2.6, 0, 1.0), "Tail1"),
+    "Tail3": ((-2.6, 0, 1.0), (-3.3, 0, 0.7), "Tail2"),
+}
+for _name, _x in (("Front", 0.7), ("Back", -0.7)):
+    for _side, _y in (("L", 0.45), ("R", -0.45)):
+        WALKER_BONES["Leg%s_%s" % (_name, _side)] = ((_x, _y, 1.4), (_x, _y, 0.1), "Body")
+
+
+def walker_parts():
+    """(Part, bone, second bone or None): a second bone takes up to half of each vertex, more
+    the nearer that bone's head."""
+    parts = []
+
+    def part(bone, blend=None):
+        p = Part(bone)
+        parts.append((p, bone, blend))
+        return p
+
+    body = part("Body")
+    body.add("sphere", "sea", (0, 0, 1.65), (2.4, 1.3, 1.3), u=9, v=6)
+    body.add("sphere", "sky", (0.05, 0, 1.35), (1.9, 1.05, 0.7), u=8, v=5)
+    for i, x in enumerate((-0.6, 0.0, 0.6)):
+        body.add("cone", "moss", (x, 0, 2.32 - 0.05 * abs(x)), (0.3, 0.2, 0.34), seg=4, top=0.0)
+    chain(part("Neck1", "Neck2"), "sea", [(0.8, 0, 1.9), (1.3, 0, 2.8)], [0.5, 0.36], seg=7)
+    chain(part("Neck2", "Head"), "sea", [(1.3, 0, 2.8), (1.6, 0, 3.6)], [0.36, 0.28], seg=7)
+    head = part("Head")
+    head.add("sphere", "sea", (1.85, 0, 3.7), (0.8, 0.5, 0.48), u=8, v=5)
+    mm.eyes(head, 1.98, 0.2, 3.82, 0.07)
+    head.add("cube", "ink", (2.22, 0, 3.6), (0.12, 0.3, 0.03))
+    chain(part("Tail1", "Tail2"), "sea", [(-1.0, 0, 1.7), (-1.8, 0, 1.4)], [0.55, 0.38], seg=7)
+    chain(part("Tail2", "Tail3"), "sea", [(-1.8, 0, 1.4), (-2.6, 0, 1.0)], [0.38, 0.2], seg=7)
+    chain(part("Tail3"), "sea", [(-2.6, 0, 1.0), (-3.4, 0, 0.7)], [0.2, 0.03], seg=6)
+    for name in ("LegFront_L", "LegFront_R", "LegBack_L", "LegBack_R"):
+        (x, y, z), _, _ = WALKER_BONES[name]
+        leg = part(name)
+        limb(leg, "sea", (x, y, 1.45), (x, y, 0.12), 0.3, 0.26, seg=7)
+        leg.add("cone", "sky", (x, y, 0.07), (0.62, 0.62, 0.14), seg=7, top=0.5)
+    return parts
+
+
+def build_walker(col):
+    import bpy
+    arm = bpy.data.armatures.new("SauropodRig")
+    rig = bpy.data.objects.new("Sauropod", arm)
+    col.objects.link(rig)
+    bpy.context.view_layer.objects.active = rig
+    bpy.ops.object.mode_set(mode="EDIT")
+    for name, (head, tail, parent) in WALKER_BONES.items():
+        b = arm.edit_bones.new(name)
+        b.head, b.tail = Vector(head), Vector(tail)
+        b.roll = 0
+        if parent:
+            b.parent = arm.edit_bones[parent]
+            b.use_connect = False
+    bpy.ops.object.mode_set(mode="OBJECT")
+    objects = []
+    for part, bone, blend in walker_parts():
+        obj = part.build(col)
+        group = obj.vertex_groups.new(name=bone)
+        if blend is None:
+            group.add([v.index for v in obj.data.vertices], 1.0, "REPLACE")
+        else:
+            other = obj.vertex_groups.new(name=blend)
+            own, far = Vector(WALKER_BONES[bone][0]), Vector(WALKER_BONES[blend][0])
+            span = far - own
+            for v in obj.data.vertices:
+                t = (v.co - own).dot(span) / max(span.length_squared, 1e-6)
+                w = 0.5 * max(0.0, min(1.0, t))
+                group.add([v.index], 1.0 - w, "REPLACE")
+                if w > 0:
+                    other.add([v.index], w, "REPLACE")
+        objects.append(obj)
+    bpy.ops.object.select_all(action="DESELECT")
+    for o in objects:
+        o.select_set(True)
+    bpy.context.view_layer.objects.active = objects[0]
+    bpy.ops.object.join()
+    body = bpy.context.view_layer.objects.active
+    body.name = body.data.name = "SauropodBody"
+    body.parent = rig
+    body.modifiers.new("Armature", "ARMATURE").object = rig
+    return rig, body
+
+
+def walk_pose(phase):
+    """The stride at `phase` (0..1): diagonal legs swing together, the neck bobs and the tail
+    sways against the step."""
+    import make_rigged as mr
+    s = math.sin(phase * math.tau)
+    c = math.cos(phase * math.tau * 2)
+    return {
+        "Body": {"loc": (0, 0, 0.05 * c)},
+        "LegFront_L": {"rot": [(mr.Y, -18 * s)]}, "LegBack_R": {"rot": [(mr.Y, -18 * s)]},
+        "LegFront_R": {"rot": [(mr.Y, 18 * s)]}, "LegBack_L": {"rot": [(mr.Y, 18 * s)]},
+        "Neck1": {"rot": [(mr.Y, 3 * c)]}, "Neck2": {"rot": [(mr.Y, 3 * c)]},
+        "Tail1": {"rot": [(mr.Z, 8 * s)]}, "Tail2": {"rot": [(mr.Z, 10 * s)]}, "Tail3": {"rot": [(mr.Z, 12 * s)]},
+    }
+
+
+def export_walker(content):
+    import json
+    import bpy
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "models"))
+    import make_rigged as mr
+    bpy.ops.wm.read_factory_settings(use_empty=True)
+    mm._materials.clear()
+    scene = bpy.context.scene
+    scene.render.fps = mm.FPS
+    rig, body = build_walker(scene.collection)
+    mr.make_clip(rig, "Walk", 1.2, [(1.2 * i / 8, walk_pose(i / 8)) for i in range(9)])
+    for o in (rig, body):
+        o.select_set(True)
+    folder = os.path.join(content, "Models", "Stage04")
+    os.makedirs(folder, exist_ok=True)
+    bpy.ops.export_scene.gltf(filepath=os.path.join(folder, "Sauropod.glb"), export_format="GLB", use_selection=True,
+                              export_apply=False, export_animations=True, export_force_sampling=False,
+                              export_nla_strips=True, export_skins=True, export_def_bones=False,
+                              export_all_influences=False, export_yup=True, export_materials="EXPORT",
+                              export_colors=False, export_texcoords=False, export_extras=False, export_cameras=False,
+                              export_lights=False)
+    controller = {"default": "Walk", "states": [{"name": "Walk", "clip": "Models/Stage04/Sauropod#Walk"}],
+                  "transitions": []}
+    with open(os.path.join(folder, "Sauropod.controller"), "w", encoding="utf-8") as f:
+        json.dump(controller, f, indent=2)
+        f.write("\n")
+    print("wrote Models/Stage04/Sauropod (%d triangles, %d bones)" % (
+        sum(len(p.vertices) - 2 for p in body.data.polygons), len(rig.data.bones)))
+
+
+if __name__ == "__main__":
+    export_walker(os.path.abspath(sys.argv[sys.argv.index("--") + 1] if "--" in sys.argv else "content/Resources"))

@@ -69,7 +69,7 @@ VALLEY = [
 LEVELS = {
     "GameLevel04-01": dict(
         place="Valley", layout=VALLEY, mode="Normal", time=90,
-        camera=dict(target=(0, 4.0, 2.2), pitch=12, heading=0, distance=14.5, fov=40, zoom=(6.0, 16.0), pitch_limits=(4, 40),
+        camera=dict(target=(0, 4.0, 2.2), pitch=12, heading=0, distance=14.5, fov=40, zoom=(4.0, 16.0), pitch_limits=(4, 40),
                     background="#8FD0F0"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
 }
@@ -209,7 +209,7 @@ VALLEY_TWO_TIMES = [
 
 LEVELS["GameLevel04-05"] = dict(
     place="ValleyGround", layout=VALLEY_TWO_TIMES, mode="DualScreen", time=120, offset=400.0,
-    camera=dict(target=(0.5, 6.0, 2.4), pitch=12, heading=0, distance=16.0, fov=42, zoom=(7.0, 17.0), pitch_limits=(4, 40),
+    camera=dict(target=(0.5, 6.0, 2.4), pitch=12, heading=0, distance=16.0, fov=42, zoom=(4.0, 17.0), pitch_limits=(4, 40),
                 background="#8FD0F0"),
     sun=dict(pitch=45, heading=30, intensity=0.8))
 
@@ -288,5 +288,69 @@ DIG_SITE = [
 LEVELS["GameLevel04-04"] = dict(
     place="DigSite", layout=DIG_SITE, mode="Interactive", time=120,
     camera=dict(target=(-0.3, 4.2, 1.0), pitch=26, heading=0, distance=11.5, fov=40, zoom=(4.0, 12.5), pitch_limits=(8, 55),
+                background="#8FD0F0"),
+    sun=dict(pitch=50, heading=35, intensity=0.8))
+
+# The riverside: a sauropod walks its loop on the sand and thinks of one thing at a time.
+RIVERSIDE = [
+    ("Triceratops", (3.2, 2.2, 0), 200, 0.8),
+    ("Stegosaurus", (-4.2, 3.0, 0), 15, 0.8),
+    ("DinosaurEgg", (0.8, -0.6, 0.1), 0, FIND_SCALE),
+    ("Fossil", (-1.9, 0.4, 0), 20, 1.2),
+    ("Fern", (4.6, 10.2, 0), 0, 1.4),
+    ("Pterosaur", (-4.6, 11.0, 4.2), 20, 1.4),
+    ("Ankylosaurus", (-6.6, 9.2, 0), -20, 0.8),
+    ("Footprint", (-0.4, 2.6, 0), 60, 1.3),
+    ("@Models/Stage04/Sauropod", (-3.0, 6.5, 0), 0, 0.9, {"PatrolActor": True}),
+    # Round the clearing and along the river.
+    ("Nest", (0.8, -0.6, 0), 0, 1.2),
+    ("RockLarge", (-8.8, 4.5, 0), 20, 1.2),
+    ("RockLarge", (8.4, 6.0, 0), -30, 1.1),
+    ("RockSmall", (1.6, 4.2, 0), 10, 0.9),
+    ("RockSmall", (5.6, 0.4, 0), 60, 1.0),
+    ("RockSmall", (-5.6, 0.0, 0), 0, 0.9),
+    ("RockSmall", (2.8, 9.6, 0), 30, 0.8),
+    ("RockFlat", (-3.4, -1.6, 0), 15, 0.9),
+    ("RockFlat", (6.2, 3.4, 0), 60, 0.8),
+    ("Boulders", (-10.0, 9.0, 0), 0, 1.3),
+    ("Boulders", (10.5, 9.5, 0), 90, 1.3),
+    ("Palm", (-7.2, 12.8, 0), 0, 1.3),
+    ("Palm", (0.8, 15.5, 0), 120, 1.3),
+    ("Palm", (8.5, 14.0, 0), 200, 1.2),
+    ("Palm", (-11.0, 2.0, 0), 30, 1.2),
+    ("Palm", (11.5, 1.0, 0), 250, 1.2),
+    ("Cycad", (-2.4, 4.4, 0), 0, 0.8),
+    ("Cycad", (6.8, 8.0, 0), 30, 0.9),
+    ("Cycad", (-8.4, 7.0, 0), 10, 0.9),
+    ("Conifer", (-13.0, 12.0, 0), 0, 1.4),
+    ("Conifer", (13.0, 12.5, 0), 0, 1.4),
+    ("Conifer", (-12.5, -4.0, 0), 0, 1.3),
+    ("Conifer", (12.5, -3.0, 0), 0, 1.3),
+    ("Bush", (-5.6, 5.6, 0), 0, 0.9),
+    ("Bush", (6.4, 5.0, 0), 40, 0.8),
+    ("Bush", (-1.0, -2.4, 0), 0, 0.7),
+    ("Bush", (4.2, -1.8, 0), 60, 0.8),
+    ("Reeds", (-4.0, 9.8, 0), 0, 1.0),
+    ("Reeds", (1.2, 9.4, 0), 40, 1.0),
+    ("Reeds", (7.2, 11.0, 0), 80, 1.0),
+    ("LilyPads", (-1.0, 11.2, 0.05), 0, 1.0),
+    ("LilyPads", (5.2, 12.8, 0.05), 50, 1.0),
+    ("Flowers", (-3.2, 1.6, 0), 0, 1.0),
+    ("Flowers", (2.8, -1.2, 0), 40, 1.0),
+    ("Flowers", (-7.0, 2.4, 0), 80, 1.0),
+    ("Log", (-0.6, 9.0, 0), 80, 0.9),
+    ("Stump", (5.2, 7.4, 0), 0, 0.9),
+    ("Stump", (-6.4, -2.6, 0), 0, 0.8),
+    # Behind the start view.
+    ("Palm", (-4.0, -12.0, 0), 0, 1.3),
+    ("Conifer", (2.0, -14.0, 0), 0, 1.5),
+    ("Boulders", (7.0, -9.5, 0), 0, 1.2),
+    ("Bush", (-8.0, -8.0, 0), 0, 1.1),
+]
+
+LEVELS["GameLevel04-02"] = dict(
+    place="Riverside", layout=RIVERSIDE, mode="Patrol", time=100,
+    route=[(-3.0, 6.5, 0), (4.0, 6.5, 0), (4.0, 8.4, 0), (-3.0, 8.4, 0)],
+    camera=dict(target=(0, 5.0, 2.2), pitch=14, heading=0, distance=15.0, fov=40, zoom=(4.0, 16.0), pitch_limits=(4, 40),
                 background="#8FD0F0"),
     sun=dict(pitch=50, heading=35, intensity=0.8))
