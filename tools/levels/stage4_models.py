@@ -821,8 +821,8 @@ def dig_site(col):
     p = Part("DigSite")
     rnd = random.Random(9)
     p.add("cone", "sand", (0, 0, -0.05), (140, 140, 0.1), seg=16, top=0.5)
-    # The pit: a darker square with a grid of strings.
-    p.add("cube", "clay", (0, 2.5, -0.02), (7, 5, 0.06))
+    # The pit: dark dug earth (a clay footprint in it stands out by 18 L*) with a grid of strings.
+    p.add("cube", "bark", (0, 2.5, -0.02), (7, 5, 0.06))
     for i in range(8):
         p.add("cube", "cream", (-3.5 + i, 2.5, 0.02), (0.04, 5, 0.02))
     for j in range(6):
