@@ -709,13 +709,13 @@ def _ring_of_hills(p, rnd, radius, count, colours, height=(3, 6), seed=100):
               jitter=0.05 * h, seed=seed + k)
 
 
-def _valley(p, sky=True):
+def _valley(p, sky=True, lake_x=4.5):
     rnd = random.Random(4)
     p.add("cone", "moss", (0, 0, -0.05), (140, 140, 0.1), seg=16, top=0.5)
     # A sandy clearing in the middle where the dinosaurs stand, and the lake behind it.
     p.add("cone", "sand", (0, 2.0, -0.02), (22, 16, 0.06), seg=14, top=0.5)
-    p.add("cone", "lagoon", (4.5, 13.0, -0.01), (17, 8, 0.06), seg=14, top=0.5)
-    p.add("cone", "sky", (4.0, 12.6, 0.0), (12, 5, 0.06), seg=14, top=0.5)
+    p.add("cone", "lagoon", (lake_x, 13.0, -0.01), (17, 8, 0.06), seg=14, top=0.5)
+    p.add("cone", "sky", (lake_x - 0.5, 12.6, 0.0), (12, 5, 0.06), seg=14, top=0.5)
     # Grey mountains far away with snowy tops, green hills nearer.
     for k in range(11):
         a = k / 11 * math.tau + 0.15
@@ -740,7 +740,7 @@ def _valley(p, sky=True):
 def _day_sky(p):
     # The sky itself is the camera's background: a high sun and white clouds. The sun stands
     # where the evening sky's sets, so two pictures of the valley show one sun at two heights.
-    p.add("sphere", "lemon", (14, 72, 21), (8, 8, 8), u=8, v=5)
+    p.add("sphere", "lemon", (14, 72, 15), (8, 8, 8), u=8, v=5)
     for k, (x, y, z) in enumerate(((-30, 70, 34), (25, 75, 40), (60, 40, 30), (-60, -40, 35), (20, -70, 38))):
         for j in range(3):
             p.add("ico", "paper", (x + 4 * j - 4, y, z + (1.5 if j == 1 else 0)), (7, 4, 4), seed=120 + 3 * k + j)
@@ -756,9 +756,11 @@ def valley(col):
 
 def valley_without_sky(col):
     """The valley without its sun and clouds, for a level that shows it at two times of day
-    (the skies are entries of their own: SkyDay and SkySunset)."""
+    (the skies are entries of their own: SkyDay and SkySunset). Its lake lies to the right,
+    leaving the dry middle to the dinosaurs (a two-picture level keeps its differences in
+    the middle of each picture, clear of the window's panels)."""
     p = Part("ValleyGround")
-    _valley(p, sky=False)
+    _valley(p, sky=False, lake_x=10.0)
     return p.build(col)
 
 
