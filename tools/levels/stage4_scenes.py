@@ -15,15 +15,15 @@ FIND_SCALE = 1.4
 VALLEY = [
     # Targets, in the order of the slot list.
     ("Tyrannosaurus", (-5.2, 4.5, 0), 20, 0.95),
-    ("Triceratops", (3.2, 1.5, 0), 195, 0.9),
+    ("Triceratops", (2.2, 2.2, 0), 195, 0.9),
     ("Brachiosaurus", (6.5, 9.5, 0), 160, 1.0),
     ("Stegosaurus", (-1.2, 9.0, 0), -15, 0.85),
-    ("DinosaurEgg", (5.0, 0.2, 0.1), 0, FIND_SCALE),
+    ("DinosaurEgg", (4.4, 2.6, 0.1), 0, FIND_SCALE),
     ("DinosaurEgg", (-3.0, 0.6, 0.1), 30, FIND_SCALE),
     ("Volcano", (-11, 30, 0), 0, 1.45),
     ("Fern", (1.0, 5.6, 0), 0, 1.5),
     # Nests under the eggs, rocks and plants round the clearing.
-    ("Nest", (5.0, 0.2, 0), 0, 1.2),
+    ("Nest", (4.4, 2.6, 0), 0, 1.2),
     ("Nest", (-3.0, 0.6, 0), 40, 1.2),
     ("RockLarge", (-8.8, 7.0, 0), 20, 1.2),
     ("RockLarge", (9.5, 3.0, 0), -30, 1.0),
@@ -79,11 +79,11 @@ LEDGE = 0.42
 
 CAVE = [
     ("Fossil", (-2.3, 6.6, LEDGE), 15, FIND_SCALE),
-    ("Fossil", (2.9, 1.4, 0), -30, 1.2),
+    ("Fossil", (2.4, 1.9, 0), -30, 1.2),
     ("DinosaurEgg", (1.6, 7.6, 0.1), 0, FIND_SCALE),
     ("Footprint", (-0.9, 1.2, 0), 80, 1.3),
     ("Amber", (3.0, 6.2, LEDGE), 20, FIND_SCALE),
-    ("Tooth", (-4.4, 3.4, 0), 10, FIND_SCALE),
+    ("Tooth", (-3.6, 3.6, 0), 10, FIND_SCALE),
     ("Skull", (-0.6, 3.8, 0), -15, 1.3),
     ("Shell", (-4.0, 8.8, LEDGE), 10, FIND_SCALE),
     ("Fern", (4.6, 9.2, 0), 0, 1.3),
