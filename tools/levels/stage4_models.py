@@ -70,8 +70,10 @@ def tyrannosaurus(col):
         for dy in (-0.12, 0.0, 0.12):
             p.add("cone", "paper", (0.58, y + dy, 0.08), (0.08, 0.08, 0.18), rot=(0, 90, 0), seg=4)
     chain(p, body, [(-0.9, 0, 2.05), (-1.8, 0, 1.9), (-2.7, 0, 1.65), (-3.5, 0, 1.45)], [0.6, 0.45, 0.26, 0.05], seg=7)
-    for x in (-0.6, -0.1, 0.4, -1.4, -2.1):
-        p.add("cube", dark, (x, 0, 2.55 - 0.15 * abs(x + 0.1)), (0.18, 1.0, 0.18), rot=(0, -15, 0))
+    # A row of dark scutes along the spine and down the tail.
+    for x, z, size in ((0.7, 2.66, 0.34), (0.2, 2.52, 0.36), (-0.4, 2.56, 0.36), (-1.0, 2.56, 0.32), (-1.6, 2.36, 0.26),
+                       (-2.2, 2.06, 0.2), (-2.8, 1.8, 0.14)):
+        p.add("cone", dark, (x, 0, z + size * 0.3), (size, size * 0.45, size), seg=4)
     return p.build(col)
 
 
