@@ -864,10 +864,14 @@ def riverside(col):
         y = 11 + 2.5 * math.sin(k * 0.9)
         p.add("cube", "lagoon", (x, y, 0.0), (7.6, 3.6, 0.06), rot=(0, 0, 15 * math.cos(k * 0.9)))
         p.add("cube", "sky", (x, y, 0.01), (7.6, 1.4, 0.06), rot=(0, 0, 15 * math.cos(k * 0.9)))
-    # The cliff and its waterfall at the back.
+    # The cliff and its waterfall at the back: bands of rock, a green top with bushes on it.
     p.add("cube", "stone", (8, 24, 5), (20, 6, 10))
     p.add("cube", "slate", (8, 22.5, 2), (21, 3.5, 4))
+    for z, c in ((5.2, "slate"), (7.6, "tile")):
+        p.add("cube", c, (8, 20.95, z), (20.2, 0.2, 0.35))
     p.add("cube", "jungle", (8, 24, 10.2), (20.5, 6.5, 0.6))
+    for k in range(7):
+        p.add("ico", "fern" if k % 2 else "leaf", (-0.5 + 2.9 * k, 21.6, 10.7), (2.4, 1.8, 1.6), jitter=0.08, seed=320 + k)
     p.add("cube", "sky", (6, 20.95, 5), (3.2, 0.1, 10))
     p.add("cube", "paper", (6, 20.9, 5), (1.2, 0.1, 10))
     for j in range(3):

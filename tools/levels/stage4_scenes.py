@@ -297,7 +297,7 @@ LEVELS["GameLevel04-04"] = dict(
 RIVERSIDE = [
     ("Triceratops", (3.2, 2.2, 0), 200, 0.8),
     ("Stegosaurus", (-4.2, 3.0, 0), 15, 0.8),
-    ("DinosaurEgg", (0.6, 0.6, 0.1), 0, FIND_SCALE),
+    ("DinosaurEgg", (1.5, 0.4, 0.1), 0, FIND_SCALE),
     ("Fossil", (-1.9, 0.4, 0), 20, 1.2),
     ("Fern", (4.6, 10.2, 0), 0, 1.4),
     ("Pterosaur", (-4.6, 11.0, 4.2), 20, 1.4),
@@ -305,7 +305,7 @@ RIVERSIDE = [
     ("Footprint", (-0.4, 2.6, 0), 60, 1.3),
     ("@Models/Stage04/Sauropod", (-3.0, 6.5, 0), 0, 0.9, {"PatrolActor": True}),
     # Round the clearing and along the river.
-    ("Nest", (0.6, 0.6, 0), 0, 1.2),
+    ("Nest", (1.5, 0.4, 0), 0, 1.2),
     ("RockLarge", (-8.8, 4.5, 0), 20, 1.2),
     ("RockLarge", (8.4, 6.0, 0), -30, 1.1),
     ("RockSmall", (1.6, 4.2, 0), 10, 0.9),
