@@ -798,7 +798,7 @@ def cave(col):
     # The walls: a ring of big rough boulders, leaving the mouth (toward +Y) open.
     for k in range(20):
         a = k / 20 * math.tau
-        if abs(math.sin(a / 2 - 0)) < 0.25:
+        if abs(math.sin(a / 2)) < 0.25:
             continue
         r = 13 + rnd.uniform(-1, 1)
         x, y = r * math.sin(a), r * math.cos(a)
