@@ -281,12 +281,13 @@ def fossil(col):
 def footprint(col):
     p = Part("Footprint")
     # A big three-toed print of wet clay on the light ground: the print is the whole outline,
-    # a round heel pad and three long pointed toes spread wide.
-    p.add("cone", "clay", (-0.25, 0, 0.06), (0.75, 0.7, 0.12), seg=8, top=0.45)
-    for a in (-50, 0, 50):
+    # a round heel pad and three long pointed toes spread wide, turned a little toward +Y so
+    # that the icon's three-quarter view sees all three side by side.
+    p.add("cone", "clay", (-0.2, -0.15, 0.06), (0.75, 0.7, 0.12), seg=8, top=0.45)
+    for a in (-20, 30, 80):
         r = math.radians(a)
-        limb(p, "clay", (-0.2 + 0.2 * math.cos(r), 0.2 * math.sin(r), 0.07), (-0.2 + 1.0 * math.cos(r), 0.95 * math.sin(r), 0.07),
-             0.17, 0.03, seg=4)
+        limb(p, "clay", (-0.2 + 0.2 * math.cos(r), -0.15 + 0.2 * math.sin(r), 0.07),
+             (-0.2 + 0.95 * math.cos(r), -0.15 + 0.95 * math.sin(r), 0.07), 0.17, 0.03, seg=4)
     return p.build(col)
 
 
