@@ -17,7 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "models"))
 import make_models as mm  # noqa: E402
-from mathutils import Vector  # noqa: E402
+from mathutils import Euler, Vector  # noqa: E402
 
 Part = mm.Part
 
@@ -55,14 +55,15 @@ def sun(col, name="Sun", body="lemon", ray="hint", core="cream"):
     return p.build(col)
 
 
-def earth(col):
-    p = Part("Earth")
+def earth(col, name="Earth", grow=1.0):
+    p = Part(name)
     p.add("sphere", "sea", (0, 0, 0.5), (1.0, 1.0, 1.0), u=14, v=9)
     # Land that stands proud of the sea, large and green: the Earth reads green as well as blue.
     land = [(20, -100, 0.42, 6), (-10, -70, 0.36, 7), (45, -60, 0.3, 8), (-35, -120, 0.3, 9), (10, 60, 0.44, 10),
             (30, 150, 0.34, 11), (-25, 20, 0.3, 12), (5, -150, 0.26, 13), (-40, 100, 0.28, 14)]
     for lat, lon, s, seed in land:
         x, y, z = _on_sphere(0.45, lat, lon)
+        s *= grow
         p.add("ico", "fern" if seed % 2 else "moss", (x, y, 0.5 + z), (s, s, s * 0.8), jitter=0.03, seed=seed)
     for lat, lon, s in ((55, -110, 0.22), (-5, -30, 0.2), (35, 100, 0.2)):
         x, y, z = _on_sphere(0.5, lat, lon)
@@ -127,14 +128,25 @@ def saturn(col):
     return p.build(col)
 
 
+def ring(p, colour, centre, radius, width, thick, rot, n=16):
+    """A hollow ring of n pieces round centre, in the plane that the Euler angles `rot`
+    (degrees) turn the XY plane into."""
+    turn = Euler([math.radians(v) for v in rot]).to_matrix()
+    for k in range(n):
+        t = k / n * math.tau
+        local = Vector((radius * math.cos(t), radius * math.sin(t), 0))
+        piece = (turn @ Euler((0, 0, t + math.pi / 2)).to_matrix()).to_euler()
+        p.add("cube", colour, tuple(Vector(centre) + turn @ local), (2 * math.pi * radius / n * 1.08, width, thick),
+              rot=[math.degrees(v) for v in piece])
+
+
 def uranus(col):
     p = Part("Uranus")
     c = 0.55
     p.add("sphere", "sky", (0, 0, c), (0.84, 0.84, 0.84), u=12, v=8)
-    p.add("cone", "tile", (0, 0, c), (0.87, 0.87, 0.08), rot=(70, 0, 20), seg=12, top=0.5)
+    p.add("cone", "tile", (0, 0, c), (0.87, 0.87, 0.08), rot=(0, 75, 0), seg=12, top=0.5)
     # The ring stands nearly upright: Uranus lies on its side.
-    p.add("cone", "lagoon", (0, 0, c), (1.7, 1.7, 0.03), rot=(70, 0, 20), seg=16, top=0.5)
-    p.add("cone", "tile", (0, 0, c), (1.4, 1.4, 0.05), rot=(70, 0, 20), seg=16, top=0.5)
+    ring(p, "tile", (0, 0, c), 0.74, 0.12, 0.04, (0, 75, 0), n=18)
     return p.build(col)
 
 
@@ -357,7 +369,10 @@ TARGETS = {
     "Flag": flag, "Crater": crater,
     # The same shapes in another colour, for the palette mode (placed under the target's name).
     "SunRed": lambda c: sun(c, "SunRed", "berry", "hint", "rose"),
-    "MoonBlue": lambda c: moon(c, "MoonBlue", "sky", "sea"),
+    # Pale craters on the blue Moon: the level checker's flat red shows only through light
+    # colours, and the blue alone would leave it no pixel to count.
+    "MoonBlue": lambda c: moon(c, "MoonBlue", "sky", "tile"),
+    "EarthGreen": lambda c: earth(c, "EarthGreen", 1.45),
 }
 
 
@@ -507,10 +522,105 @@ def clipboard(col):
     return p.build(col)
 
 
+def theatre_seat(col):
+    p = Part("TheatreSeat")
+    # A reclining seat for looking up at the dome.
+    p.add("cube", "slate", (0, 0, 0.2), (0.5, 0.5, 0.4))
+    p.add("cube", "lilac", (0, -0.02, 0.46), (0.56, 0.56, 0.14))
+    p.add("cube", "lilac", (0, 0.3, 0.85), (0.56, 0.14, 0.8), rot=(-25, 0, 0))
+    for x in (-0.3, 0.3):
+        p.add("cube", "slate", (x, 0.0, 0.62), (0.08, 0.5, 0.1))
+    return p.build(col)
+
+
+def projector(col):
+    p = Part("Projector")
+    # The star machine: two studded balls on a cradle, on a tall column.
+    p.add("cone", "slate", (0, 0, 0.1), (1.4, 1.4, 0.2), seg=12, top=0.6)
+    p.add("cone", "stone", (0, 0, 0.9), (0.5, 0.5, 1.6), seg=10, top=0.7)
+    p.add("cube", "slate", (0, 0, 1.75), (1.6, 0.3, 0.3))
+    for s in (-1, 1):
+        p.add("sphere", "ink", (s * 0.95, 0, 1.85), (0.9, 0.9, 0.9), u=10, v=7)
+        for k in range(6):
+            a = k / 6 * math.tau
+            x, y, z = _on_sphere(0.44, 25 if k % 2 else -10, math.degrees(a))
+            p.add("sphere", "lemon", (s * 0.95 + x, y, 1.85 + z), (0.12, 0.12, 0.12), u=5, v=3)
+    return p.build(col)
+
+
+def pedestal(col):
+    p = Part("Pedestal")
+    p.add("cone", "paper", (0, 0, 0.5), (0.7, 0.7, 1.0), seg=8, top=0.5)
+    p.add("cube", "stone", (0, 0, 1.04), (0.9, 0.9, 0.08))
+    p.add("cube", "stone", (0, 0, 0.04), (0.9, 0.9, 0.08))
+    p.add("cube", "lemon", (0, -0.36, 0.62), (0.36, 0.02, 0.14))
+    return p.build(col)
+
+
+def spotlight(col, name="Spotlight", lens="berry"):
+    p = Part(name)
+    # A stage light on a stand with a coloured lens, tipped up at the dome.
+    p.add("cone", "slate", (0, 0, 0.03), (0.6, 0.6, 0.06), seg=8, top=0.5)
+    p.add("cone", "stone", (0, 0, 0.6), (0.08, 0.08, 1.2), seg=6, top=0.5)
+    p.add("cone", "ink", (0, 0, 1.35), (0.5, 0.5, 0.6), rot=(40, 0, 0), seg=10, top=0.6)
+    p.add("cone", lens, (0, -0.3 * math.sin(math.radians(40)), 1.35 + 0.3 * math.cos(math.radians(40))), (0.32, 0.32, 0.05),
+          rot=(40, 0, 0), seg=10, top=0.5)
+    return p.build(col)
+
+
+def wire(col):
+    p = Part("Wire")
+    # A thin wire a hanging model hangs from, reaching up through the dome.
+    p.add("cube", "stone", (0, 0, 3.0), (0.025, 0.025, 6.0))
+    return p.build(col)
+
+
+def poster(col):
+    p = Part("Poster")
+    # Stars joined into a constellation, on a wall facing -Y.
+    p.add("cube", "bark", (0, 0, 0.55), (1.2, 0.05, 1.1))
+    p.add("cube", "ink", (0, -0.03, 0.55), (1.04, 0.02, 0.94))
+    pts = ((-0.35, 0.3), (-0.1, 0.5), (0.15, 0.42), (0.32, 0.7), (0.05, 0.8), (-0.3, 0.75))
+    for (x0, z0), (x1, z1) in zip(pts, pts[1:]):
+        rod(p, "sky", (x0, -0.045, z0 + 0.05), (x1, -0.045, z1 + 0.05), 0.015, seg=4)
+    for x, z in pts:
+        p.add("cube", "lemon", (x, -0.05, z + 0.05), (0.07, 0.02, 0.07), rot=(0, 45, 0))
+    return p.build(col)
+
+
+def rope_post(col):
+    p = Part("RopePost")
+    p.add("cone", "hint", (0, 0, 0.03), (0.34, 0.34, 0.06), seg=8, top=0.5)
+    p.add("cone", "hint", (0, 0, 0.45), (0.07, 0.07, 0.9), seg=6, top=0.5)
+    p.add("sphere", "lemon", (0, 0, 0.92), (0.12, 0.12, 0.12), u=6, v=4)
+    p.add("cube", "berry", (0.6, 0, 0.78), (1.2, 0.04, 0.04))
+    return p.build(col)
+
+
+def ticket_desk(col):
+    p = Part("TicketDesk")
+    p.add("cube", "clay", (0, 0, 0.5), (2.0, 0.7, 1.0))
+    p.add("cube", "cream", (0, 0, 1.03), (2.1, 0.8, 0.06))
+    p.add("cube", "bark", (0, -0.36, 0.5), (1.8, 0.02, 0.1))
+    p.add("cube", "slate", (0.5, 0.1, 1.2), (0.5, 0.04, 0.34), rot=(-10, 0, 0))
+    p.add("cube", "paper", (-0.4, 0, 1.07), (0.3, 0.2, 0.02))
+    return p.build(col)
+
+
+def step_light(col):
+    p = Part("StepLight")
+    p.add("cube", "lemon", (0, 0, 0.04), (0.3, 0.12, 0.08))
+    return p.build(col)
+
+
 CLUTTER = {
     "Console": console, "Screen": screen, "Cable": cable, "Handle": handle, "Locker": locker, "Seat": seat,
     "CargoBag": cargo_bag, "Toolbox": toolbox, "Pouch": pouch, "PlantPod": plant_pod, "Laptop": laptop,
     "CeilingLight": ceiling_light, "Asteroid": asteroid, "Clipboard": clipboard,
+    "TheatreSeat": theatre_seat, "Projector": projector, "Pedestal": pedestal, "Wire": wire, "Poster": poster,
+    "RopePost": rope_post, "TicketDesk": ticket_desk, "StepLight": step_light,
+    "SpotRed": lambda c: spotlight(c, "SpotRed", "berry"), "SpotGreen": lambda c: spotlight(c, "SpotGreen", "fern"),
+    "SpotBlue": lambda c: spotlight(c, "SpotBlue", "sea"),
 }
 
 
@@ -587,4 +697,48 @@ def station(col):
     return p.build(col)
 
 
-PLACES = {"Station": station}
+def planetarium(col):
+    """A round hall of 16 sides under a dome of night sky with stars: violet walls with a lilac
+    band, an exit door, a dark floor with a pale path round the seats; a turn all the way
+    round shows the hall."""
+    p = Part("Planetarium")
+    R, N = 9.0, 16
+    p.add("cone", "slate", (0, 0, -0.05), (2 * R + 1, 2 * R + 1, 0.1), seg=N, top=0.5)
+    p.add("cone", "lilac", (0, 1.0, 0.003), (13.0, 13.0, 0.01), seg=N, top=0.5)
+    p.add("cone", "slate", (0, 1.0, 0.008), (11.6, 11.6, 0.01), seg=N, top=0.5)
+    half = math.pi / N
+    for k in range(N):
+        a = (k + 0.5) * 2 * half
+        rot = -math.degrees(a)
+        c = (math.sin(a), math.cos(a))
+        p.add("cube", "violet", (R * c[0], R * c[1], 1.6), (2 * R * math.tan(half) + 0.1, 0.2, 3.2), rot=(0, 0, rot))
+        p.add("cube", "lilac", ((R - 0.12) * c[0], (R - 0.12) * c[1], 1.0), (2 * R * math.tan(half) + 0.1, 0.05, 0.25), rot=(0, 0, rot))
+        # The dome: two rings of panels leaning in, and a cap.
+        r1, z1 = 7.75, 4.35
+        p.add("cube", "sea", (r1 * c[0], r1 * c[1], z1), (3.62, 0.2, 3.6), rot=(45, 0, rot))
+        r2, z2 = 4.75, 6.55
+        p.add("cube", "sea", (r2 * c[0], r2 * c[1], z2), (2.62, 0.2, 3.9), rot=(66, 0, rot))
+    p.add("cone", "sea", (0, 0, 7.3), (6.6, 6.6, 0.2), seg=N, top=0.5)
+    # Stars on the dome's inside.
+    rnd = random.Random(21)
+    for k in range(110):
+        a = rnd.uniform(0, math.tau)
+        t = rnd.uniform(0, 1)
+        if rnd.random() < 0.6:
+            r, z = 9.0 - 2.6 * t, 3.2 + 2.6 * t
+            r -= 0.28
+        else:
+            r, z = 6.4 - 3.4 * t, 5.9 + 1.3 * t
+            z -= 0.3
+        sz = rnd.uniform(0.07, 0.16)
+        p.add("cube", "lemon" if k % 4 == 0 else "paper", (r * math.sin(a), r * math.cos(a), z), (sz, sz, sz), rot=(45, 45, 0))
+    # The exit door on the wall behind the start, with a green sign.
+    a = math.pi
+    p.add("cube", "bark", (0, -R + 0.15, 1.1), (1.6, 0.12, 2.2))
+    p.add("cube", "clay", (0, -R + 0.2, 1.1), (1.4, 0.1, 2.05))
+    p.add("cube", "leaf", (0, -R + 0.22, 2.55), (0.9, 0.06, 0.35))
+    p.add("cube", "paper", (0, -R + 0.26, 2.55), (0.6, 0.02, 0.1))
+    return p.build(col)
+
+
+PLACES = {"Station": station, "Planetarium": planetarium}

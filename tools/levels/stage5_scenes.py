@@ -1,12 +1,15 @@
-"""Stage 5's level layouts (space): the station's window (5-1). Built into Blender scenes by
+"""Stage 5's level layouts (space): the station's window (5-1), the
+planetarium (5-2). Built into Blender scenes by
 make_scenes.py with level_kit.build; see level_kit for what a layout entry and a level's plan
 may hold."""
+import math
+
 import stage5_models as MODELS  # noqa: F401  (the stage's builders: TARGETS, CLUTTER, PLACES)
 
 ITEM_KEYS = {"Sun": 501, "Earth": 502, "Moon": 503, "Mars": 504, "Jupiter": 505, "Saturn": 506, "Rocket": 507,
              "Astronaut": 508, "Comet": 509, "Alien": 510, "Satellite": 511, "Neptune": 512, "Uranus": 513,
              "Helmet": 514, "Glove": 515, "Boot": 516, "Telescope": 517, "Rover": 518, "Flag": 519, "Crater": 520,
-             "SunRed": 501, "MoonBlue": 503}
+             "SunRed": 501, "MoonBlue": 503, "EarthGreen": 502}
 
 # The station's back wall and its window (see stage5_models.station).
 WALL = 7.0
@@ -69,10 +72,72 @@ STATION = [
     ("Handle", (2.0, -6.95, 1.8), 180, 1.2),
 ]
 
+def _ring(model, centre, radius, step, skip, scale, z=0.0):
+    """Seats round the projector, each facing it; none in the arc `skip` (degrees) before the camera."""
+    out = []
+    a = step / 2
+    while a < 360:
+        if not (skip[0] < a < skip[1]):
+            r = math.radians(a)
+            out.append((model, (centre[0] + radius * math.sin(r), centre[1] + radius * math.cos(r), z), -a, scale))
+        a += step
+    return out
+
+
+# A pedestal's top at scale 1.2, and where a wire's model hangs from.
+PEDESTAL = 1.08 * 1.2
+HALL = (0.0, 2.0)
+
+PLANETARIUM = [
+    # Targets, in the order of the slot list: red, green, blue.
+    ("Mars", (-5.4, 5.4, PEDESTAL), 0, 1.2, {"ColorType": "Red"}),
+    ("Comet", (1.0, 6.6, 5.0), -15, 1.2, {"ColorType": "Red"}),
+    ("SunRed", (-2.9, 6.2, 3.9), 0, 1.2, {"ColorType": "Red", "Name": "Sun"}),
+    ("Alien", (0.9, 8.0, PEDESTAL), -5, 1.0, {"ColorType": "Green"}),
+    ("Satellite", (-0.9, 4.6, 3.3), 20, 1.0, {"ColorType": "Green"}),
+    ("EarthGreen", (-3.0, 7.8, PEDESTAL), 0, 1.3, {"ColorType": "Green", "Name": "Earth"}),
+    ("Neptune", (3.1, 7.6, PEDESTAL), 0, 1.2, {"ColorType": "Blue"}),
+    ("Uranus", (3.7, 5.4, 3.4), 0, 1.1, {"ColorType": "Blue"}),
+    ("MoonBlue", (4.6, 5.2, 4.3), -10, 1.0, {"ColorType": "Blue", "Name": "Moon"}),
+    # The wires the hanging models hang from.
+    ("Wire", (1.0, 6.6, 5.25), 0, 1.0),
+    ("Wire", (-2.9, 6.2, 5.7), 0, 1.0),
+    ("Wire", (-0.9, 4.6, 4.3), 0, 1.0),
+    ("Wire", (3.7, 5.4, 4.5), 0, 1.0),
+    ("Wire", (4.6, 5.2, 5.3), 0, 1.0),
+    # The star machine in the middle, the coloured lights, the pedestals and their ropes.
+    ("Projector", (0.0, 1.6, 0), 0, 0.75),
+    ("SpotRed", (-2.6, 4.6, 0), 20, 1.1),
+    ("SpotGreen", (1.9, 5.2, 0), -10, 1.1),
+    ("SpotBlue", (5.4, 3.4, 0), -30, 1.1),
+    ("Pedestal", (-5.4, 5.4, 0), 40, 1.2),
+    ("Pedestal", (-3.0, 7.8, 0), 10, 1.2),
+    ("Pedestal", (3.1, 7.6, 0), -20, 1.2),
+    ("RopePost", (-6.3, 4.5, 0), 40, 1.0),
+    ("RopePost", (-4.0, 7.0, 0), 0, 1.0),
+    ("RopePost", (2.2, 7.0, 0), -20, 1.0),
+    ("Pedestal", (0.9, 8.0, 0), 0, 1.2),
+    ("TicketDesk", (6.3, 5.2, 0), -55, 1.0),
+    ("Poster", (-6.2, 6.45, 1.3), -35, 1.2),
+    ("Poster", (6.9, 5.7, 1.4), 50, 1.2),
+    ("Poster", (-8.4, -1.5, 1.4), 100, 1.2),
+    ("Poster", (8.4, -1.5, 1.4), -100, 1.2),
+    ("StepLight", (-1.2, 7.9, 0), 0, 1.0),
+    ("StepLight", (1.5, 7.9, 0), 0, 1.0),
+    ("StepLight", (-5.6, 5.9, 0), 40, 1.0),
+    ("StepLight", (5.6, 5.9, 0), -40, 1.0),
+] + _ring("TheatreSeat", HALL, 3.4, 30, (110, 250), 1.2) + _ring("TheatreSeat", HALL, 5.0, 22.5, (140, 220), 1.2)
+
+
 LEVELS = {
     "GameLevel05-01": dict(
         place="Station", layout=STATION, mode="Normal", time=90,
         camera=dict(target=(0, 2.6, 2.3), pitch=6, heading=0, distance=6.0, fov=40, zoom=(2.0, 6.4), pitch_limits=(2, 40),
                     background="#1E2142"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
+    "GameLevel05-02": dict(
+        place="Planetarium", layout=PLANETARIUM, mode="ColorPalette", time=100,
+        camera=dict(target=(0, 2.4, 2.7), pitch=4, heading=0, distance=6.4, fov=40, zoom=(2.0, 6.8), pitch_limits=(-10, 35),
+                    background="#1E2142"),
+        sun=dict(pitch=55, heading=30, intensity=0.85)),
 }
