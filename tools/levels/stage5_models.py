@@ -351,10 +351,12 @@ def flag(col):
 
 def crater(col):
     p = Part("Crater")
-    # A bowl ringed by a high lumpy rim of boulders, with a peak in the middle.
+    # A bowl of pale dust ringed by a high lumpy rim of boulders, with a peak in the middle.
+    # (The pale dust is also what the level checker's flat red shows through: grey alone
+    # leaves it no pixel to count.)
     p.add("cone", "slate", (0, 0, 0.04), (1.5, 1.5, 0.08), seg=14, top=0.45)
-    p.add("cone", "ink", (0, 0, 0.07), (1.0, 1.0, 0.02), seg=14, top=0.5)
-    p.add("cone", "slate", (0, 0, 0.09), (0.3, 0.3, 0.18), seg=6, top=0.15)
+    p.add("cone", "tile", (0, 0, 0.07), (1.0, 1.0, 0.02), seg=14, top=0.5)
+    p.add("cone", "bone", (0, 0, 0.09), (0.3, 0.3, 0.18), seg=6, top=0.15)
     for k in range(10):
         a = k / 10 * math.tau
         s = 0.34 + 0.08 * (k % 3)
@@ -613,6 +615,87 @@ def step_light(col):
     return p.build(col)
 
 
+def rock(col, name, size, seed):
+    p = Part(name)
+    p.add("ico", "stone", (0, 0, size[2] * 0.35), size, jitter=0.1 * max(size), seed=seed)
+    p.add("ico", "slate", (size[0] * 0.3, -size[1] * 0.2, size[2] * 0.2), tuple(v * 0.45 for v in size), jitter=0.04, seed=seed + 9)
+    return p.build(col)
+
+
+def antenna(col):
+    p = Part("Antenna")
+    # A radio dish on a lattice mast, tipped up at the Earth.
+    for k in range(3):
+        a = math.radians(k * 120 + 90)
+        rod(p, "stone", (0.5 * math.cos(a), 0.5 * math.sin(a), 0), (0, 0, 1.6), 0.06)
+    p.add("cone", "stone", (0, 0, 1.7), (0.14, 0.14, 0.3), seg=6, top=0.5)
+    p.add("cone", "paper", (0, -0.1, 2.2), (1.4, 1.4, 0.35), rot=(35, 0, 0), seg=12, top=0.05)
+    rod(p, "stone", (0, -0.1, 2.05), (0, -0.6, 2.75), 0.04)
+    return p.build(col)
+
+
+def lander(col):
+    p = Part("Lander")
+    # A landing craft: a gold box on four splayed legs with round feet, a cabin on top.
+    p.add("cube", "hint", (0, 0, 1.0), (1.3, 1.3, 0.7))
+    p.add("cone", "stone", (0, 0, 1.65), (1.1, 1.1, 0.6), seg=6, top=0.35)
+    p.add("cube", "sky", (0, -0.4, 1.7), (0.3, 0.1, 0.2))
+    for k in range(4):
+        a = math.radians(k * 90 + 45)
+        foot = (1.25 * math.cos(a), 1.25 * math.sin(a), 0.04)
+        rod(p, "stone", (0.5 * math.cos(a), 0.5 * math.sin(a), 0.9), foot, 0.07)
+        p.add("cone", "stone", foot, (0.34, 0.34, 0.08), seg=8, top=0.5)
+    p.add("cone", "slate", (0, 0, 0.5), (0.5, 0.5, 0.3), seg=8, top=0.4)
+    return p.build(col)
+
+
+def base_dome(col):
+    p = Part("BaseDome")
+    # A moon base: a dome with a round door and a tunnel.
+    p.add("sphere", "paper", (0, 0, 0), (2.6, 2.6, 2.4), u=12, v=8)
+    p.add("cone", "stone", (0, 0, 0.02), (2.7, 2.7, 0.04), seg=12, top=0.5)
+    p.add("cube", "stone", (0, -1.25, 0.45), (0.9, 0.5, 0.9))
+    p.add("cube", "sea", (0, -1.51, 0.42), (0.6, 0.04, 0.7))
+    p.add("cone", "hint", (0, 0, 1.2), (0.4, 0.4, 0.1), seg=8, top=0.5)
+    return p.build(col)
+
+
+def tank(col):
+    p = Part("Tank")
+    p.add("cone", "tile", (0, 0, 0.35), (0.8, 0.8, 0.5), rot=(0, 90, 0), seg=10, top=0.5)
+    for x in (-0.25, 0.25):
+        p.add("sphere", "tile", (x, 0, 0.35), (0.8, 0.8, 0.8), u=10, v=6)
+    for x in (-0.3, 0.3):
+        p.add("cube", "stone", (x, 0, 0.05), (0.12, 0.7, 0.1))
+    p.add("cube", "berry", (0, -0.4, 0.4), (0.3, 0.02, 0.1))
+    return p.build(col)
+
+
+def supply_crate(col):
+    p = Part("SupplyCrate")
+    p.add("cube", "paper", (0, 0, 0.25), (0.7, 0.5, 0.5))
+    for x in (-0.36, 0.36):
+        p.add("cube", "hint", (x, 0, 0.25), (0.04, 0.52, 0.52))
+    p.add("cube", "sea", (0, -0.255, 0.3), (0.3, 0.01, 0.16))
+    return p.build(col)
+
+
+def footprints(col):
+    p = Part("Footprints")
+    for k in range(5):
+        p.add("cube", "slate", (-0.6 + 0.3 * k, 0.09 * (-1) ** k, 0.005), (0.2, 0.11, 0.01))
+    return p.build(col)
+
+
+def lamp_post(col):
+    p = Part("LampPost")
+    p.add("cone", "stone", (0, 0, 0.03), (0.4, 0.4, 0.06), seg=8, top=0.5)
+    p.add("cone", "stone", (0, 0, 0.9), (0.08, 0.08, 1.8), seg=6, top=0.5)
+    p.add("cube", "stone", (0.25, 0, 1.78), (0.5, 0.08, 0.06))
+    p.add("cone", "lemon", (0.45, 0, 1.7), (0.22, 0.22, 0.16), seg=8, top=0.2)
+    return p.build(col)
+
+
 CLUTTER = {
     "Console": console, "Screen": screen, "Cable": cable, "Handle": handle, "Locker": locker, "Seat": seat,
     "CargoBag": cargo_bag, "Toolbox": toolbox, "Pouch": pouch, "PlantPod": plant_pod, "Laptop": laptop,
@@ -621,6 +704,9 @@ CLUTTER = {
     "RopePost": rope_post, "TicketDesk": ticket_desk, "StepLight": step_light,
     "SpotRed": lambda c: spotlight(c, "SpotRed", "berry"), "SpotGreen": lambda c: spotlight(c, "SpotGreen", "fern"),
     "SpotBlue": lambda c: spotlight(c, "SpotBlue", "sea"),
+    "RockBig": lambda c: rock(c, "RockBig", (1.4, 1.1, 0.9), 81), "RockMid": lambda c: rock(c, "RockMid", (0.8, 0.7, 0.55), 82),
+    "RockSmall": lambda c: rock(c, "RockSmall", (0.45, 0.4, 0.3), 83), "Antenna": antenna, "Lander": lander,
+    "BaseDome": base_dome, "Tank": tank, "SupplyCrate": supply_crate, "Footprints": footprints, "LampPost": lamp_post,
 }
 
 
@@ -741,4 +827,30 @@ def planetarium(col):
     return p.build(col)
 
 
-PLACES = {"Station": station, "Planetarium": planetarium}
+def moon_basin(col):
+    """The floor of a wide crater on the Moon: grey ground inside a ring of hills that makes the
+    horizon all round (nothing stands beyond it but the sky), with pits and pebbles."""
+    p = Part("MoonBasin")
+    p.add("cone", "stone", (0, 0, -0.05), (26, 26, 0.1), seg=20, top=0.5)
+    rnd = random.Random(31)
+    for k in range(30):
+        a = k / 30 * math.tau
+        r = RIM + rnd.uniform(-0.3, 0.3)
+        sx = rnd.uniform(2.8, 3.4)
+        p.add("ico", "stone" if k % 3 else "slate", (r * math.sin(a), r * math.cos(a), 0), (sx, 2.8, 2 * RIM_TOP), rot=(0, 0, -math.degrees(a)),
+              jitter=0.12, seed=100 + k)
+        p.add("ico", "slate", ((r + 1.4) * math.sin(a), (r + 1.4) * math.cos(a), 0), (sx, 2.2, 1.8), rot=(0, 0, -math.degrees(a)),
+              jitter=0.1, seed=200 + k)
+    # Shallow marks on the ground, far from the crater that is found.
+    for k in range(26):
+        a, r = rnd.uniform(0, math.tau), rnd.uniform(2.5, 8.5)
+        sz = rnd.uniform(0.2, 0.5)
+        p.add("ico", "slate", (r * math.sin(a), r * math.cos(a), 0), (sz, sz * 0.8, sz * 0.5), jitter=0.03, seed=300 + k)
+    return p.build(col)
+
+
+# The ring of hills round the basin: its radius and the height of its hilltops.
+RIM, RIM_TOP = 10.5, 1.2
+
+
+PLACES = {"Station": station, "Planetarium": planetarium, "MoonBasin": moon_basin}

@@ -1,5 +1,5 @@
 """Stage 5's level layouts (space): the station's window (5-1), the
-planetarium (5-2). Built into Blender scenes by
+planetarium (5-2), the Moon (5-4). Built into Blender scenes by
 make_scenes.py with level_kit.build; see level_kit for what a layout entry and a level's plan
 may hold."""
 import math
@@ -129,6 +129,76 @@ PLANETARIUM = [
 ] + _ring("TheatreSeat", HALL, 3.4, 30, (110, 250), 1.2) + _ring("TheatreSeat", HALL, 5.0, 22.5, (140, 220), 1.2)
 
 
+
+def on_rim(degrees, inset=0.0):
+    """A point on top of the basin's hills (stage5_models.moon_basin), at that angle from +Y."""
+    a = math.radians(degrees)
+    r = MODELS.RIM - inset
+    return (round(r * math.sin(a), 3), round(r * math.cos(a), 3), MODELS.RIM_TOP - 0.1 - 0.15 * inset)
+
+
+# Every target that stands stands on the hills, against the sky; the Earth, the comet and the
+# satellite are in the sky; the crater is the one pit ringed by boulders, in front.
+MOON = [
+    ("Rocket", on_rim(-28), 0, 1.3),
+    ("Astronaut", on_rim(18), -10, 1.3),
+    ("Satellite", (-4.2, 20.0, 5.0), 20, 1.7),
+    ("Rover", on_rim(-8), 20, 1.3),
+    ("Flag", on_rim(4), -15, 1.3),
+    ("Crater", (1.6, 3.0, 0), 0, 1.9),
+    ("Earth", (-1.2, 28.0, 5.0), 0, 2.8),
+    ("Comet", (6.5, 24.0, 5.0), -20, 2.2),
+    # On the hills, between the targets: antennas, a lamp, rocks of their own shapes.
+    ("Antenna", on_rim(-42), 30, 1.0),
+    ("Antenna", on_rim(32), -20, 0.9),
+    ("LampPost", on_rim(-15), 0, 1.0),
+    ("RockBig", on_rim(11), 0, 1.0),
+    ("RockMid", on_rim(-31), 40, 1.0),
+    ("RockSmall", on_rim(25), 0, 1.2),
+    ("RockMid", on_rim(45), 10, 1.2),
+    # The moon base on the left and the lander on the right, seen from the start.
+    ("BaseDome", (-6.0, 6.6, 0), 30, 1.0),
+    ("Tank", (-5.0, 4.2, 0), 60, 1.0),
+    ("Tank", (-4.9, 5.5, 0), 80, 1.0),
+    ("SupplyCrate", (-4.2, 3.0, 0), 10, 1.0),
+    ("SupplyCrate", (-4.0, 3.6, 0), -20, 0.9),
+    ("SupplyCrate", (-4.1, 3.3, 0.5), 30, 0.8),
+    ("Lander", (5.0, 6.6, 0), -20, 1.1),
+    ("LampPost", (-2.5, 4.0, 0), 20, 1.0),
+    ("LampPost", (4.0, 3.0, 0), -20, 1.0),
+    ("Footprints", (-1.0, 2.0, 0), 30, 1.0),
+    ("Footprints", (0.4, 5.5, 0), 80, 1.0),
+    ("Footprints", (3.8, 5.0, 0), -50, 1.0),
+    ("Footprints", (-3.0, 6.5, 0), 60, 1.0),
+    # Rocks over the ground.
+    ("RockBig", (-2.8, 7.5, 0), 20, 1.0),
+    ("RockMid", (3.0, 7.6, 0), 60, 1.0),
+    ("RockSmall", (-0.9, 4.6, 0), 0, 1.0),
+    ("RockSmall", (0.3, 1.6, 0), 50, 1.0),
+    ("RockMid", (-5.8, 1.5, 0), 10, 1.0),
+    ("RockSmall", (5.0, 1.8, 0), 80, 1.0),
+    ("RockBig", (7.5, 2.5, 0), 40, 1.0),
+    ("RockSmall", (2.3, 8.3, 0), 10, 1.0),
+    ("RockMid", (-1.2, 8.6, 0), 70, 0.8),
+    ("RockSmall", (5.0, 8.0, 0), 20, 1.2),
+    # Behind the start (seen by turning).
+    ("Antenna", on_rim(180), 180, 1.0),
+    ("RockBig", on_rim(150), 0, 1.1),
+    ("RockMid", on_rim(-150), 0, 1.2),
+    ("LampPost", on_rim(120), 0, 1.0),
+    ("Tank", (4.0, -5.0, 0), 10, 1.0),
+    ("SupplyCrate", (-3.5, -5.5, 0), 30, 1.0),
+    ("RockBig", (-6.0, -3.0, 0), 30, 1.0),
+    ("RockMid", (6.5, -2.5, 0), 0, 1.0),
+    ("RockSmall", (1.0, -4.5, 0), 0, 1.0),
+    ("RockSmall", (-1.5, -2.0, 0), 0, 1.0),
+    ("Footprints", (0.0, -1.0, 0), 90, 1.0),
+    ("Antenna", on_rim(-110), 90, 1.0),
+    ("RockMid", on_rim(80), 0, 1.1),
+    ("RockSmall", on_rim(-70), 0, 1.3),
+]
+
+
 LEVELS = {
     "GameLevel05-01": dict(
         place="Station", layout=STATION, mode="Normal", time=90,
@@ -140,4 +210,9 @@ LEVELS = {
         camera=dict(target=(0, 2.4, 2.7), pitch=4, heading=0, distance=6.4, fov=40, zoom=(2.0, 6.8), pitch_limits=(-10, 35),
                     background="#1E2142"),
         sun=dict(pitch=55, heading=30, intensity=0.85)),
+    "GameLevel05-04": dict(
+        place="MoonBasin", layout=MOON, mode="Silhouette", time=110,
+        camera=dict(target=(0, 4.0, 1.4), pitch=6, heading=0, distance=7.0, fov=40, zoom=(2.5, 7.5), pitch_limits=(1, 35),
+                    background="#8088D0"),
+        sun=dict(pitch=40, heading=35, intensity=0.9)),
 }
