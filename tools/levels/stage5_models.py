@@ -696,6 +696,120 @@ def lamp_post(col):
     return p.build(col)
 
 
+def gym_locker(col, name="GymLocker", body="berry", door="rose"):
+    p = Part(name)
+    # A tall locker with slits to let air in and a round handle.
+    p.add("cube", body, (0, 0, 1.1), (0.8, 0.6, 2.2))
+    p.add("cube", door, (0, -0.305, 1.1), (0.68, 0.02, 2.04))
+    for z in (1.75, 1.85, 1.95):
+        p.add("cube", "bark", (0, -0.32, z), (0.4, 0.02, 0.03))
+    p.add("sphere", "lemon", (0.24, -0.33, 1.1), (0.08, 0.05, 0.08), u=6, v=4)
+    p.add("cube", "paper", (0, -0.32, 1.55), (0.2, 0.01, 0.1))
+    return p.build(col)
+
+
+def open_locker(col):
+    p = Part("OpenLocker")
+    # A locker standing open: a dark inside with two shelves, the door swung out to the right.
+    p.add("cube", "clay", (0, 0.27, 1.1), (0.8, 0.06, 2.2))
+    for x in (-0.37, 0.37):
+        p.add("cube", "clay", (x, 0, 1.1), (0.06, 0.6, 2.2))
+    p.add("cube", "clay", (0, 0, 2.17), (0.8, 0.6, 0.06))
+    p.add("cube", "clay", (0, 0, 0.03), (0.8, 0.6, 0.06))
+    p.add("cube", "bark", (0, 0.23, 1.1), (0.68, 0.02, 2.04))
+    for z in (0.75, 1.45):
+        p.add("cube", "cream", (0, 0, z), (0.68, 0.54, 0.04))
+    p.add("cube", "hint", (0.62, -0.6, 1.1), (0.04, 0.68, 2.04), rot=(0, 0, 20))
+    p.add("sphere", "lemon", (0.7, -0.82, 1.1), (0.05, 0.08, 0.08), u=6, v=4)
+    return p.build(col)
+
+
+def bench(col):
+    p = Part("Bench")
+    p.add("cube", "clay", (0, 0, 0.45), (2.4, 0.5, 0.08))
+    for x in (-0.45, 0.0, 0.45):
+        p.add("cube", "cream", (x * 2.0, 0, 0.495), (0.02, 0.5, 0.01))
+    for x in (-1.0, 1.0):
+        p.add("cube", "slate", (x, 0, 0.21), (0.08, 0.42, 0.42))
+    return p.build(col)
+
+
+def sports_bag(col):
+    p = Part("SportsBag")
+    p.add("cone", "sea", (0, 0, 0.22), (0.44, 0.4, 0.8), rot=(0, 90, 0), seg=8, top=0.5)
+    p.add("cone", "lemon", (0, 0, 0.22), (0.45, 0.41, 0.12), rot=(0, 90, 0), seg=8, top=0.5)
+    rod(p, "ink", (-0.2, 0, 0.42), (0.0, 0, 0.62), 0.04)
+    rod(p, "ink", (0.0, 0, 0.62), (0.2, 0, 0.42), 0.04)
+    return p.build(col)
+
+
+def water_bottle(col):
+    p = Part("WaterBottle")
+    p.add("cone", "sky", (0, 0, 0.14), (0.16, 0.16, 0.28), seg=8, top=0.5)
+    p.add("cone", "berry", (0, 0, 0.31), (0.12, 0.12, 0.06), seg=8, top=0.5)
+    p.add("cube", "paper", (0, -0.081, 0.14), (0.1, 0.01, 0.1))
+    return p.build(col)
+
+
+def mirror(col):
+    p = Part("Mirror")
+    # A round mirror on a wall facing -Y, over a shelf.
+    p.add("cone", "bark", (0, 0, 0.6), (1.0, 1.0, 0.05), rot=(90, 0, 0), seg=14, top=0.5)
+    p.add("cone", "tile", (0, -0.03, 0.6), (0.86, 0.86, 0.03), rot=(90, 0, 0), seg=14, top=0.5)
+    p.add("cube", "paper", (-0.18, -0.05, 0.76), (0.2, 0.01, 0.04), rot=(0, 40, 0))
+    p.add("cube", "cream", (0, -0.12, 0.0), (1.0, 0.24, 0.05))
+    return p.build(col)
+
+
+def wall_clock(col):
+    p = Part("WallClock")
+    p.add("cone", "sea", (0, 0, 0.0), (0.6, 0.6, 0.06), rot=(90, 0, 0), seg=12, top=0.5)
+    p.add("cone", "paper", (0, -0.03, 0.0), (0.5, 0.5, 0.02), rot=(90, 0, 0), seg=12, top=0.5)
+    p.add("cube", "ink", (0, -0.05, 0.08), (0.03, 0.01, 0.18))
+    p.add("cube", "ink", (0.06, -0.05, 0), (0.14, 0.01, 0.03))
+    return p.build(col)
+
+
+def shoe_rack(col):
+    p = Part("ShoeRack")
+    for z in (0.05, 0.4, 0.75):
+        p.add("cube", "bark", (0, 0, z), (1.4, 0.4, 0.05))
+    for x in (-0.68, 0.68):
+        p.add("cube", "bark", (x, 0, 0.4), (0.05, 0.4, 0.8))
+    return p.build(col)
+
+
+def laundry_basket(col):
+    p = Part("LaundryBasket")
+    p.add("cone", "lemon", (0, 0, 0.28), (0.6, 0.6, 0.56), seg=10, top=0.6)
+    p.add("cone", "hint", (0, 0, 0.55), (0.74, 0.74, 0.05), seg=10, top=0.5)
+    p.add("ico", "sky", (0.05, 0, 0.58), (0.5, 0.5, 0.22), jitter=0.03, seed=91)
+    p.add("ico", "rose", (-0.12, 0.08, 0.64), (0.3, 0.3, 0.16), jitter=0.03, seed=92)
+    return p.build(col)
+
+
+def towel_hook(col):
+    p = Part("TowelHook")
+    # A towel hanging from a peg on a wall facing -Y.
+    p.add("cube", "stone", (0, -0.06, 0.0), (0.05, 0.12, 0.05))
+    p.add("cube", "lagoon", (0, -0.1, -0.28), (0.44, 0.04, 0.56))
+    for z in (-0.12, -0.46):
+        p.add("cube", "paper", (0, -0.105, z), (0.45, 0.04, 0.05))
+    return p.build(col)
+
+
+def training_poster(col):
+    p = Part("TrainingPoster")
+    # A poster of a rocket's flight up from the ground, on a wall facing -Y.
+    p.add("cube", "paper", (0, 0, 0.5), (0.8, 0.04, 1.0))
+    p.add("cube", "sky", (0, -0.025, 0.56), (0.7, 0.02, 0.82))
+    p.add("cube", "fern", (0, -0.03, 0.18), (0.7, 0.02, 0.12))
+    for k in range(4):
+        p.add("sphere", "paper", (-0.2 + 0.1 * k, -0.035, 0.3 + 0.12 * k), (0.1, 0.02, 0.1), u=6, v=3)
+    p.add("cone", "berry", (0.16, -0.04, 0.84), (0.08, 0.02, 0.16), seg=4)
+    return p.build(col)
+
+
 CLUTTER = {
     "Console": console, "Screen": screen, "Cable": cable, "Handle": handle, "Locker": locker, "Seat": seat,
     "CargoBag": cargo_bag, "Toolbox": toolbox, "Pouch": pouch, "PlantPod": plant_pod, "Laptop": laptop,
@@ -707,6 +821,10 @@ CLUTTER = {
     "RockBig": lambda c: rock(c, "RockBig", (1.4, 1.1, 0.9), 81), "RockMid": lambda c: rock(c, "RockMid", (0.8, 0.7, 0.55), 82),
     "RockSmall": lambda c: rock(c, "RockSmall", (0.45, 0.4, 0.3), 83), "Antenna": antenna, "Lander": lander,
     "BaseDome": base_dome, "Tank": tank, "SupplyCrate": supply_crate, "Footprints": footprints, "LampPost": lamp_post,
+    "GymLocker": gym_locker, "GymLockerOrange": lambda c: gym_locker(c, "GymLockerOrange", "clay", "hint"),
+    "OpenLocker": open_locker, "Bench": bench, "SportsBag": sports_bag, "WaterBottle": water_bottle, "Mirror": mirror,
+    "WallClock": wall_clock, "ShoeRack": shoe_rack, "LaundryBasket": laundry_basket, "TowelHook": towel_hook,
+    "TrainingPoster": training_poster,
 }
 
 
@@ -853,4 +971,36 @@ def moon_basin(col):
 RIM, RIM_TOP = 10.5, 1.2
 
 
-PLACES = {"Station": station, "Planetarium": planetarium, "MoonBasin": moon_basin}
+def locker_room(col):
+    """The astronauts' locker room, 14 x 12 with a ceiling: a wooden floor, sky-blue walls with
+    a band of tiles, lockers along the back wall, a round window on the stars to the right and
+    a door and showers' tiles behind the start."""
+    p = Part("LockerRoom")
+    W, D, H = 7.0, 6.0, 4.4
+    p.add("cube", "sand", (0, 0, -0.05), (2 * W, 2 * D, 0.1))
+    for k in range(-13, 14):
+        p.add("cube", "clay", (k * 0.5, 0, 0.003), (0.03, 2 * D, 0.01))
+    p.add("cube", "paper", (0, 0, H + 0.1), (2 * W, 2 * D, 0.2))
+    for (x, y, sx, sy) in ((0, D + 0.1, 2 * W, 0.2), (0, -D - 0.1, 2 * W, 0.2), (-W - 0.1, 0, 0.2, 2 * D), (W + 0.1, 0, 0.2, 2 * D)):
+        p.add("cube", "sky", (x, y, H / 2), (sx, sy, H))
+    # A band of white tiles at the foot of the walls, with a grey skirting.
+    for (x, y, sx, sy) in ((0, D - 0.02, 2 * W, 0.04), (0, -D + 0.02, 2 * W, 0.04), (-W + 0.02, 0, 0.04, 2 * D), (W - 0.02, 0, 0.04, 2 * D)):
+        p.add("cube", "tile", (x, y, 0.6), (sx, sy, 1.2))
+        p.add("cube", "slate", (x, y, 0.08), (sx + 0.02, sy + 0.02, 0.16))
+    for k in range(-13, 14):
+        p.add("cube", "stone", (k * 0.5, D - 0.05, 0.6), (0.02, 0.02, 1.2))
+        p.add("cube", "stone", (k * 0.5, -D + 0.05, 0.6), (0.02, 0.02, 1.2))
+    # A round window on the right wall: a night sky with stars.
+    p.add("cone", "slate", (W - 0.05, 2.0, 2.4), (1.8, 1.8, 0.14), rot=(0, 90, 0), seg=14, top=0.5)
+    p.add("cone", "sea", (W - 0.1, 2.0, 2.4), (1.5, 1.5, 0.06), rot=(0, 90, 0), seg=14, top=0.5)
+    for (y, z) in ((1.7, 2.7), (2.3, 2.5), (2.1, 2.05), (1.6, 2.2), (2.45, 2.9)):
+        p.add("cube", "lemon", (W - 0.14, y, z), (0.03, 0.07, 0.07), rot=(45, 0, 0))
+    # The door behind the start and a lamp strip over the lockers.
+    p.add("cube", "bark", (-3.0, -D + 0.08, 1.1), (1.3, 0.1, 2.2))
+    p.add("cube", "clay", (-3.0, -D + 0.12, 1.1), (1.1, 0.06, 2.05))
+    p.add("sphere", "hint", (-2.6, -D + 0.17, 1.05), (0.1, 0.08, 0.1), u=6, v=4)
+    p.add("cube", "cream", (0, D - 0.3, H - 0.05), (10, 0.4, 0.08))
+    return p.build(col)
+
+
+PLACES = {"Station": station, "Planetarium": planetarium, "MoonBasin": moon_basin, "LockerRoom": locker_room}

@@ -1,5 +1,6 @@
 """Stage 5's level layouts (space): the station's window (5-1), the
-planetarium (5-2), the Moon (5-4). Built into Blender scenes by
+planetarium (5-2), the locker room
+(5-3), the Moon (5-4). Built into Blender scenes by
 make_scenes.py with level_kit.build; see level_kit for what a layout entry and a level's plan
 may hold."""
 import math
@@ -199,6 +200,71 @@ MOON = [
 ]
 
 
+# The locker room's surfaces (see stage5_models): the bench top, the open lockers' shelves, the
+# lockers' tops, the shoe rack's middle board; the lockers stand along the back wall.
+BENCH, SHELF_LOW, SHELF_HIGH, LOCKER_TOP, RACK = 0.49, 0.77, 1.47, 2.2, 0.43
+ROW = 5.65
+
+
+def _lockers():
+    out = []
+    for k in range(11):
+        x = -4.1 + 0.82 * k
+        if k in (2, 7):
+            out.append(("OpenLocker", (x, ROW, 0), 0, 1.0))
+        else:
+            out.append(("GymLocker" if k % 2 else "GymLockerOrange", (x, ROW, 0), 0, 1.0))
+    return out
+
+
+# Each thing twice (pair numbers 1-5), the two of a pair far apart.
+LOCKERS = [
+    ("Astronaut", (-3.8, 3.9, 0), 25, 1.1, {"ObjectId": 1}),
+    ("Astronaut", (3.9, 3.6, 0), -30, 1.1, {"ObjectId": 1}),
+    ("Helmet", (-1.9, 1.6, BENCH), 15, 0.9, {"ObjectId": 2}),
+    ("Helmet", (-4.1 + 0.82 * 2, ROW - 0.02, SHELF_HIGH), 0, 0.85, {"ObjectId": 2}),
+    ("Glove", (-4.1 + 0.82 * 7, ROW - 0.05, SHELF_LOW), -10, 1.0, {"ObjectId": 3}),
+    ("Glove", (1.3, 1.7, BENCH), 30, 1.0, {"ObjectId": 3}),
+    ("Boot", (-0.3, 0.7, 0), -30, 1.1, {"ObjectId": 4}),
+    ("Boot", (-5.5, 5.6, RACK), 10, 0.95, {"ObjectId": 4}),
+    ("Telescope", (5.9, 0.6, 0), -110, 1.1, {"ObjectId": 5}),
+    ("Telescope", (1.2, ROW, LOCKER_TOP), 200, 0.85, {"ObjectId": 5}),
+    # The benches and what lies about.
+    ("Bench", (-1.6, 1.6, 0), 0, 1.0),
+    ("Bench", (1.8, 1.6, 0), 0, 1.0),
+    ("SportsBag", (-0.9, 1.6, BENCH), 10, 1.0),
+    ("SportsBag", (3.2, 2.2, 0), -30, 1.1),
+    ("SportsBag", (-2.6, 4.8, 0), 60, 1.0),
+    ("WaterBottle", (2.5, 1.5, BENCH), 0, 1.2),
+    ("WaterBottle", (-2.7, 1.5, BENCH), 0, 1.2),
+    ("WaterBottle", (-4.1 + 0.82 * 7, ROW - 0.05, SHELF_HIGH), 0, 1.2),
+    ("WaterBottle", (-4.1 + 0.82 * 2 + 0.2, ROW, SHELF_LOW), 0, 1.2),
+    ("LaundryBasket", (5.3, 4.9, 0), 0, 1.0),
+    ("ShoeRack", (-5.5, 5.6, 0), 0, 1.0),
+    # The back wall: a mirror, a clock, towels on pegs, posters and the lamps.
+    ("Mirror", (-5.9, 5.96, 1.2), 0, 1.0),
+    ("WallClock", (0.0, 5.96, 3.3), 0, 1.2),
+    ("TowelHook", (5.2, 5.96, 1.9), 0, 1.2),
+    ("TowelHook", (5.9, 5.96, 1.9), 0, 1.2),
+    ("TowelHook", (6.6, 5.96, 1.9), 0, 1.2),
+    ("TrainingPoster", (-2.4, 5.96, 2.5), 0, 1.0),
+    ("TrainingPoster", (2.6, 5.96, 2.5), 0, 1.0),
+    ("CeilingLight", (-2.5, 2.0, 4.4), 0, 1.0),
+    ("CeilingLight", (2.5, 2.0, 4.4), 0, 1.0),
+    # The other walls (seen by turning): a bench and bags on the left, lockers behind.
+    ("Bench", (-6.4, -1.0, 0), 90, 1.0),
+    ("SportsBag", (-6.4, -0.6, BENCH), 80, 1.0),
+    ("SportsBag", (-5.8, -2.6, 0), 20, 1.0),
+    ("WaterBottle", (-6.4, -1.6, BENCH), 0, 1.2),
+    ("GymLocker", (0.8, -5.65, 0), 180, 1.0),
+    ("GymLockerOrange", (1.62, -5.65, 0), 180, 1.0),
+    ("GymLocker", (2.44, -5.65, 0), 180, 1.0),
+    ("GymLockerOrange", (3.26, -5.65, 0), 180, 1.0),
+    ("TowelHook", (5.0, -5.96, 1.9), 180, 1.2),
+    ("TowelHook", (5.7, -5.96, 1.9), 180, 1.2),
+] + _lockers()
+
+
 LEVELS = {
     "GameLevel05-01": dict(
         place="Station", layout=STATION, mode="Normal", time=90,
@@ -210,6 +276,11 @@ LEVELS = {
         camera=dict(target=(0, 2.4, 2.7), pitch=4, heading=0, distance=6.4, fov=40, zoom=(2.0, 6.8), pitch_limits=(-10, 35),
                     background="#1E2142"),
         sun=dict(pitch=55, heading=30, intensity=0.85)),
+    "GameLevel05-03": dict(
+        place="LockerRoom", layout=LOCKERS, mode="Match", time=110,
+        camera=dict(target=(0, 1.8, 1.4), pitch=12, heading=0, distance=6.2, fov=40, zoom=(2.0, 6.4), pitch_limits=(2, 45),
+                    background="#F5EBD7"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
     "GameLevel05-04": dict(
         place="MoonBasin", layout=MOON, mode="Silhouette", time=110,
         camera=dict(target=(0, 4.0, 1.4), pitch=6, heading=0, distance=7.0, fov=40, zoom=(2.5, 7.5), pitch_limits=(1, 35),
