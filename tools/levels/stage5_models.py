@@ -810,6 +810,129 @@ def training_poster(col):
     return p.build(col)
 
 
+def gantry(col):
+    p = Part("Gantry")
+    # The service tower beside the rocket: a red lattice with arms reaching out to it.
+    for x in (-0.6, 0.6):
+        for y in (-0.6, 0.6):
+            p.add("cube", "berry", (x, y, 3.6), (0.16, 0.16, 7.2))
+    for k in range(8):
+        z = 0.5 + 0.9 * k
+        for (a, b) in (((-0.6, -0.6), (0.6, -0.6)), ((-0.6, 0.6), (0.6, 0.6)), ((-0.6, -0.6), (-0.6, 0.6)), ((0.6, -0.6), (0.6, 0.6))):
+            rod(p, "rose", (a[0], a[1], z), (b[0], b[1], z + 0.9), 0.06, seg=4)
+    for z in (2.4, 5.0):
+        p.add("cube", "stone", (1.4, 0, z), (1.6, 0.4, 0.16))
+    p.add("cube", "slate", (0, 0, 7.3), (1.6, 1.6, 0.2))
+    p.add("cone", "lemon", (0, 0, 7.6), (0.2, 0.2, 0.4), seg=6, top=0.3)
+    return p.build(col)
+
+
+def hangar(col):
+    p = Part("Hangar")
+    # A round-roofed hangar with a big door facing -Y.
+    p.add("cone", "tile", (0, 0, 1.6), (6.0, 8.0, 6.0), rot=(90, 0, 0), seg=12, top=0.5)
+    p.add("cube", "tile", (0, 0, 0.8), (6.0, 8.0, 1.6))
+    p.add("cube", "slate", (0, 0, -1.0), (6.2, 8.2, 2.0))
+    for x in (-2.0, -1.0, 0.0, 1.0, 2.0):
+        p.add("cube", "stone", (x, -4.02, 1.7), (0.9, 0.04, 3.4))
+    p.add("cube", "sea", (0, -4.03, 3.9), (2.6, 0.04, 0.6))
+    p.add("cube", "paper", (0, -4.05, 3.9), (2.0, 0.02, 0.18))
+    return p.build(col)
+
+
+def control_tower(col):
+    p = Part("ControlTower")
+    p.add("cube", "cream", (0, 0, 2.0), (2.6, 2.6, 4.0))
+    for z in (1.2, 2.6):
+        for x in (-0.7, 0.7):
+            p.add("cube", "sky", (x, -1.31, z), (0.6, 0.03, 0.6))
+    p.add("cone", "stone", (0, 0, 4.2), (2.6, 2.6, 0.4), seg=8, top=0.6)
+    p.add("cone", "sky", (0, 0, 4.9), (2.4, 2.4, 1.0), seg=8, top=0.45)
+    p.add("cone", "clay", (0, 0, 5.55), (2.8, 2.8, 0.3), seg=8, top=0.3)
+    p.add("cube", "bark", (0, -1.31, 0.6), (0.8, 0.04, 1.2))
+    return p.build(col)
+
+
+def fuel_tank(col):
+    p = Part("FuelTank")
+    p.add("cone", "paper", (0, 0, 1.4), (2.0, 2.0, 2.8), seg=12, top=0.5)
+    p.add("sphere", "paper", (0, 0, 2.8), (2.0, 2.0, 1.0), u=12, v=6)
+    p.add("cone", "hint", (0, 0, 1.6), (2.03, 2.03, 0.3), seg=12, top=0.5)
+    p.add("cone", "stone", (0, 0, 0.1), (2.2, 2.2, 0.2), seg=12, top=0.5)
+    rod(p, "slate", (1.0, 0, 0.4), (1.0, 0, 2.8), 0.05)
+    return p.build(col)
+
+
+def fence(col):
+    p = Part("Fence")
+    for x in (-1.0, 0.0, 1.0):
+        p.add("cube", "stone", (x, 0, 0.6), (0.08, 0.08, 1.2))
+    for z in (0.4, 1.0):
+        p.add("cube", "paper", (0, 0, z), (2.1, 0.04, 0.08))
+    p.add("cube", "hint", (0, -0.03, 0.7), (2.0, 0.02, 0.12))
+    return p.build(col)
+
+
+def tree(col):
+    p = Part("Tree")
+    p.add("cone", "bark", (0, 0, 0.8), (0.4, 0.4, 1.6), seg=6, top=0.6)
+    p.add("ico", "fern", (0, 0, 2.1), (1.8, 1.8, 1.6), jitter=0.1, seed=7)
+    p.add("ico", "moss", (0.45, -0.3, 2.6), (1.0, 1.0, 0.9), jitter=0.06, seed=8)
+    return p.build(col)
+
+
+def truck(col):
+    p = Part("Truck")
+    # A fuel truck: a cab and a long tank along X.
+    p.add("cube", "lagoon", (1.1, 0, 0.75), (0.9, 1.2, 1.0))
+    p.add("cube", "sky", (1.45, 0, 0.95), (0.22, 1.1, 0.45))
+    p.add("cone", "paper", (-0.5, 0, 0.85), (1.1, 1.1, 2.2), rot=(0, 90, 0), seg=10, top=0.5)
+    p.add("cube", "slate", (0.0, 0, 0.3), (3.0, 1.0, 0.2))
+    for x in (-1.0, -0.3, 1.1):
+        for s_ in (-1, 1):
+            p.add("cone", "ink", (x, s_ * 0.52, 0.25), (0.5, 0.5, 0.18), rot=(90, 0, 0), seg=8, top=0.5)
+    p.add("cube", "hint", (-0.5, -0.56, 0.85), (1.6, 0.02, 0.14))
+    return p.build(col)
+
+
+def cone(col):
+    p = Part("TrafficCone")
+    p.add("cube", "hint", (0, 0, 0.02), (0.4, 0.4, 0.04))
+    p.add("cone", "hint", (0, 0, 0.32), (0.3, 0.3, 0.6), seg=8, top=0.1)
+    p.add("cone", "paper", (0, 0, 0.34), (0.2, 0.2, 0.1), seg=8, top=0.4)
+    return p.build(col)
+
+
+def windsock(col):
+    p = Part("Windsock")
+    p.add("cone", "stone", (0, 0, 1.3), (0.08, 0.08, 2.6), seg=6, top=0.5)
+    for k, c in enumerate(("hint", "paper", "hint")):
+        p.add("cone", c, (0.25 + 0.3 * k, 0, 2.45 - 0.04 * k), (0.4 - 0.07 * k, 0.4 - 0.07 * k, 0.3), rot=(0, 96, 0), seg=8, top=0.4)
+    return p.build(col)
+
+
+def work_table(col):
+    p = Part("WorkTable")
+    p.add("cube", "clay", (0, 0, 0.78), (1.6, 0.8, 0.08))
+    for x in (-0.7, 0.7):
+        for y in (-0.32, 0.32):
+            p.add("cube", "slate", (x, y, 0.37), (0.06, 0.06, 0.74))
+    return p.build(col)
+
+
+def cart(col):
+    p = Part("Cart")
+    p.add("cube", "lemon", (0, 0, 0.5), (1.2, 0.8, 0.08))
+    p.add("cube", "stone", (-0.6, 0, 0.85), (0.06, 0.7, 0.06))
+    rod(p, "stone", (-0.6, 0.3, 0.5), (-0.6, 0.3, 0.85), 0.05)
+    rod(p, "stone", (-0.6, -0.3, 0.5), (-0.6, -0.3, 0.85), 0.05)
+    for x in (-0.45, 0.45):
+        for y in (-0.33, 0.33):
+            p.add("cone", "ink", (x, y, 0.14), (0.28, 0.28, 0.08), rot=(90, 0, 0), seg=8, top=0.5)
+            p.add("cube", "slate", (x, y, 0.32), (0.05, 0.05, 0.36))
+    return p.build(col)
+
+
 CLUTTER = {
     "Console": console, "Screen": screen, "Cable": cable, "Handle": handle, "Locker": locker, "Seat": seat,
     "CargoBag": cargo_bag, "Toolbox": toolbox, "Pouch": pouch, "PlantPod": plant_pod, "Laptop": laptop,
@@ -825,6 +948,8 @@ CLUTTER = {
     "OpenLocker": open_locker, "Bench": bench, "SportsBag": sports_bag, "WaterBottle": water_bottle, "Mirror": mirror,
     "WallClock": wall_clock, "ShoeRack": shoe_rack, "LaundryBasket": laundry_basket, "TowelHook": towel_hook,
     "TrainingPoster": training_poster,
+    "Gantry": gantry, "Hangar": hangar, "ControlTower": control_tower, "FuelTank": fuel_tank, "Fence": fence, "Tree": tree,
+    "Truck": truck, "TrafficCone": cone, "Windsock": windsock, "WorkTable": work_table, "Cart": cart,
 }
 
 
@@ -1003,4 +1128,31 @@ def locker_room(col):
     return p.build(col)
 
 
-PLACES = {"Station": station, "Planetarium": planetarium, "MoonBasin": moon_basin, "LockerRoom": locker_room}
+def launch_site(col):
+    """A launch site: a concrete pad with a flame pit in the middle of a grass field, roads to
+    it, a low hill line far off and sea on one side; the buildings round it are the layout's."""
+    p = Part("LaunchSite")
+    p.add("cone", "moss", (0, 0, -0.05), (90, 90, 0.1), seg=20, top=0.5)
+    p.add("cone", "fern", (0, 0, -0.02), (60, 60, 0.06), seg=20, top=0.5)
+    p.add("cube", "stone", (0, 8.0, 0.05), (9.0, 9.0, 0.1))
+    p.add("cube", "tile", (0, 8.0, 0.11), (6.0, 6.0, 0.02))
+    p.add("cube", "ink", (0, 8.0, 0.12), (2.2, 2.2, 0.02))
+    for k in range(4):
+        a = k * 90
+        p.add("cube", "hint", (0, 8.0, 0.125), (6.0 if k % 2 == 0 else 0.16, 0.16 if k % 2 == 0 else 6.0, 0.01))
+    # Roads: one towards the start, one across.
+    p.add("cube", "slate", (0, -6.0, 0.02), (3.0, 19.0, 0.04))
+    p.add("cube", "slate", (0, 2.0, 0.021), (34.0, 2.6, 0.04))
+    for k in range(-6, 7):
+        p.add("cube", "paper", (k * 2.5, 2.0, 0.045), (1.0, 0.14, 0.01))
+    # A sea to the right and hills round the rest, far off.
+    p.add("cone", "lagoon", (30, 18, 0.0), (40, 50, 0.06), seg=14, top=0.5)
+    rnd = random.Random(41)
+    for k in range(16):
+        a = -2.3 + k / 15 * 4.0
+        r = 36 + rnd.uniform(-2, 2)
+        p.add("ico", "jungle" if k % 2 else "leaf", (r * math.sin(a), r * math.cos(a), 0), (14, 8, 7 + rnd.uniform(0, 4)), jitter=0.6, seed=400 + k)
+    return p.build(col)
+
+
+PLACES = {"Station": station, "Planetarium": planetarium, "MoonBasin": moon_basin, "LockerRoom": locker_room, "LaunchSite": launch_site}

@@ -1,6 +1,7 @@
 """Stage 5's level layouts (space): the station's window (5-1), the
 planetarium (5-2), the locker room
-(5-3), the Moon (5-4). Built into Blender scenes by
+(5-3), the Moon (5-4), the launch
+site (5-5). Built into Blender scenes by
 make_scenes.py with level_kit.build; see level_kit for what a layout entry and a level's plan
 may hold."""
 import math
@@ -265,6 +266,77 @@ LOCKERS = [
 ] + _lockers()
 
 
+# The launch pad's top (stage5_models.launch_site), a crate's and the work table's.
+PAD, CRATE, TABLE_TOP, CART_TOP = 0.12, 0.5, 0.82, 0.54
+
+LAUNCH = [
+    # Targets, in the order of the slot list.
+    ("Rocket", (0.0, 8.0, PAD), 0, 2.3),
+    ("Astronaut", (2.5, 5.6, PAD), -20, 1.3),
+    ("Helmet", (-3.6, 4.6, CRATE), 20, 1.1),
+    ("Glove", (3.7, 3.4, TABLE_TOP), -15, 1.1),
+    ("Boot", (-1.1, 4.3, PAD), 30, 1.3),
+    ("Telescope", (5.9, 4.6, 0), -30, 1.3),
+    ("Rover", (-6.4, 8.6, 0), 40, 1.3),
+    ("Flag", (-5.7, 3.2, 0), 10, 1.3),
+    ("Satellite", (5.6, 7.6, CART_TOP), -20, 1.15),
+    # The dinosaur who asks for them walks a loop in front of the pad.
+    ("@Models/Mascot", (-4.5, 1.0, 0), 90, 0.6, {"PatrolActor": True}),
+    # The pad: its tower, the crates, the work table and the cart.
+    ("Gantry", (-2.1, 8.0, PAD), 0, 0.82),
+    ("SupplyCrate", (-3.6, 4.6, 0), 20, 1.0),
+    ("SupplyCrate", (-4.4, 4.9, 0), -10, 1.0),
+    ("SupplyCrate", (-4.0, 4.8, CRATE), 5, 0.9),
+    ("SupplyCrate", (2.6, 10.6, PAD), 30, 1.0),
+    ("SupplyCrate", (3.2, 10.3, PAD), 10, 1.0),
+    ("WorkTable", (3.7, 3.4, 0), -15, 1.0),
+    ("Toolbox", (3.2, 3.5, TABLE_TOP), 10, 1.0),
+    ("Toolbox", (4.6, 2.9, 0), 60, 1.0),
+    ("Cart", (5.6, 7.6, 0), -20, 1.0),
+    ("Tank", (-2.6, 11.0, PAD), 0, 1.0),
+    ("Tank", (2.4, 11.6, PAD), 90, 1.0),
+    ("TrafficCone", (-1.6, 3.1, 0), 0, 1.0),
+    ("TrafficCone", (1.6, 3.1, 0), 0, 1.0),
+    ("TrafficCone", (-4.4, 3.0, 0), 0, 1.0),
+    ("TrafficCone", (4.4, 4.6, 0), 0, 1.0),
+    ("TrafficCone", (-4.6, 6.6, 0), 0, 1.0),
+    ("TrafficCone", (4.7, 9.4, 0), 0, 1.0),
+    ("TrafficCone", (-7.8, 4.4, 0), 0, 1.0),
+    ("TrafficCone", (7.6, 4.0, 0), 0, 1.0),
+    ("Bench", (-8.4, 5.6, 0), 80, 1.0),
+    # Buildings and machines round the field.
+    ("Hangar", (-10.0, 13.0, 0), 20, 1.0),
+    ("Hangar", (11.0, 14.0, 0), -25, 1.0),
+    ("ControlTower", (8.2, 6.2, 0), -40, 1.0),
+    ("FuelTank", (-5.5, 16.0, 0), 0, 1.0),
+    ("FuelTank", (-3.0, 17.0, 0), 0, 1.0),
+    ("FuelTank", (4.5, 17.0, 0), 0, 1.0),
+    ("Truck", (6.4, 11.2, 0), 100, 1.0),
+    ("Truck", (-8.8, 2.8, 0), 10, 1.0),
+    ("Antenna", (-12.0, 6.0, 0), 40, 1.6),
+    ("Antenna", (12.5, 2.0, 0), -50, 1.6),
+    ("Windsock", (9.8, 0.0, 0), 0, 1.0),
+    ("LampPost", (-2.4, 3.2, 0), 0, 1.2),
+    ("LampPost", (2.4, 3.2, 0), 180, 1.2),
+    ("LampPost", (-6.0, 10.0, 0), 0, 1.2),
+    ("LampPost", (6.0, 12.0, 0), 180, 1.2),
+    ("Fence", (-8.0, -1.0, 0), 90, 1.0),
+    ("Fence", (-8.0, -3.1, 0), 90, 1.0),
+    ("Fence", (8.0, -1.0, 0), 90, 1.0),
+    ("Fence", (8.0, -3.1, 0), 90, 1.0),
+    ("Fence", (-3.0, -8.0, 0), 0, 1.0),
+    ("Fence", (3.0, -8.0, 0), 0, 1.0),
+    ("Tree", (-14.0, -2.0, 0), 0, 1.3),
+    ("Tree", (-13.0, 10.0, 0), 40, 1.2),
+    ("Tree", (14.0, 8.0, 0), 10, 1.3),
+    ("Tree", (-6.0, -10.0, 0), 0, 1.2),
+    ("Tree", (6.0, -11.0, 0), 0, 1.4),
+    ("Tree", (-12.0, -9.0, 0), 0, 1.2),
+    ("Tree", (12.0, -8.0, 0), 0, 1.3),
+    ("Tree", (0.0, 20.0, 0), 0, 1.4),
+]
+
+
 LEVELS = {
     "GameLevel05-01": dict(
         place="Station", layout=STATION, mode="Normal", time=90,
@@ -286,4 +358,10 @@ LEVELS = {
         camera=dict(target=(0, 4.0, 1.4), pitch=6, heading=0, distance=7.0, fov=40, zoom=(2.5, 7.5), pitch_limits=(1, 35),
                     background="#8088D0"),
         sun=dict(pitch=40, heading=35, intensity=0.9)),
+    "GameLevel05-05": dict(
+        place="LaunchSite", layout=LAUNCH, mode="Patrol", time=120,
+        camera=dict(target=(0, 4.6, 2.3), pitch=10, heading=0, distance=11.0, fov=40, zoom=(3.0, 11.5), pitch_limits=(3, 50),
+                    background="#8FD0F0"),
+        sun=dict(pitch=50, heading=35, intensity=0.85),
+        route=[(-4.5, 1.0, 0), (4.5, 1.0, 0), (4.5, 2.6, 0), (-4.5, 2.6, 0)]),
 }
