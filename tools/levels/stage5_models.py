@@ -95,8 +95,9 @@ def mars(col):
         x, y, z = _on_sphere(0.39, lat, lon)
         p.add("ico", "clay", (x, y, 0.45 + z), (s, s, s * 0.7), jitter=0.02, seed=seed)
     # A white cap on top and a tall volcano on the side: two bumps no other ball has.
-    p.add("cone", "paper", (0, 0, 0.88), (0.42, 0.42, 0.12), seg=9, top=0.25)
-    p.add("cone", "clay", (0.46, -0.08, 0.55), (0.3, 0.3, 0.22), rot=(0, 80, 0), seg=7, top=0.12)
+    p.add("cone", "paper", (0, 0, 0.9), (0.46, 0.46, 0.16), seg=9, top=0.25)
+    p.add("cone", "clay", (0.5, -0.08, 0.56), (0.36, 0.36, 0.3), rot=(0, 80, 0), seg=7, top=0.12)
+    p.add("cone", "clay", (-0.47, 0.1, 0.3), (0.26, 0.26, 0.2), rot=(0, -110, 0), seg=6, top=0.15)
     return p.build(col)
 
 
@@ -978,8 +979,9 @@ def station(col):
     p.add("cube", "tile", (0, 0, H + 0.1), (2 * W, 2 * D, 0.2))
     # The back wall round the window (x -4.2..4.2, z 1.3..4.5).
     wx, z0, z1 = 4.2, 1.3, 4.5
-    _panels(p, -W, -wx, D, 0, H)
-    _panels(p, wx, W, D, 0, H)
+    # Sky-blue panels beside the window: the white suit stands out against them by lightness.
+    _panels(p, -W, -wx, D, 0, H, "sky", "lagoon")
+    _panels(p, wx, W, D, 0, H, "sky", "lagoon")
     _panels(p, -wx, wx, D, 0, z0)
     _panels(p, -wx, wx, D, z1, H)
     # A thick frame with bolts, and one strut down the middle.

@@ -13,13 +13,17 @@ ITEM_KEYS = {"Sun": 501, "Earth": 502, "Moon": 503, "Mars": 504, "Jupiter": 505,
              "Helmet": 514, "Glove": 515, "Boot": 516, "Telescope": 517, "Rover": 518, "Flag": 519, "Crater": 520,
              "SunRed": 501, "MoonBlue": 503, "EarthGreen": 502}
 
+# The Sun's object is named "Sun.001" (exported as the node "Sun"): the scene's light is the
+# object named "Sun", and a target holding that name first would be taken for it.
+SUN_NODE = "Sun.001"
+
 # The station's back wall and its window (see stage5_models.station).
 WALL = 7.0
 
 # (model, (x, y, z), heading in degrees, scale[, properties]); targets are the models named in ITEM_KEYS.
 STATION = [
     # Targets, in the order of the slot list: the sky's bodies float beyond the window.
-    ("Sun", (-4.0, 12.5, 2.7), 0, 1.5),
+    ("Sun", (-4.0, 12.5, 2.7), 0, 1.5, {"Name": SUN_NODE}),
     ("Earth", (2.3, 11.0, 1.2), 0, 1.5),
     ("Moon", (4.3, 11.5, 3.4), 15, 1.1),
     ("Mars", (-3.1, 11.0, 1.0), 0, 1.0),
@@ -72,6 +76,18 @@ STATION = [
     ("Seat", (6.0, -3.5, 0), 120, 1.0),
     ("Handle", (-2.0, -6.95, 1.8), 180, 1.2),
     ("Handle", (2.0, -6.95, 1.8), 180, 1.2),
+    # Behind the start: lockers under the porthole, a work table, bags by the hatch.
+    ("Locker", (-1.2, -6.55, 0), 180, 1.0),
+    ("Locker", (-0.2, -6.55, 0), 180, 1.0),
+    ("WorkTable", (2.6, -5.6, 0), 0, 1.0),
+    ("Laptop", (2.4, -5.6, 0.82), 200, 1.2),
+    ("Pouch", (3.0, -5.5, 0.82), 10, 1.3),
+    ("Toolbox", (-3.0, -6.3, 0), 10, 1.0),
+    ("PlantPod", (-6.8, -5.6, 0), 90, 1.1),
+    ("CargoBag", (6.8, -5.4, 0), -90, 1.1),
+    ("CargoBag", (6.9, -5.3, 0.72), -80, 1.0),
+    ("Screen", (7.95, -4.6, 2.6), -90, 1.1),
+    ("Clipboard", (-7.95, -4.0, 1.6), 90, 1.2),
 ]
 
 def _ring(model, centre, radius, step, skip, scale, z=0.0):
@@ -94,7 +110,7 @@ PLANETARIUM = [
     # Targets, in the order of the slot list: red, green, blue.
     ("Mars", (-5.4, 5.4, PEDESTAL), 0, 1.2, {"ColorType": "Red"}),
     ("Comet", (1.0, 6.6, 5.0), -15, 1.2, {"ColorType": "Red"}),
-    ("SunRed", (-2.9, 6.2, 3.9), 0, 1.2, {"ColorType": "Red", "Name": "Sun"}),
+    ("SunRed", (-2.9, 6.2, 3.9), 0, 1.2, {"ColorType": "Red", "Name": SUN_NODE}),
     ("Alien", (0.9, 8.0, PEDESTAL), -5, 1.0, {"ColorType": "Green"}),
     ("Satellite", (-0.9, 4.6, 3.3), 20, 1.0, {"ColorType": "Green"}),
     ("EarthGreen", (-3.0, 7.8, PEDESTAL), 0, 1.3, {"ColorType": "Green", "Name": "Earth"}),
@@ -342,7 +358,8 @@ LEVELS = {
         place="Station", layout=STATION, mode="Normal", time=90,
         camera=dict(target=(0, 2.6, 2.3), pitch=6, heading=0, distance=6.0, fov=40, zoom=(2.0, 6.4), pitch_limits=(2, 40),
                     background="#1E2142"),
-        sun=dict(pitch=50, heading=35, intensity=0.8)),
+        # A grey light from below: the pale ceiling stays pale, not the brown of a floor of earth.
+        sun=dict(pitch=50, heading=35, intensity=0.8, ground="#A9B0BA")),
     "GameLevel05-02": dict(
         place="Planetarium", layout=PLANETARIUM, mode="ColorPalette", time=100,
         camera=dict(target=(0, 2.4, 2.7), pitch=4, heading=0, distance=6.4, fov=40, zoom=(2.0, 6.8), pitch_limits=(-10, 35),
@@ -352,7 +369,7 @@ LEVELS = {
         place="LockerRoom", layout=LOCKERS, mode="Match", time=110,
         camera=dict(target=(0, 1.8, 1.4), pitch=12, heading=0, distance=6.2, fov=40, zoom=(2.0, 6.4), pitch_limits=(2, 45),
                     background="#F5EBD7"),
-        sun=dict(pitch=50, heading=35, intensity=0.8)),
+        sun=dict(pitch=50, heading=35, intensity=0.8, ground="#B5ACA0")),
     "GameLevel05-04": dict(
         place="MoonBasin", layout=MOON, mode="Silhouette", time=110,
         camera=dict(target=(0, 4.0, 1.4), pitch=6, heading=0, distance=7.0, fov=40, zoom=(2.5, 7.5), pitch_limits=(1, 35),
