@@ -878,7 +878,6 @@ def tree(col):
     p = Part("Tree")
     p.add("cone", "bark", (0, 0, 0.8), (0.4, 0.4, 1.6), seg=6, top=0.6)
     p.add("ico", "fern", (0, 0, 2.1), (1.8, 1.8, 1.6), jitter=0.1, seed=7)
-    p.add("ico", "moss", (0.45, -0.3, 2.6), (1.0, 1.0, 0.9), jitter=0.06, seed=8)
     return p.build(col)
 
 
@@ -1135,7 +1134,6 @@ def launch_site(col):
     it, a low hill line far off and sea on one side; the buildings round it are the layout's."""
     p = Part("LaunchSite")
     p.add("cone", "moss", (0, 0, -0.05), (90, 90, 0.1), seg=20, top=0.5)
-    p.add("cone", "fern", (0, 0, -0.02), (60, 60, 0.06), seg=20, top=0.5)
     p.add("cube", "stone", (0, 8.0, 0.05), (9.0, 9.0, 0.1))
     p.add("cube", "tile", (0, 8.0, 0.11), (6.0, 6.0, 0.02))
     p.add("cube", "ink", (0, 8.0, 0.12), (2.2, 2.2, 0.02))
@@ -1150,8 +1148,8 @@ def launch_site(col):
     # A sea to the right and hills round the rest, far off.
     p.add("cone", "lagoon", (30, 18, 0.0), (40, 50, 0.06), seg=14, top=0.5)
     rnd = random.Random(41)
-    for k in range(16):
-        a = -2.3 + k / 15 * 4.0
+    for k in range(11):
+        a = -2.3 + k / 10 * 4.0
         r = 36 + rnd.uniform(-2, 2)
         p.add("ico", "jungle" if k % 2 else "leaf", (r * math.sin(a), r * math.cos(a), 0), (14, 8, 7 + rnd.uniform(0, 4)), jitter=0.6, seed=400 + k)
     return p.build(col)
