@@ -165,7 +165,7 @@ MOON = [
     ("Flag", on_rim(4), -15, 1.3),
     ("Crater", (1.6, 3.0, 0), 0, 1.9),
     ("Earth", (-1.8, 28.0, 3.5), 0, 2.8),
-    ("Comet", (3.7, 24.0, 4.3), -20, 2.2),
+    ("Comet", (4.9, 24.0, 5.0), -20, 2.2),
     # On the hills, between the targets: antennas, a lamp, rocks of their own shapes.
     ("Antenna", on_rim(-42), 30, 1.0),
     ("Antenna", on_rim(32), -20, 0.9),
