@@ -377,7 +377,7 @@ LEVELS = {
         sun=dict(pitch=50, heading=35, intensity=0.8, ground="#A9B0BA")),
     "GameLevel05-02": dict(
         place="Planetarium", layout=PLANETARIUM, mode="ColorPalette", time=100,
-        camera=dict(target=(0, 2.4, 2.7), pitch=4, heading=0, distance=6.4, fov=40, zoom=(2.0, 6.8), pitch_limits=(-10, 35),
+        camera=dict(target=(0, 2.4, 2.7), pitch=4, heading=0, distance=6.4, fov=40, zoom=(2.0, 6.8), pitch_limits=(0, 35),
                     background="#1E2142"),
         sun=dict(pitch=55, heading=30, intensity=0.85)),
     "GameLevel05-03": dict(
