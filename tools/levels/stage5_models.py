@@ -994,7 +994,7 @@ def station(col):
             p.add("cube", "hint", (x, D - 0.32, z), (0.1, 0.04, 0.1))
     # An orange stripe round the room at waist height.
     for (x, y, sx, sy) in ((0, D - 0.02, 2 * W, 0.04), (0, -D + 0.02, 2 * W, 0.04), (-W + 0.02, 0, 0.04, 2 * D), (W - 0.02, 0, 0.04, 2 * D)):
-        p.add("cube", "hint", (x, y, 0.9 if abs(y) < D - 1 or sx > 1 else 0.9), (sx, sy, 0.14))
+        p.add("cube", "hint", (x, y, 0.9), (sx, sy, 0.14))
     # Side and rear walls.
     p.add("cube", "tile", (-W - 0.1, 0, H / 2), (0.2, 2 * D, H))
     p.add("cube", "tile", (W + 0.1, 0, H / 2), (0.2, 2 * D, H))
@@ -1063,7 +1063,6 @@ def planetarium(col):
         sz = rnd.uniform(0.07, 0.16)
         p.add("cube", "lemon" if k % 4 == 0 else "paper", (r * math.sin(a), r * math.cos(a), z), (sz, sz, sz), rot=(45, 45, 0))
     # The exit door on the wall behind the start, with a green sign.
-    a = math.pi
     p.add("cube", "bark", (0, -R + 0.15, 1.1), (1.6, 0.12, 2.2))
     p.add("cube", "clay", (0, -R + 0.2, 1.1), (1.4, 0.1, 2.05))
     p.add("cube", "leaf", (0, -R + 0.22, 2.55), (0.9, 0.06, 0.35))
@@ -1137,9 +1136,9 @@ def launch_site(col):
     p.add("cube", "stone", (0, 8.0, 0.05), (9.0, 9.0, 0.1))
     p.add("cube", "tile", (0, 8.0, 0.11), (6.0, 6.0, 0.02))
     p.add("cube", "ink", (0, 8.0, 0.12), (2.2, 2.2, 0.02))
-    for k in range(4):
-        a = k * 90
-        p.add("cube", "hint", (0, 8.0, 0.125), (6.0 if k % 2 == 0 else 0.16, 0.16 if k % 2 == 0 else 6.0, 0.01))
+    # An orange cross marks the pad's middle.
+    p.add("cube", "hint", (0, 8.0, 0.125), (6.0, 0.16, 0.01))
+    p.add("cube", "hint", (0, 8.0, 0.125), (0.16, 6.0, 0.01))
     # Roads: one towards the start, one across.
     p.add("cube", "slate", (0, -6.0, 0.02), (3.0, 19.0, 0.04))
     p.add("cube", "slate", (0, 2.0, 0.021), (34.0, 2.6, 0.04))
