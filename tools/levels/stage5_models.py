@@ -3,11 +3,13 @@ of a space station, a planetarium, a locker room, the Moon and a launch pad, bui
 primitives of tools/models/make_models.py in its palette.
 
 Each builder makes one object with its origin at the middle of its base. The round bodies of
-the sky are all balls, so each carries a shape of its own that shows drawn solid black: the
-Sun its rays, the Moon its crescent, Saturn its flat ring, Uranus its upright ring, Jupiter
-the steps of its bands and its spot, Mars its white cap and its volcano, the Earth the humps
-of its land and clouds. A body wanted in a colour of the palette mode (the red Sun, the blue
-Moon) is a second model of the same shape, placed under the target's name.
+the sky are all balls, so most carry a shape of their own that shows drawn solid black: the
+Sun its rays, the Moon its crescent, Saturn its flat ring, Uranus its upright ring, Neptune
+its two small moons. Jupiter, Mars and the Earth stay nearly round in black (the steps of
+the bands, the white cap and the volcano, the humps of land only notch the disc): they are
+told apart by their colours and never stand near another ball of their size. A body wanted
+in a colour of the palette mode (the red Sun, the green Earth, the blue Moon) is a second
+model of the same shape, placed under the target's name.
 
 A cone's `top` is its top radius where its base radius is 0.5 (0.5 makes a cylinder)."""
 import math

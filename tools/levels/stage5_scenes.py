@@ -1,9 +1,11 @@
-"""Stage 5's level layouts (space): the station's window (5-1), the
-planetarium (5-2), the locker room
-(5-3), the Moon (5-4), the launch
-site (5-5). Built into Blender scenes by
+"""Stage 5's level layouts (space): the station's window (5-1), the planetarium (5-2), the
+locker room (5-3), the Moon (5-4) and the launch site (5-5). Built into Blender scenes by
 make_scenes.py with level_kit.build; see level_kit for what a layout entry and a level's plan
-may hold."""
+may hold.
+
+Every target of a start view stands between 10 % and 78 % across a 16:10 screen and below
+the timer, where the window's buttons and slot list leave it free (70 % in the palette
+level, whose colour buttons stand left of the slot list)."""
 import math
 
 import stage5_models as MODELS  # noqa: F401  (the stage's builders: TARGETS, CLUTTER, PLACES)
@@ -16,9 +18,6 @@ ITEM_KEYS = {"Sun": 501, "Earth": 502, "Moon": 503, "Mars": 504, "Jupiter": 505,
 # The Sun's object is named "Sun.001" (exported as the node "Sun"): the scene's light is the
 # object named "Sun", and a target holding that name first would be taken for it.
 SUN_NODE = "Sun.001"
-
-# The station's back wall and its window (see stage5_models.station).
-WALL = 7.0
 
 # (model, (x, y, z), heading in degrees, scale[, properties]); targets are the models named in ITEM_KEYS.
 STATION = [
@@ -35,7 +34,7 @@ STATION = [
     ("Asteroid", (-0.5, 14.0, 4.6), 30, 0.9),
     ("Asteroid", (-5.5, 13.0, 1.0), 70, 0.7),
     ("Asteroid", (3.0, 14.0, 4.9), 10, 0.6),
-    # Under the window: three consoles, a laptop, a clipboard and the seats in front of them.
+    # Under the window: three consoles, a laptop, a toolbox and the seats in front of them.
     ("Console", (-3.0, 6.4, 0), 0, 1.0),
     ("Console", (-0.6, 6.4, 0), 0, 1.0),
     ("Console", (2.4, 6.4, 0), 0, 1.0),
