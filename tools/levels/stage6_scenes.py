@@ -1,0 +1,79 @@
+"""Stage 6's level layouts (a farm): the farmyard (6-1). Built into Blender scenes by
+make_scenes.py with level_kit.build; see level_kit for what a layout entry and a level's
+plan may hold."""
+import stage6_models as MODELS  # noqa: F401  (the stage's builders: TARGETS, CLUTTER, PLACES)
+
+ITEM_KEYS = {"Cow": 601, "Pig": 602, "Hen": 603, "Sheep": 604, "Horse": 605, "Duck": 606, "Tractor": 607,
+             "Scarecrow": 608, "EggBasket": 609, "MilkCan": 610, "Pitchfork": 611, "Chick": 612, "Goat": 613,
+             "Barn": 614, "Wheelbarrow": 615, "Cabbage": 616, "WateringCan": 617, "Pond": 618, "Boots": 619,
+             "Bucket": 620}
+
+# Small animals are drawn larger than life, so a hen reads from across the yard.
+SMALL = 1.25
+
+# (model, (x, y, z), heading in degrees, scale[, properties]); targets are the models named in ITEM_KEYS.
+FARMYARD = [
+    # Targets, in the order of the slot list.
+    ("Cow", (-2.9, 5.0, 0), 15, 1.0),
+    ("Pig", (4.1, 2.3, 0), 200, 1.0),
+    ("Hen", (-0.9, 0.6, 0), 25, SMALL),
+    ("Sheep", (5.2, 6.6, 0), 160, 1.0),
+    ("Horse", (-6.4, 8.2, 0), 25, 1.0),
+    ("Duck", (1.4, 6.0, 0), -20, SMALL),
+    ("Tractor", (3.2, 10.0, 0), 195, 1.0),
+    ("Scarecrow", (-4.7, 2.0, 0), 10, 1.0),
+    # The yard: a trough by the duck, the well, the cart, hay for the animals.
+    ("Trough", (0.2, 6.4, 0), 0, 1.0),
+    ("Well", (-1.6, 9.0, 0), 0, 1.0),
+    ("Cart", (-4.8, 9.8, 0), -15, 1.0),
+    ("HayBale", (-2.3, 8.2, 0), 80, 1.0),
+    ("HayBale", (6.8, 9.4, 0), 10, 1.0),
+    ("HayBlock", (1.6, 9.2, 0), 10, 1.0),
+    ("HayBlock", (1.7, 9.3, 0.5), 70, 1.0),
+    ("HayBlock", (2.4, 8.7, 0), -20, 1.0),
+    ("Pail", (-1.6, 3.9, 0), 0, 1.0),
+    ("Pail", (2.6, 1.2, 0), 0, 1.0),
+    ("Pail", (6.0, 5.2, 0), 0, 1.0),
+    ("Crate", (-0.6, 2.3, 0), 15, 1.0),
+    ("Crate", (-0.5, 2.4, 0.5), -10, 0.9),
+    ("Sack", (0.5, 2.5, 0), 30, 1.0),
+    ("Sack", (-7.2, 6.6, 0), -20, 1.0),
+    ("LogPile", (-9.0, 4.0, 0), 70, 1.0),
+    # The pig's pen on the right, open to the front.
+    ("Pen", (4.1, 2.6, 0), 0, 1.0),
+    # Fences round the yard.
+    ("Fence", (-8.0, -0.5, 0), 90, 1.0),
+    ("Fence", (-8.0, 1.6, 0), 90, 1.0),
+    ("Fence", (-8.0, 3.7, 0), 90, 1.0),
+    ("Fence", (7.8, 3.5, 0), 90, 1.0),
+    ("Fence", (7.8, 5.6, 0), 90, 1.0),
+    ("Fence", (7.8, 7.7, 0), 90, 1.0),
+    ("Fence", (-2.6, -4.6, 0), 0, 1.0),
+    ("Fence", (2.6, -4.6, 0), 0, 1.0),
+    ("Fence", (-4.7, -4.6, 0), 0, 1.0),
+    # Trees, bushes and flowers round the edge.
+    ("AppleTree", (-9.5, 9.5, 0), 0, 1.1),
+    ("AppleTree", (9.8, 1.2, 0), 40, 1.0),
+    ("Pine", (-10.0, -2.5, 0), 0, 1.3),
+    ("Pine", (10.5, 8.0, 0), 0, 1.4),
+    ("AppleTree", (6.0, -6.0, 0), 0, 1.0),
+    ("Pine", (-7.0, -8.0, 0), 0, 1.2),
+    ("Bush", (-5.6, 6.4, 0), 0, 0.9),
+    ("Bush", (7.2, 1.2, 0), 30, 0.9),
+    ("Bush", (-3.5, -2.9, 0), 0, 0.8),
+    ("Flowers", (-1.6, -2.8, 0), 0, 1.0),
+    ("Flowers", (1.4, -2.8, 0), 40, 1.0),
+    ("Flowers", (-6.9, 0.2, 0), 0, 1.0),
+    ("Signpost", (1.6, -3.4, 0), 0, 1.0),
+    ("Flowers", (-2.4, 0.4, 0), 20, 1.0),
+    ("Pail", (1.2, -0.2, 0), 0, 1.0),
+    ("Rock", (8.5, -1.5, 0), 0, 1.0),
+]
+
+LEVELS = {
+    "GameLevel06-01": dict(
+        place="Farmyard", layout=FARMYARD, mode="Normal", time=90,
+        camera=dict(target=(0, 4.6, 1.2), pitch=14, heading=0, distance=11.5, fov=40, zoom=(4.0, 12.5),
+                    pitch_limits=(4, 50), background="#8FD0F0"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+}
