@@ -332,7 +332,7 @@ def barn(col, name="Barn"):
               rot=(0, side * -math.degrees(math.atan2(w / 2 - w * 0.32, knee - wall)), 0))
         ux, uz = w * 0.16, (knee + ridge) / 2
         p.add("cube", "slate", (side * (ux + 0.02), 0, uz + 0.04), (math.hypot(w * 0.32, ridge - knee) + 0.08, d + 0.2, 0.08),
-              rot=(0, side * -math.degrees(math.atan2(ridge - knee, w * 0.32)), 0))
+              rot=(0, side * math.degrees(math.atan2(ridge - knee, w * 0.32)), 0))
     fy = -d / 2 - 0.02
     p.add("cube", "paper", (0, fy, 0.55), (0.9, 0.04, 1.1))
     p.add("cube", "berry", (0, fy - 0.01, 0.55), (0.74, 0.04, 0.94))
@@ -371,13 +371,16 @@ def cabbage(col):
 
 def watering_can(col):
     p = Part("WateringCan")
+    # Green all over, with light green trim (the level checker's red paint is tinted by the
+    # model's colours, and a model of dark colours alone would read as never seen).
     p.add("cone", "fern", (0, 0, 0.25), (0.5, 0.4, 0.5), seg=10, top=0.5)
-    p.add("cone", "leaf", (0, 0, 0.505), (0.5, 0.4, 0.02), seg=10, top=0.5)
+    p.add("cone", "moss", (0, 0, 0.505), (0.5, 0.4, 0.02), seg=10, top=0.5)
+    p.add("cone", "moss", (0, 0, 0.12), (0.51, 0.41, 0.08), seg=10, top=0.5)
     # A long spout rising forward with a rose head, a handle over the top.
     p.add("cone", "fern", (0.45, 0, 0.38), (0.08, 0.08, 0.6), rot=(0, 55, 0), seg=6, top=0.35)
-    p.add("cone", "leaf", (0.7, 0, 0.56), (0.1, 0.12, 0.14), rot=(0, 55, 0), seg=6, top=0.9)
-    arch(p, "leaf", (-0.06, 0, 0.5), 0.2, 0.05)
-    p.add("cube", "leaf", (-0.27, 0, 0.3), (0.04, 0.05, 0.3))
+    p.add("cone", "moss", (0.7, 0, 0.56), (0.1, 0.12, 0.14), rot=(0, 55, 0), seg=6, top=0.9)
+    arch(p, "moss", (-0.06, 0, 0.5), 0.2, 0.05)
+    p.add("cube", "moss", (-0.27, 0, 0.3), (0.04, 0.05, 0.3))
     return p.build(col)
 
 
@@ -529,6 +532,16 @@ def apple_tree(col):
     return p.build(col)
 
 
+def oak(col):
+    # A round tree without fruit, for the levels where red or blue things are to be found.
+    p = Part("Oak")
+    p.add("cone", "bark", (0, 0, 0.9), (0.45, 0.45, 1.8), seg=6, top=0.6)
+    p.add("ico", "fern", (0, 0, 2.4), (2.2, 2.2, 1.8), jitter=0.12, seed=5)
+    p.add("ico", "moss", (0.6, -0.4, 2.9), (1.2, 1.2, 1.0), jitter=0.08, seed=6)
+    p.add("ico", "jungle", (-0.6, 0.4, 2.1), (1.2, 1.2, 1.0), jitter=0.08, seed=7)
+    return p.build(col)
+
+
 def autumn_tree(col):
     p = Part("AutumnTree")
     p.add("cone", "bark", (0, 0, 0.9), (0.45, 0.45, 1.8), seg=6, top=0.6)
@@ -576,9 +589,9 @@ def log_pile(col):
 
 def pumpkin(col):
     p = Part("Pumpkin")
-    for k in range(6):
-        a = k / 6 * math.tau
-        p.add("sphere", "hint", (0.1 * math.cos(a), 0.1 * math.sin(a), 0.2), (0.3, 0.3, 0.38), u=6, v=5)
+    for k in range(5):
+        a = k / 5 * math.tau
+        p.add("sphere", "hint", (0.1 * math.cos(a), 0.1 * math.sin(a), 0.2), (0.3, 0.3, 0.38), u=6, v=4)
     p.add("cone", "bark", (0, 0, 0.42), (0.07, 0.07, 0.14), seg=5, top=0.4)
     return p.build(col)
 
@@ -677,7 +690,7 @@ def rock(col):
 
 CLUTTER = {
     "Fence": fence, "HayBale": hay_bale, "HayBlock": hay_block, "Pail": pail, "Trough": trough, "Crate": crate,
-    "Sack": sack, "Bush": bush, "Flowers": flowers, "AppleTree": apple_tree, "AutumnTree": autumn_tree, "Pine": pine,
+    "Sack": sack, "Bush": bush, "Flowers": flowers, "AppleTree": apple_tree, "Oak": oak, "AutumnTree": autumn_tree, "Pine": pine,
     "Cart": cart, "Well": well, "LogPile": log_pile, "Pumpkin": pumpkin, "Sunflower": sunflower, "VegRow": veg_row,
     "CarrotRow": carrot_row, "Signpost": signpost, "Stall": stall, "Pen": pen, "Bunting": bunting, "Bench": bench,
     "Rock": rock,
@@ -751,4 +764,31 @@ def farmyard(col):
     return p.build(col)
 
 
-PLACES = {"Farmyard": farmyard}
+def fields(col):
+    """Fields and gardens: a meadow crossed by sand paths, a ploughed field and a field of
+    wheat at the back, a farmhouse on the left, a windmill and hills all round."""
+    p = Part("Fields")
+    rnd = random.Random(64)
+    p.add("cone", "moss", (0, 0, -0.05), (120, 120, 0.1), seg=16, top=0.5)
+    p.add("cube", "sand", (0, 3.0, 0.0), (30, 2.0, 0.016))
+    p.add("cube", "sand", (-1.0, -6, 0.0), (2.0, 24, 0.016))
+    # The ploughed field on the right: furrows of dark soil.
+    for k in range(7):
+        p.add("cube", "bark" if k % 2 == 0 else "clay", (6.5, 8.0 + 1.0 * k, 0.02), (9.0, 1.0, 0.06 + 0.04 * (k % 2)))
+    # The wheat at the back: a block of golden stalks with a ragged top.
+    p.add("cube", "lemon", (-2.0, 12.0, 0.4), (9.0, 5.0, 0.8))
+    for k in range(16):
+        x = -6.2 + 8.4 * k / 15
+        p.add("cone", "sand", (x, 9.55, 0.9), (0.5, 0.3, 0.4), seg=4)
+    _house(p, -12.0, 9.0, 20, wall="cream", roof="clay", w=5.0, d=4.0, h=3.2)
+    p.add("cone", "bone", (13.0, 17.0, 3.0), (2.0, 2.0, 6.0), seg=6, top=0.3)
+    p.add("cone", "clay", (13.0, 17.0, 6.5), (1.6, 1.6, 1.2), seg=6, top=0.0)
+    for k in range(4):
+        p.add("cube", "paper", (12.7, 16.1, 5.6), (0.4, 0.06, 5.4), rot=(0, 45 + 90 * k, 0))
+    _house(p, 6.0, -16.0, 190, wall="bone", roof="slate")
+    _house(p, -16.0, -8.0, 110, wall="rose", roof="clay")
+    _horizon(p, rnd, 40, 14)
+    return p.build(col)
+
+
+PLACES = {"Farmyard": farmyard, "Fields": fields}

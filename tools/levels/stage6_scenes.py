@@ -1,4 +1,4 @@
-"""Stage 6's level layouts (a farm): the farmyard (6-1). Built into Blender scenes by
+"""Stage 6's level layouts (a farm): the farmyard (6-1), the fields and gardens (6-4). Built into Blender scenes by
 make_scenes.py with level_kit.build; see level_kit for what a layout entry and a level's
 plan may hold."""
 import stage6_models as MODELS  # noqa: F401  (the stage's builders: TARGETS, CLUTTER, PLACES)
@@ -70,10 +70,86 @@ FARMYARD = [
     ("Rock", (8.5, -1.5, 0), 0, 1.0),
 ]
 
+# Red, green and blue things to find; the clutter round them is none of those colours (no
+# apples on the trees, wooden pails instead of blue ones), so a colour picks out only them.
+RED, GREEN, BLUE = {"ColorType": "Red"}, {"ColorType": "Green"}, {"ColorType": "Blue"}
+
+FIELDS = [
+    ("Tractor", (4.6, 9.0, 0.08), 205, 1.0, RED),
+    ("Barn", (-5.6, 10.5, 0), 15, 1.6, RED),
+    ("Wheelbarrow", (1.8, 1.6, 0), -25, 1.2, RED),
+    ("Cabbage", (-2.2, 5.3, 0.12), 0, 1.3, GREEN),
+    ("WateringCan", (5.1, 2.5, 0), 200, 1.3, GREEN),
+    ("Scarecrow", (0.2, 11.0, 0.8), 0, 1.1, GREEN),
+    ("Pond", (6.0, 4.6, 0), 0, 1.3, BLUE),
+    ("Boots", (-3.7, 2.7, 0), 30, 1.3, BLUE),
+    ("Bucket", (-0.2, 6.2, 0), 0, 1.3, BLUE),
+    # The garden: beds of lettuce and carrots, sunflowers and pumpkins.
+    ("CarrotRow", (-2.2, 5.3, 0), 0, 1.0),
+    ("VegRow", (-2.2, 6.4, 0), 0, 1.0),
+    ("CarrotRow", (-2.2, 7.5, 0), 0, 1.0),
+    ("VegRow", (-5.2, 5.3, 0), 0, 1.0),
+    ("CarrotRow", (-5.2, 6.4, 0), 0, 1.0),
+    ("VegRow", (-5.2, 7.5, 0), 0, 1.0),
+    ("VegRow", (1.8, 6.4, 0), 0, 1.0),
+    ("CarrotRow", (1.8, 7.5, 0), 0, 1.0),
+    ("Sunflower", (-7.2, 4.6, 0), 0, 1.2),
+    ("Sunflower", (-6.6, 4.5, 0), 0, 1.1),
+    ("Sunflower", (-6.0, 4.7, 0), 0, 1.3),
+    ("Sunflower", (3.6, 6.4, 0), 0, 1.2),
+    ("Sunflower", (4.2, 6.6, 0), 0, 1.1),
+    ("Pumpkin", (0.6, 5.2, 0), 20, 1.2),
+    ("Pumpkin", (1.4, 5.0, 0), 70, 1.0),
+    ("Pumpkin", (-4.4, 4.5, 0), 0, 1.1),
+    ("Pumpkin", (-7.4, 7.2, 0), 40, 1.2),
+    # Hay and sacks of the harvest, a cart, crates.
+    ("HayBale", (2.4, 10.0, 0), 80, 1.0),
+    ("HayBale", (8.8, 6.2, 0), 20, 1.0),
+    ("HayBlock", (-2.6, 1.2, 0), 10, 1.0),
+    ("HayBlock", (-2.5, 1.3, 0.5), 60, 1.0),
+    ("Cart", (-8.4, 9.0, 0), 30, 1.0),
+    ("Crate", (0.4, 1.4, 0), 10, 1.0),
+    ("Crate", (5.4, 2.0, 0), -15, 1.0),
+    ("Sack", (0.9, 0.9, 0), 20, 1.0),
+    ("Sack", (-0.6, 9.4, 0), -30, 1.0),
+    ("Sack", (5.0, 1.4, 0), 50, 0.9),
+    ("LogPile", (-9.2, 3.0, 0), 80, 1.0),
+    ("Bench", (-4.8, 0.2, 0), 0, 1.0),
+    ("Signpost", (-1.9, -1.0, 0), 0, 1.0),
+    # Fences along the path, bushes, flowers, trees, rocks.
+    ("Fence", (-8.0, 2.0, 0), 0, 1.0),
+    ("Fence", (-6.0, 2.0, 0), 0, 1.0),
+    ("Fence", (3.0, 2.0, 0), 0, 1.0),
+    ("Fence", (7.2, 2.0, 0), 0, 1.0),
+    ("Fence", (9.2, 2.0, 0), 0, 1.0),
+    ("Fence", (10.5, 7.0, 0), 90, 1.0),
+    ("Fence", (10.5, 9.0, 0), 90, 1.0),
+    ("Fence", (10.5, 11.0, 0), 90, 1.0),
+    ("Bush", (7.8, 3.2, 0), 0, 0.9),
+    ("Bush", (-8.6, 5.8, 0), 20, 1.0),
+    ("Bush", (2.6, -1.6, 0), 0, 0.8),
+    ("Flowers", (-3.4, 0.6, 0), 0, 1.0),
+    ("Flowers", (4.4, 1.2, 0), 30, 1.0),
+    ("Flowers", (7.0, 5.8, 0), 0, 1.0),
+    ("Oak", (-10.0, 12.5, 0), 0, 1.1),
+    ("Oak", (10.0, 0.5, 0), 40, 1.0),
+    ("Pine", (-10.5, -1.5, 0), 0, 1.3),
+    ("Pine", (12.0, 12.0, 0), 0, 1.4),
+    ("Oak", (5.0, -7.0, 0), 0, 1.0),
+    ("Pine", (-6.0, -8.0, 0), 0, 1.2),
+    ("Rock", (8.0, 0.0, 0), 0, 0.8),
+    ("Rock", (-3.6, 9.4, 0), 30, 0.7),
+]
+
 LEVELS = {
     "GameLevel06-01": dict(
         place="Farmyard", layout=FARMYARD, mode="Normal", time=90,
         camera=dict(target=(0, 4.6, 1.2), pitch=14, heading=0, distance=11.5, fov=40, zoom=(4.0, 12.5),
                     pitch_limits=(4, 50), background="#8FD0F0"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+    "GameLevel06-04": dict(
+        place="Fields", layout=FIELDS, mode="ColorPalette", time=120,
+        camera=dict(target=(0, 5.6, 1.2), pitch=16, heading=0, distance=12.5, fov=40, zoom=(4.0, 13.5),
+                    pitch_limits=(4, 55), background="#8FD0F0"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
 }
