@@ -117,7 +117,7 @@ def pig(col):
     # A curly tail: a little loop of beads behind the rump.
     for k in range(7):
         a = k / 6 * 1.6 * math.pi
-        p.add("sphere", "rose", (-0.72 - 0.08 * math.sin(a), 0, 0.78 + 0.08 * math.cos(a) + 0.01 * k), (0.06, 0.06, 0.06), u=5, v=4)
+        p.add("sphere", "rose", (-0.72 - 0.08 * math.sin(a), 0, 0.78 + 0.08 * math.cos(a) + 0.01 * k), (0.07, 0.07, 0.07), u=4, v=3)
     return p.build(col)
 
 
@@ -185,10 +185,11 @@ def goat(col):
     p.add("cube", "bone", (0.78, 0, 1.5), (0.44, 0.3, 0.28), rot=(0, 25, 0))
     # Horns swept back in a long curve, a pointed beard under the chin.
     for side in (-1, 1):
-        for k in range(4):
-            a = math.radians(10 + 40 * k)
-            p.add("cone", "bark", (0.66 - 0.18 * math.sin(a), side * 0.09, 1.66 + 0.18 * math.cos(a) - 0.02 * k),
-                  (0.09 - 0.012 * k, 0.09 - 0.012 * k, 0.18), rot=(0, -math.degrees(a), 0), seg=5, top=0.4)
+        x, z, r = 0.7, 1.62, 0.1
+        for phi in (15, 50, 85, 120):
+            dx, dz = -math.sin(math.radians(phi)), math.cos(math.radians(phi))
+            p.add("cone", "bark", (x + dx * 0.09, side * 0.1, z + dz * 0.09), (r, r, 0.2), rot=(0, -phi, 0), seg=5, top=0.4)
+            x, z, r = x + dx * 0.16, z + dz * 0.16, r * 0.8
         p.add("cube", "bone", (0.62, side * 0.22, 1.58), (0.2, 0.18, 0.06), rot=(side * 25, 0, 0))
     p.add("cone", "bark", (0.9, 0, 1.26), (0.12, 0.1, 0.3), rot=(180, 0, 0), seg=4)
     mm.eyes(p, 0.86, 0.14, 1.58, 0.04)
@@ -517,7 +518,7 @@ def flowers(col):
         x, y = rnd.uniform(-0.3, 0.3), rnd.uniform(-0.2, 0.2)
         h = rnd.uniform(0.3, 0.5)
         p.add("cube", "leaf", (x, y, h / 2), (0.03, 0.03, h))
-        p.add("sphere", ("lemon", "rose", "paper", "lilac", "hint")[k], (x, y, h), (0.14, 0.14, 0.08), u=6, v=4)
+        p.add("sphere", ("lemon", "rose", "paper", "lilac", "hint")[k], (x, y, h), (0.14, 0.14, 0.08), u=5, v=3)
     p.add("ico", "leaf", (0, 0, 0.06), (0.6, 0.45, 0.14), seed=9)
     return p.build(col)
 
@@ -681,6 +682,29 @@ def bench(col):
     return p.build(col)
 
 
+def produce_crate(col, name, fill, size=0.22, count=6):
+    p = Part(name)
+    p.add("cube", "sand", (0, 0, 0.2), (0.8, 0.55, 0.4))
+    for x in (-0.38, 0.38):
+        p.add("cube", "clay", (x, 0, 0.2), (0.06, 0.57, 0.42))
+    p.add("cube", "clay", (0, -0.26, 0.12), (0.8, 0.04, 0.08))
+    for k in range(count):
+        x = -0.24 + 0.24 * (k % 3)
+        y = -0.1 + 0.2 * (k // 3)
+        p.add("ico", fill, (x, y, 0.42), (size, size, size * 0.9), seed=k)
+    return p.build(col)
+
+
+def fountain(col):
+    p = Part("Fountain")
+    p.add("cone", "stone", (0, 0, 0.25), (2.4, 2.4, 0.5), seg=12, top=0.5)
+    p.add("cone", "sky", (0, 0, 0.5), (2.1, 2.1, 0.02), seg=12, top=0.5)
+    p.add("cone", "stone", (0, 0, 0.9), (0.3, 0.3, 1.0), seg=8, top=0.5)
+    p.add("cone", "stone", (0, 0, 1.4), (1.0, 1.0, 0.16), seg=10, top=0.7)
+    p.add("sphere", "sky", (0, 0, 1.6), (0.3, 0.3, 0.4), u=6, v=4)
+    return p.build(col)
+
+
 def rock(col):
     p = Part("Rock")
     p.add("ico", "stone", (0, 0, 0.25), (0.9, 0.7, 0.55), jitter=0.06, seed=13)
@@ -693,7 +717,10 @@ CLUTTER = {
     "Sack": sack, "Bush": bush, "Flowers": flowers, "AppleTree": apple_tree, "Oak": oak, "AutumnTree": autumn_tree, "Pine": pine,
     "Cart": cart, "Well": well, "LogPile": log_pile, "Pumpkin": pumpkin, "Sunflower": sunflower, "VegRow": veg_row,
     "CarrotRow": carrot_row, "Signpost": signpost, "Stall": stall, "Pen": pen, "Bunting": bunting, "Bench": bench,
-    "Rock": rock,
+    "Rock": rock, "Fountain": fountain,
+    "AppleCrate": lambda c: produce_crate(c, "AppleCrate", "berry"),
+    "PotatoCrate": lambda c: produce_crate(c, "PotatoCrate", "sand", 0.2),
+    "OnionCrate": lambda c: produce_crate(c, "OnionCrate", "lilac", 0.2),
 }
 
 
@@ -712,7 +739,7 @@ def _horizon(p, rnd, radius, count, colours=("fern", "moss", "jungle")):
 def _house(p, x, y, heading, wall="bone", roof="clay", w=3.6, d=3.0, h=2.6):
     rot = (0, 0, heading)
     a = math.radians(heading)
-    fx, fy = math.sin(a) * -1, -math.cos(a)  # the front faces -Y before turning
+    fx, fy = math.sin(a), -math.cos(a)  # the front faces -Y before turning
     p.add("cube", wall, (x, y, h / 2), (w, d, h), rot=rot)
     p.add("cone", roof, (x, y, h + 0.8), (w * 1.45, d * 1.45, 1.6), rot=(0, 0, heading + 45), seg=4)
     p.add("cube", "bark", (x + fx * d / 2, y + fy * d / 2, 0.85), (0.8, 0.08, 1.7), rot=rot)
@@ -791,4 +818,24 @@ def fields(col):
     return p.build(col)
 
 
-PLACES = {"Farmyard": farmyard, "Fields": fields}
+def market_square(col):
+    """Market day in the village square: cobbles of sand and cream, houses all round with
+    their doors and windows to the square, trees between them and hills beyond."""
+    p = Part("MarketSquare")
+    rnd = random.Random(63)
+    p.add("cone", "moss", (0, 0, -0.05), (120, 120, 0.1), seg=16, top=0.5)
+    p.add("cone", "sand", (0, 3.0, 0.0), (30, 26, 0.02), seg=16, top=0.5)
+    p.add("cone", "cream", (0, 3.0, 0.0), (12, 9, 0.03), seg=14, top=0.5)
+    for k in range(12):
+        a = k / 12 * math.tau + 0.26
+        r = 14.5 + rnd.uniform(-0.8, 0.8)
+        x, y = r * math.sin(a), 3.0 + r * math.cos(a)
+        wall = ("bone", "cream", "rose", "sky", "moss", "paper")[k % 6]
+        roof = ("clay", "berry", "slate", "lagoon", "bark", "clay")[k % 6]
+        _house(p, x, y, -math.degrees(a), wall=wall, roof=roof, w=4.0 + rnd.uniform(0, 1), d=3.2,
+               h=2.8 + rnd.uniform(0, 1.2))
+    _horizon(p, rnd, 42, 12)
+    return p.build(col)
+
+
+PLACES = {"Farmyard": farmyard, "Fields": fields, "MarketSquare": market_square}

@@ -1,4 +1,5 @@
-"""Stage 6's level layouts (a farm): the farmyard (6-1), the fields and gardens (6-4). Built into Blender scenes by
+"""Stage 6's level layouts (a farm): the farmyard (6-1), the market day (6-3), the fields and
+gardens (6-4). Built into Blender scenes by
 make_scenes.py with level_kit.build; see level_kit for what a layout entry and a level's
 plan may hold."""
 import stage6_models as MODELS  # noqa: F401  (the stage's builders: TARGETS, CLUTTER, PLACES)
@@ -141,6 +142,68 @@ FIELDS = [
     ("Rock", (-3.6, 9.4, 0), 30, 0.7),
 ]
 
+# Market day: every animal twice, the two of a pair apart (one in a pen, one by a stall).
+def pair(number):
+    return {"ObjectId": number}
+
+
+COUNTER = 0.96  # the stalls' counter top (stage6_models.stall)
+
+MARKET_DAY = [
+    ("Pig", (-4.6, 2.3, 0), 10, 1.0, pair(1)),
+    ("Pig", (3.2, 8.4, 0), 200, 1.0, pair(1)),
+    ("Sheep", (4.7, 2.5, 0), 170, 1.0, pair(2)),
+    ("Sheep", (-6.6, 7.4, 0), 25, 1.0, pair(2)),
+    ("Duck", (1.4, 0.0, 0), -30, SMALL, pair(3)),
+    ("Duck", (-2.0, 7.0, 0), 20, SMALL, pair(3)),
+    ("Chick", (-1.3, 0.9, 0), 30, 1.7, pair(4)),
+    ("Chick", (6.7, 5.3, 0.5), 200, 1.7, pair(4)),
+    ("Goat", (-2.9, 4.4, 0), 30, 1.0, pair(5)),
+    ("Goat", (2.9, 3.7, 0), 190, 1.0, pair(5)),
+    # The stalls and their produce.
+    ("Stall", (0.0, 8.6, 0), 0, 1.0),
+    ("Stall", (-5.2, 9.6, 0), 20, 1.0),
+    ("Stall", (5.6, 9.4, 0), -20, 1.0),
+    ("AppleCrate", (-0.6, 8.5, COUNTER), 0, 1.0),
+    ("PotatoCrate", (0.5, 8.6, COUNTER), 10, 1.0),
+    ("OnionCrate", (-5.6, 9.7, COUNTER), 20, 1.0),
+    ("AppleCrate", (-4.6, 9.4, COUNTER), 15, 1.0),
+    ("PotatoCrate", (5.1, 9.6, COUNTER), -20, 1.0),
+    ("OnionCrate", (6.1, 9.2, COUNTER), -25, 1.0),
+    ("Pumpkin", (1.6, 7.8, 0), 0, 1.2),
+    ("Pumpkin", (-3.6, 8.8, 0), 40, 1.1),
+    ("Bunting", (-2.6, 9.2, 2.9), 10, 1.0),
+    ("Bunting", (2.8, 9.1, 2.9), -10, 1.0),
+    # Pens, hay, sacks and crates of the sellers.
+    ("Pen", (-4.6, 2.6, 0), 0, 1.0),
+    ("Pen", (4.7, 2.7, 0), 0, 1.0),
+    ("HayBale", (-8.2, 4.6, 0), 70, 1.0),
+    ("HayBale", (8.4, 6.8, 0), 20, 1.0),
+    ("HayBlock", (6.7, 5.3, 0), 10, 1.0),
+    ("HayBlock", (7.3, 4.6, 0), 80, 1.0),
+    ("HayBlock", (-6.0, 1.0, 0), -10, 1.0),
+    ("Sack", (-0.6, 6.9, 0), 20, 1.0),
+    ("Sack", (7.6, 8.6, 0), -40, 1.0),
+    ("Sack", (-7.6, 9.0, 0), 10, 0.9),
+    ("Crate", (-1.2, 2.4, 0), 10, 1.0),
+    ("Crate", (2.0, 1.5, 0), -20, 1.0),
+    ("Crate", (-7.0, 2.5, 0), 30, 1.0),
+    ("Pail", (-3.0, 1.2, 0), 0, 1.0),
+    ("Pail", (3.4, 6.4, 0), 0, 1.0),
+    ("Trough", (-4.6, 3.4, 0), 0, 0.8),
+    ("Fountain", (0.2, 4.0, 0), 0, 1.0),
+    ("Bench", (-9.0, 7.5, 0), 60, 1.0),
+    ("Bench", (9.0, 3.0, 0), -80, 1.0),
+    ("Cart", (8.5, 10.5, 0), -40, 1.0),
+    ("Signpost", (-7.4, 0.2, 0), 30, 1.0),
+    ("Flowers", (7.6, 0.8, 0), 0, 1.0),
+    ("Oak", (-10.5, 1.0, 0), 0, 1.0),
+    ("Oak", (10.6, 8.8, 0), 30, 1.0),
+    ("Pine", (-9.5, 11.5, 0), 0, 1.3),
+    ("Oak", (6.0, -5.0, 0), 0, 1.0),
+    ("Pine", (-6.5, -5.5, 0), 0, 1.2),
+]
+
 LEVELS = {
     "GameLevel06-01": dict(
         place="Farmyard", layout=FARMYARD, mode="Normal", time=90,
@@ -150,6 +213,11 @@ LEVELS = {
     "GameLevel06-04": dict(
         place="Fields", layout=FIELDS, mode="ColorPalette", time=120,
         camera=dict(target=(0, 5.6, 1.2), pitch=16, heading=0, distance=12.5, fov=40, zoom=(4.0, 13.5),
+                    pitch_limits=(4, 55), background="#8FD0F0"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+    "GameLevel06-03": dict(
+        place="MarketSquare", layout=MARKET_DAY, mode="Match", time=110,
+        camera=dict(target=(0, 4.4, 1.1), pitch=17, heading=0, distance=12.5, fov=40, zoom=(4.0, 13.5),
                     pitch_limits=(4, 55), background="#8FD0F0"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
 }
