@@ -312,12 +312,13 @@ def milk_can(col):
 def pitchfork(col):
     p = Part("Pitchfork")
     # Standing upright, tines up, as it is left stuck in the hay.
-    p.add("cube", "bark", (0, 0, 0.75), (0.07, 0.07, 1.5))
+    p.add("cube", "sand", (0, 0, 0.75), (0.07, 0.07, 1.5))
     p.add("cube", "slate", (0, 0, 1.52), (0.52, 0.08, 0.08))
     for x in (-0.23, 0.0, 0.23):
         p.add("cone", "slate", (x, 0, 1.78), (0.06, 0.06, 0.46), seg=4, top=0.15)
     p.add("cube", "slate", (0, 0, 1.46), (0.1, 0.1, 0.1))
     p.add("cube", "bark", (0, 0, 0.05), (0.2, 0.07, 0.06))
+    p.add("cube", "bark", (0, 0, 1.3), (0.09, 0.09, 0.3))
     return p.build(col)
 
 
@@ -705,6 +706,26 @@ def fountain(col):
     return p.build(col)
 
 
+def lantern(col):
+    p = Part("Lantern")
+    p.add("cube", "ink", (0, 0, 0.04), (0.3, 0.3, 0.08))
+    p.add("cone", "lemon", (0, 0, 0.25), (0.24, 0.24, 0.34), seg=6, top=0.5)
+    for a in (0, 60, 120):
+        p.add("cube", "ink", (0, 0, 0.25), (0.26, 0.03, 0.36), rot=(0, 0, a))
+    p.add("cone", "ink", (0, 0, 0.5), (0.34, 0.34, 0.16), seg=6, top=0.1)
+    p.add("cube", "ink", (0, 0, 0.62), (0.03, 0.03, 0.12))
+    return p.build(col)
+
+
+def ladder(col):
+    p = Part("Ladder")
+    for x in (-0.3, 0.3):
+        p.add("cube", "sand", (x, 0, 1.6), (0.08, 0.08, 3.2))
+    for k in range(8):
+        p.add("cube", "sand", (0, 0, 0.3 + 0.38 * k), (0.6, 0.06, 0.06))
+    return p.build(col)
+
+
 def rock(col):
     p = Part("Rock")
     p.add("ico", "stone", (0, 0, 0.25), (0.9, 0.7, 0.55), jitter=0.06, seed=13)
@@ -717,11 +738,145 @@ CLUTTER = {
     "Sack": sack, "Bush": bush, "Flowers": flowers, "AppleTree": apple_tree, "Oak": oak, "AutumnTree": autumn_tree, "Pine": pine,
     "Cart": cart, "Well": well, "LogPile": log_pile, "Pumpkin": pumpkin, "Sunflower": sunflower, "VegRow": veg_row,
     "CarrotRow": carrot_row, "Signpost": signpost, "Stall": stall, "Pen": pen, "Bunting": bunting, "Bench": bench,
-    "Rock": rock, "Fountain": fountain,
+    "Rock": rock, "Fountain": fountain, "Lantern": lantern, "Ladder": ladder,
     "AppleCrate": lambda c: produce_crate(c, "AppleCrate", "berry"),
     "PotatoCrate": lambda c: produce_crate(c, "PotatoCrate", "sand", 0.2),
     "OnionCrate": lambda c: produce_crate(c, "OnionCrate", "lilac", 0.2),
 }
+
+
+# --- props that open ----------------------------------------------------------------------
+# Each returns [root, moving parts...]; the moving parts keep one "Open" action (two doors
+# share it on an NLA track of that name, as make_models' cupboard does).
+
+def _swing_doors(col, root, prefix, width, height, z, y, colour, trim, degrees=160):
+    doors = []
+    for name, side in ((prefix + "DoorLeft", -1), (prefix + "DoorRight", 1)):
+        door = Part(name)
+        # Pivot on the outer edge: each door's inner edge swings toward the camera.
+        door.add("cube", colour, (-side * width / 4, -0.03, 0.0), (width / 2 - 0.02, 0.06, height))
+        # A frame and a cross brace in the trim colour, as barn doors have.
+        for dz in (-height / 2 + 0.06, height / 2 - 0.06):
+            door.add("cube", trim, (-side * width / 4, -0.07, dz), (width / 2 - 0.04, 0.03, 0.08))
+        for dx in (-width / 4 + 0.04, width / 4 - 0.04):
+            door.add("cube", trim, (-side * width / 4 + dx, -0.07, 0.0), (0.08, 0.03, height - 0.04))
+        diagonal = math.degrees(math.atan2(height - 0.16, width / 2 - 0.12))
+        for a in (diagonal, -diagonal):
+            door.add("cube", trim, (-side * width / 4, -0.075, 0.0), (math.hypot(height, width / 2) - 0.2, 0.03, 0.07), rot=(0, a, 0))
+        door.add("sphere", "hint", (-side * (width / 2 - 0.14), -0.1, 0.0), (0.1, 0.1, 0.1), u=6, v=4)
+        obj = door.build(col, parent=root, location=(side * width / 2, y, z))
+        action = mm.keyframes(obj, name + "Open", "rotation_euler", 2, [(0.0, 0.0), (0.6, math.radians(side * degrees))])
+        track = obj.animation_data.nla_tracks.new()
+        track.name = "Open"
+        track.strips.new("Open", 1, action)
+        obj.animation_data.action = None
+        doors.append(obj)
+    return doors
+
+
+def stall(col, name, slide):
+    """A stall of planks with a roof, 2.8 m wide and 2.2 m deep, shut by one big door that
+    slides sideways along the front (`slide` -1 to the left, 1 to the right) and so never
+    stands in the way of what is inside."""
+    body = Part(name)
+    w, d, h = 2.8, 2.2, 2.3
+    body.add("cube", "clay", (0, 0, 0.02), (w, d, 0.04))
+    body.add("cube", "bark", (0, d / 2 - 0.05, h / 2), (w, 0.1, h))
+    for x in (-w / 2, w / 2):
+        body.add("cube", "bark", (x, 0, h / 2), (0.12, d, h))
+        body.add("cube", "clay", (x, -d / 2 + 0.05, h / 2), (0.18, 0.14, h + 0.1))
+    body.add("cube", "clay", (0, -d / 2 + 0.05, h + 0.05), (w + 0.2, 0.14, 0.18))
+    body.add("cube", "slate", (0, 0, h + 0.18), (w + 0.3, d + 0.2, 0.1))
+    body.add("cube", "lemon", (0, 0.2, 0.08), (w - 0.3, d - 0.6, 0.1))
+    # The rail the door hangs from, long enough for it to slide clear.
+    body.add("cube", "ink", (slide * w / 2, -d / 2 - 0.12, h + 0.02), (2 * w + 0.2, 0.06, 0.08))
+    root = body.build(col)
+    door = Part(name + "Door")
+    dw, dh = w - 0.1, h - 0.14
+    door.add("cube", "clay", (0, 0, 0), (dw, 0.08, dh))
+    for dz in (-dh / 2 + 0.07, dh / 2 - 0.07):
+        door.add("cube", "paper", (0, -0.05, dz), (dw, 0.03, 0.1))
+    for dx in (-dw / 2 + 0.05, dw / 2 - 0.05):
+        door.add("cube", "paper", (dx, -0.05, 0), (0.1, 0.03, dh))
+    diagonal = math.degrees(math.atan2(dh - 0.2, dw - 0.2))
+    for a in (diagonal, -diagonal):
+        door.add("cube", "paper", (0, -0.055, 0), (math.hypot(dw, dh) - 0.3, 0.03, 0.09), rot=(0, a, 0))
+    door.add("cube", "ink", (-slide * (dw / 2 - 0.25), -0.08, 0), (0.08, 0.06, 0.5))
+    z = dh / 2 + 0.06
+    door_obj = door.build(col, parent=root, location=(0, -d / 2 - 0.08, z))
+    mm.keyframes(door_obj, "Open", "location", 0, [(0.0, 0.0), (0.8, slide * (w + 0.05))])
+    return [root, door_obj]
+
+
+def hen_house(col):
+    """A little house on legs with a red roof and a door that swings open on its left."""
+    body = Part("HenHouse")
+    w, d, h, z0 = 1.5, 1.1, 1.05, 0.5
+    for x in (-w / 2 + 0.08, w / 2 - 0.08):
+        for y in (-d / 2 + 0.08, d / 2 - 0.08):
+            body.add("cube", "bark", (x, y, z0 / 2), (0.1, 0.1, z0))
+    body.add("cube", "cream", (0, 0, z0 + 0.03), (w, d, 0.06))
+    body.add("cube", "cream", (0, d / 2 - 0.03, z0 + h / 2), (w, 0.06, h))
+    for x in (-w / 2 + 0.03, w / 2 - 0.03):
+        body.add("cube", "cream", (x, 0, z0 + h / 2), (0.06, d, h))
+    body.add("cube", "lemon", (0, 0.05, z0 + 0.08), (w - 0.2, d - 0.2, 0.06))
+    prism(body, "berry", [(-w / 2 - 0.12, z0 + h), (w / 2 + 0.12, z0 + h), (0, z0 + h + 0.6)], d + 0.2)
+    # A ramp for the hens up to the door.
+    body.add("cube", "bark", (0.3, -d / 2 - 0.35, z0 / 2), (0.36, 0.9, 0.05), rot=(-35, 0, 0))
+    root = body.build(col)
+    door = Part("HenHouseDoor")
+    # Pivot on the left edge of the front.
+    door.add("cube", "clay", (w / 2, -0.03, h / 2), (w - 0.04, 0.06, h - 0.04))
+    door.add("cube", "paper", (w / 2, -0.07, h / 2), (w - 0.3, 0.03, 0.08))
+    door.add("cone", "ink", (w / 2, -0.07, h * 0.72), (0.3, 0.3, 0.03), rot=(90, 0, 0), seg=8, top=0.5)
+    door.add("sphere", "hint", (w - 0.15, -0.1, h / 2), (0.1, 0.1, 0.1), u=6, v=4)
+    door_obj = door.build(col, parent=root, location=(-w / 2, -d / 2, z0))
+    # Folded right back against the side, so the door never stands between the camera and
+    # what is inside.
+    mm.keyframes(door_obj, "Open", "rotation_euler", 2, [(0.0, 0.0), (0.7, math.radians(-165))])
+    return [root, door_obj]
+
+
+def feed_chest(col):
+    """A wooden feed box with a lid; its front drops open on a hinge at the bottom, so what
+    sits in it shows to the front."""
+    body = Part("FeedChest")
+    w, d, h = 1.4, 0.9, 0.75
+    body.add("cube", "clay", (0, 0, 0.03), (w, d, 0.06))
+    body.add("cube", "clay", (0, d / 2 - 0.03, h / 2), (w, 0.06, h))
+    for x in (-w / 2 + 0.03, w / 2 - 0.03):
+        body.add("cube", "clay", (x, 0, h / 2), (0.06, d, h))
+    body.add("cube", "lemon", (0, 0.05, 0.07), (w - 0.14, d - 0.2, 0.03))
+    body.add("cube", "bark", (0, 0, h + 0.05), (w + 0.06, d + 0.06, 0.1))
+    for x in (-w / 2 + 0.25, w / 2 - 0.25):
+        body.add("cube", "hint", (x, 0, h + 0.06), (0.1, d + 0.08, 0.12))
+    root = body.build(col)
+    front = Part("FeedChestFront")
+    # Pivot on the bottom front edge: the panel's top falls toward the camera.
+    front.add("cube", "clay", (0, -0.03, h / 2), (w, 0.06, h - 0.02))
+    for x in (-w / 2 + 0.25, w / 2 - 0.25):
+        front.add("cube", "bark", (x, -0.07, h / 2), (0.1, 0.03, h - 0.02))
+    front.add("cube", "hint", (0, -0.09, h - 0.12), (0.2, 0.05, 0.12))
+    front_obj = front.build(col, parent=root, location=(0, -d / 2, 0.0))
+    mm.keyframes(front_obj, "Open", "rotation_euler", 0, [(0.0, 0.0), (0.5, math.radians(88))])
+    return [root, front_obj]
+
+
+def barn_cupboard(col):
+    """A tall cupboard of the barn with two shelves and two doors."""
+    body = Part("BarnCupboard")
+    w, d, h = 1.6, 0.7, 2.0
+    body.add("cube", "bark", (0, d / 2 - 0.03, h / 2), (w, 0.06, h))
+    for x in (-w / 2 + 0.03, w / 2 - 0.03):
+        body.add("cube", "bark", (x, 0, h / 2), (0.06, d, h))
+    for z in (0.03, 0.95, h - 0.03):
+        body.add("cube", "clay", (0, 0, z), (w, d, 0.06))
+    body.add("cube", "lagoon", (0, 0, h + 0.08), (w + 0.12, d + 0.1, 0.1))
+    root = body.build(col)
+    return [root] + _swing_doors(col, root, "Cupboard", w - 0.06, h - 0.08, h / 2, -d / 2, "lagoon", "paper")
+
+
+PROPS = {"StallLeft": lambda c: stall(c, "StallLeft", -1), "StallRight": lambda c: stall(c, "StallRight", 1), "HenHouse": hen_house, "FeedChest": feed_chest, "BarnCupboard": barn_cupboard}
 
 
 # --- places ------------------------------------------------------------------------------
@@ -838,4 +993,49 @@ def market_square(col):
     return p.build(col)
 
 
-PLACES = {"Farmyard": farmyard, "Fields": fields, "MarketSquare": market_square}
+def barn_inside(col):
+    """Inside the barn, closed all round so every turn stays in it: a plank floor strewn
+    with straw, plank walls with posts and windows, a hay loft along the left wall, beams
+    under the roof and the big doors behind the camera."""
+    p = Part("BarnInside")
+    half, height = 9.0, 6.4
+    p.add("cube", "sand", (0, 0, -0.05), (2 * half + 0.4, 2 * half + 0.4, 0.1))
+    for k in range(-4, 5):
+        p.add("cube", "clay", (k * 2.0, 0, 0.002), (0.05, 2 * half, 0.004))
+    rnd = random.Random(62)
+    for k in range(9):
+        x, y = rnd.uniform(-7, 7), rnd.uniform(-6, 7)
+        p.add("cone", "lemon", (x, y, 0.01), (rnd.uniform(1.2, 2.2), rnd.uniform(0.8, 1.6), 0.02), seg=7, top=0.5)
+    for (x, y, sx, sy) in ((0, half, 2 * half, 0.2), (0, -half, 2 * half, 0.2), (-half, 0, 0.2, 2 * half), (half, 0, 0.2, 2 * half)):
+        p.add("cube", "clay", (x, y, height / 2), (sx + 0.2, sy + 0.2, height))
+        inner = (x - 0.12 * (x > 0) + 0.12 * (x < 0), y - 0.12 * (y > 0) + 0.12 * (y < 0))
+        p.add("cube", "bark", (inner[0], inner[1], 1.2), (max(sx - 0.4, 0.05), max(sy - 0.4, 0.05), 2.4))
+    # Posts along the walls and beams across under the roof.
+    for k in range(-3, 4):
+        for y in (half - 0.3, -half + 0.3):
+            p.add("cube", "bark", (k * 2.6, y, height / 2), (0.3, 0.3, height))
+        p.add("cube", "bark", (k * 2.6, 0, height - 0.4), (0.26, 2 * half, 0.3))
+    p.add("cube", "clay", (0, 0, height + 0.1), (2 * half + 0.4, 2 * half + 0.4, 0.2))
+    p.add("cube", "bark", (0, 0, height - 0.1), (0.3, 2 * half, 0.3))
+    # Windows of sky on the side walls.
+    for y in (-3.0, 3.0):
+        for x in (-half + 0.13, half - 0.13):
+            p.add("cube", "paper", (x, y, 3.4), (0.06, 1.7, 1.3))
+            p.add("cube", "sky", (x - 0.02 * (1 if x > 0 else -1), y, 3.4), (0.06, 1.4, 1.0))
+    # The hay loft in the back left corner: a platform on posts with hay on it, out of the
+    # camera's orbit.
+    p.add("cube", "clay", (-7.1, 6.4, 3.2), (3.6, 4.8, 0.2))
+    for y in (4.2, 8.3):
+        p.add("cube", "bark", (-5.4, y, 1.6), (0.24, 0.24, 3.2))
+    for k in range(2):
+        p.add("cube", "lemon", (-7.4, 5.2 + 2.0 * k, 3.65), (2.4, 1.8, 0.7))
+    # The big doors behind the camera, shut, with their white cross braces.
+    p.add("cube", "paper", (0, -half + 0.14, 2.0), (5.0, 0.06, 4.0))
+    p.add("cube", "berry", (0, -half + 0.11, 2.0), (4.6, 0.06, 3.6))
+    for sx in (-1, 1):
+        for a in (45, -45):
+            p.add("cube", "paper", (sx * 1.15, -half + 0.08, 2.0), (3.0, 0.05, 0.2), rot=(0, a, 0))
+    return p.build(col)
+
+
+PLACES = {"BarnInside": barn_inside, "Farmyard": farmyard, "Fields": fields, "MarketSquare": market_square}

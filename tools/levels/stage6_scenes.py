@@ -1,4 +1,4 @@
-"""Stage 6's level layouts (a farm): the farmyard (6-1), the market day (6-3), the fields and
+"""Stage 6's level layouts (a farm): the farmyard (6-1), the barn (6-2), the market day (6-3), the fields and
 gardens (6-4). Built into Blender scenes by
 make_scenes.py with level_kit.build; see level_kit for what a layout entry and a level's
 plan may hold."""
@@ -69,6 +69,67 @@ FARMYARD = [
     ("Flowers", (-2.4, 0.4, 0), 20, 1.0),
     ("Pail", (1.2, -0.2, 0), 0, 1.0),
     ("Rock", (8.5, -1.5, 0), 0, 1.0),
+]
+
+# The barn: five targets shut in props that open (two stalls, the hen house, the feed chest,
+# the cupboard), three in the open. A target inside stands on its prop's floor or shelf.
+# The camera's orbit (5 m round the middle) keeps clear of everything taller than its lowest
+# eye height, so a turn never puts it inside a stall or an animal.
+STALL, HEN_FLOOR, CHEST_FLOOR, SHELF = 0.07, 0.59, 0.085, 0.98
+IN = lambda prop: {"InsideOf": prop}  # noqa: E731
+PROP = {"Interactive": True}
+
+BARN = [
+    ("Horse", (-3.45, 7.4, STALL), 0, 0.8, IN("HorseStall")),
+    ("Pig", (0.2, 7.3, STALL), 180, 1.0, IN("PigStall")),
+    ("Hen", (5.55, 6.45, HEN_FLOOR), -15, 0.85, IN("HenHouse")),
+    ("Cow", (-5.3, 4.6, 0), 40, 1.0),
+    ("EggBasket", (8.3, 3.0, SHELF), 0, 0.95, IN("BarnCupboard")),
+    ("MilkCan", (3.0, 2.9, 0), 0, 1.15),
+    ("Pitchfork", (3.4, 6.2, 0), -10, 1.1),
+    ("Chick", (-2.0, 2.25, CHEST_FLOOR), 20, 1.0, IN("FeedChest")),
+    # The props that open.
+    ("StallLeft", (-3.2, 7.5, 0), 0, 1.0, dict(PROP, Name="HorseStall")),
+    ("StallRight", (0.2, 7.5, 0), 0, 1.0, dict(PROP, Name="PigStall")),
+    ("HenHouse", (5.6, 6.6, 0), -15, 1.0, PROP),
+    ("BarnCupboard", (8.4, 3.0, 0), -90, 1.0, PROP),
+    ("FeedChest", (-2.0, 2.2, 0), 10, 1.0, PROP),
+    # Hay: round bales, stacked blocks, the ladder up to the loft.
+    ("HayBale", (-7.6, 6.6, 0), 90, 1.0),
+    ("HayBale", (7.4, 8.0, 0), 0, 1.0),
+    ("HayBale", (-6.6, -2.0, 0), 80, 1.0),
+    ("HayBlock", (3.0, 7.9, 0), 0, 1.0),
+    ("HayBlock", (3.0, 8.2, 0.5), 10, 1.0),
+    ("HayBlock", (-6.3, 0.8, 0), 0, 1.0),
+    ("HayBlock", (-6.2, 0.9, 0.5), -15, 1.0),
+    ("HayBlock", (-6.8, 1.6, 0), 80, 1.0),
+    ("HayBlock", (6.5, 5.6, 0), 90, 1.0),
+    ("HayBlock", (6.5, 5.5, 0.5), 80, 1.0),
+    ("HayBlock", (-1.0, 8.3, 0), 0, 0.9),
+    ("Ladder", (-7.7, 4.05, 0), 0, 1.0),
+    # Feed, water, sacks and crates.
+    ("Trough", (7.6, 0.2, 0), 90, 1.0),
+    ("Trough", (-8.0, -1.0, 0), 90, 1.0),
+    ("Sack", (-1.2, 2.6, 0), 20, 1.0),
+    ("Sack", (5.8, 2.2, 0), -20, 1.0),
+    ("Sack", (6.3, 1.4, 0), 40, 0.9),
+    ("Sack", (-4.2, 1.2, 0), 0, 1.0),
+    ("Crate", (5.6, 4.0, 0), 10, 1.0),
+    ("Crate", (5.7, 4.1, 0.5), -10, 0.9),
+    ("Crate", (-5.4, -0.8, 0), 30, 1.0),
+    ("Pail", (2.6, 2.4, 0), 0, 1.0),
+    ("Pail", (-0.8, 5.2, 0), 0, 1.0),
+    ("Pail", (3.9, 6.9, 0), 0, 1.0),
+    ("Pumpkin", (5.3, 2.8, 0), 10, 1.1),
+    ("Pumpkin", (-4.6, 2.0, 0), 50, 1.0),
+    ("LogPile", (7.6, -2.6, 0), 90, 1.0),
+    ("Cart", (-2.4, -5.6, 0), 20, 1.0),
+    ("Bench", (4.0, -5.8, 0), 0, 1.0),
+    ("Lantern", (5.6, 4.1, 0.95), 0, 1.2),
+    ("Lantern", (-5.4, -0.8, 0.5), 0, 1.2),
+    ("Lantern", (1.8, 8.6, 2.6), 0, 1.2),
+    ("Fence", (4.5, -2.0, 0), 0, 1.0),
+    ("Fence", (6.5, -2.0, 0), 0, 1.0),
 ]
 
 # Red, green and blue things to find; the clutter round them is none of those colours (no
@@ -219,5 +280,10 @@ LEVELS = {
         place="MarketSquare", layout=MARKET_DAY, mode="Match", time=110,
         camera=dict(target=(0, 4.4, 1.1), pitch=17, heading=0, distance=12.5, fov=40, zoom=(4.0, 13.5),
                     pitch_limits=(4, 55), background="#8FD0F0"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+    "GameLevel06-02": dict(
+        place="BarnInside", layout=BARN, mode="Interactive", time=100,
+        camera=dict(target=(0, 1.0, 1.3), pitch=12, heading=0, distance=5.0, fov=48, zoom=(3.0, 5.0),
+                    pitch_limits=(2, 35), background="#F5EBD7"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
 }
