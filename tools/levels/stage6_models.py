@@ -904,6 +904,22 @@ def _house(p, x, y, heading, wall="bone", roof="clay", w=3.6, d=3.0, h=2.6):
     p.add("cube", "slate", (x + math.cos(a) * 0.9, y + math.sin(a) * 0.9, h + 1.3), (0.35, 0.35, 0.9), rot=rot)
 
 
+def _big_barn(p, x0, y0):
+    """The big red barn of the farm, its doors to -Y, the middle of its floor at (x0, y0)."""
+    p.add("cube", "berry", (x0, y0, 2.2), (8.0, 5.0, 4.4))
+    for side in (-1, 1):
+        p.add("cube", "slate", (x0 + side * 2.05, y0, 5.0), (2.6, 5.4, 0.2), rot=(0, side * 55, 0))
+        p.add("cube", "slate", (x0 + side * 0.75, y0, 6.45), (1.9, 5.4, 0.2), rot=(0, side * 18, 0))
+    p.add("cube", "berry", (x0, y0 - 2.44, 5.3), (5.4, 0.08, 1.8))
+    p.add("cone", "berry", (x0, y0 - 2.44, 6.5), (4.6, 0.08, 1.2), seg=4, top=0.0, rot=(90, 0, 0))
+    p.add("cube", "paper", (x0, y0 - 2.54, 1.6), (3.2, 0.1, 3.2))
+    p.add("cube", "bark", (x0, y0 - 2.57, 1.55), (2.9, 0.1, 3.0))
+    for a in (45, -45):
+        p.add("cube", "paper", (x0, y0 - 2.60, 1.55), (4.0, 0.06, 0.2), rot=(0, a, 0))
+    p.add("cube", "paper", (x0, y0 - 2.54, 4.7), (1.4, 0.1, 1.1))
+    p.add("cube", "ink", (x0, y0 - 2.58, 4.7), (1.1, 0.1, 0.85))
+
+
 def farmyard(col):
     """The farmyard: a trodden yard of sand in a meadow, a big red barn behind it, the
     farmhouse on the left, a silo and a windmill on the right, a pond of grass behind the
@@ -914,19 +930,7 @@ def farmyard(col):
     # The yard and the path stand a little proud of the meadow, so no two faces share a plane.
     p.add("cone", "sand", (0, 2.5, 0.0), (15, 11, 0.02), seg=14, top=0.5)
     p.add("cube", "sand", (0, -9, 0.0), (2.4, 10, 0.016))
-    # The barn at the back of the yard.
-    p.add("cube", "berry", (0, 12.5, 2.2), (8.0, 5.0, 4.4))
-    for side in (-1, 1):
-        p.add("cube", "slate", (side * 2.05, 12.5, 5.0), (2.6, 5.4, 0.2), rot=(0, side * 55, 0))
-        p.add("cube", "slate", (side * 0.75, 12.5, 6.45), (1.9, 5.4, 0.2), rot=(0, side * 18, 0))
-    p.add("cube", "berry", (0, 10.06, 5.3), (5.4, 0.08, 1.8))
-    p.add("cone", "berry", (0, 10.06, 6.5), (4.6, 0.08, 1.2), seg=4, top=0.0, rot=(90, 0, 0))
-    p.add("cube", "paper", (0, 9.96, 1.6), (3.2, 0.1, 3.2))
-    p.add("cube", "bark", (0, 9.93, 1.55), (2.9, 0.1, 3.0))
-    for a in (45, -45):
-        p.add("cube", "paper", (0, 9.9, 1.55), (4.0, 0.06, 0.2), rot=(0, a, 0))
-    p.add("cube", "paper", (0, 9.96, 4.7), (1.4, 0.1, 1.1))
-    p.add("cube", "ink", (0, 9.92, 4.7), (1.1, 0.1, 0.85))
+    _big_barn(p, 0, 12.5)
     # The farmhouse on the left, the silo and a windmill on the right.
     _house(p, -11.5, 6.0, 30, wall="cream", roof="clay", w=5.0, d=4.0, h=3.2)
     p.add("cone", "tile", (9.5, 11.0, 3.5), (3.0, 3.0, 7.0), seg=10, top=0.5)
@@ -1038,4 +1042,17 @@ def barn_inside(col):
     return p.build(col)
 
 
-PLACES = {"BarnInside": barn_inside, "Farmyard": farmyard, "Fields": fields, "MarketSquare": market_square}
+def farm(col):
+    """A small farm for the two pictures of the seasons: a yard in a meadow before the big
+    barn, the farmhouse to the left, hills all round (the trees that turn are clutter)."""
+    p = Part("Farm")
+    rnd = random.Random(65)
+    p.add("cone", "moss", (0, 0, -0.05), (80, 80, 0.1), seg=12, top=0.5)
+    p.add("cone", "sand", (0, 4.0, 0.0), (11, 10, 0.02), seg=12, top=0.5)
+    _big_barn(p, 0.5, 13.0)
+    _house(p, -9.0, 10.0, 25, wall="cream", roof="clay", w=4.4, d=3.6, h=3.0)
+    _horizon(p, rnd, 32, 9)
+    return p.build(col)
+
+
+PLACES = {"BarnInside": barn_inside, "Farm": farm, "Farmyard": farmyard, "Fields": fields, "MarketSquare": market_square}

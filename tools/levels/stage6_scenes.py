@@ -1,5 +1,5 @@
 """Stage 6's level layouts (a farm): the farmyard (6-1), the barn (6-2), the market day (6-3), the fields and
-gardens (6-4). Built into Blender scenes by
+gardens (6-4), the farm in summer and in autumn (6-5). Built into Blender scenes by
 make_scenes.py with level_kit.build; see level_kit for what a layout entry and a level's
 plan may hold."""
 import stage6_models as MODELS  # noqa: F401  (the stage's builders: TARGETS, CLUTTER, PLACES)
@@ -265,6 +265,56 @@ MARKET_DAY = [
     ("Pine", (-6.5, -5.5, 0), 0, 1.2),
 ]
 
+# The farm in summer (the left picture) and in autumn (the right): every tree turns, and nine
+# animals and things stand in one picture only, the differences to spot. A picture is half
+# the window wide, so the yard is narrow and deep.
+SUMMER, AUTUMN = {"Screen": 0}, {"Screen": 1}
+
+SEASONS = [
+    ("Cow", (-1.3, 4.6, 0), 10, 1.0, SUMMER),
+    ("Pig", (-1.6, 1.2, 0), -20, 1.0, AUTUMN),
+    ("Hen", (1.5, 1.0, 0), 20, SMALL, SUMMER),
+    ("Sheep", (0.9, 6.8, 0), 170, 1.0, AUTUMN),
+    ("Horse", (-3.4, 7.8, 0), 20, 1.0, SUMMER),
+    ("Duck", (-3.0, 3.4, 0), 30, SMALL, AUTUMN),
+    ("Tractor", (3.0, 9.4, 0), 200, 1.0, SUMMER),
+    ("Scarecrow", (2.6, 2.3, 0), -10, 1.0, AUTUMN),
+    ("Goat", (2.4, 5.2, 0), 190, 1.0, SUMMER),
+    # Trees: green in summer, orange and gold in autumn.
+    ("Oak", (-5.6, 9.6, 0), 0, 1.1, SUMMER),
+    ("Oak", (5.8, 5.0, 0), 40, 1.0, SUMMER),
+    ("Oak", (-5.4, 1.8, 0), 80, 0.9, SUMMER),
+    ("AutumnTree", (-5.6, 9.6, 0), 0, 1.1, AUTUMN),
+    ("AutumnTree", (5.8, 5.0, 0), 40, 1.0, AUTUMN),
+    ("AutumnTree", (-5.4, 1.8, 0), 80, 0.9, AUTUMN),
+    # The same in both pictures.
+    ("Pine", (6.5, 11.0, 0), 0, 1.3),
+    ("Pine", (-7.5, 5.5, 0), 0, 1.2),
+    ("Fence", (-4.6, -0.6, 0), 90, 1.0),
+    ("Fence", (4.6, -0.6, 0), 90, 1.0),
+    ("Fence", (-4.6, 1.4, 0), 90, 1.0),
+    ("Fence", (4.6, 1.4, 0), 90, 1.0),
+    ("Fence", (4.6, 3.4, 0), 90, 1.0),
+    ("Fence", (-4.6, 5.4, 0), 90, 1.0),
+    ("HayBale", (-1.8, 9.4, 0), 80, 1.0),
+    ("HayBale", (5.0, 8.0, 0), 20, 1.0),
+    ("HayBlock", (1.2, 9.6, 0), 10, 1.0),
+    ("HayBlock", (1.3, 9.7, 0.5), 60, 1.0),
+    ("HayBlock", (-0.2, 2.8, 0), 20, 1.0),
+    ("Trough", (-2.9, 4.5, 0), 0, 0.9),
+    ("Well", (0.6, 11.0, 0), 0, 0.9),
+    ("Crate", (3.9, 6.6, 0), 10, 1.0),
+    ("Crate", (-3.8, 10.2, 0), -20, 1.0),
+    ("Sack", (0.4, 0.2, 0), 20, 1.0),
+    ("Sack", (-2.4, 6.4, 0), -30, 1.0),
+    ("Pail", (3.6, 4.0, 0), 0, 1.0),
+    ("Pail", (-0.4, 5.8, 0), 0, 1.0),
+    ("Rock", (3.6, -0.6, 0), 0, 0.8),
+    ("Rock", (-5.6, -1.6, 0), 40, 0.7),
+    ("Bush", (5.4, 1.0, 0), 0, 0.9),
+    ("Bush", (-6.4, 7.6, 0), 20, 1.0),
+]
+
 LEVELS = {
     "GameLevel06-01": dict(
         place="Farmyard", layout=FARMYARD, mode="Normal", time=90,
@@ -285,5 +335,11 @@ LEVELS = {
         place="BarnInside", layout=BARN, mode="Interactive", time=100,
         camera=dict(target=(0, 1.0, 1.3), pitch=12, heading=0, distance=5.0, fov=48, zoom=(3.0, 5.0),
                     pitch_limits=(2, 35), background="#F5EBD7"),
+        sun=dict(pitch=50, heading=35, intensity=0.8)),
+    "GameLevel06-05": dict(
+        # The pictures far apart, so neither camera sees the other picture's hills.
+        place="Farm", layout=SEASONS, mode="DualScreen", time=120, offset=150.0,
+        camera=dict(target=(0, 5.0, 1.0), pitch=20, heading=0, distance=13.0, fov=44, zoom=(5.0, 14.0),
+                    pitch_limits=(8, 55), background="#8FD0F0"),
         sun=dict(pitch=50, heading=35, intensity=0.8)),
 }
