@@ -904,20 +904,25 @@ def _house(p, x, y, heading, wall="bone", roof="clay", w=3.6, d=3.0, h=2.6):
     p.add("cube", "slate", (x + math.cos(a) * 0.9, y + math.sin(a) * 0.9, h + 1.3), (0.35, 0.35, 0.9), rot=rot)
 
 
-def _big_barn(p, x0, y0):
-    """The big red barn of the farm, its doors to -Y, the middle of its floor at (x0, y0)."""
-    p.add("cube", "berry", (x0, y0, 2.2), (8.0, 5.0, 4.4))
+def _big_barn(p, x0, y0, k=1.0):
+    """The big red barn of the farm, its doors to -Y, the middle of its floor at (x0, y0),
+    `k` times its size."""
+    def add(shape, colour, loc, scale, **kw):
+        x, y, z = loc
+        p.add(shape, colour, (x0 + (x - x0) * k, y0 + (y - y0) * k, z * k), tuple(v * k for v in scale), **kw)
+
+    add("cube", "berry", (x0, y0, 2.2), (8.0, 5.0, 4.4))
     for side in (-1, 1):
-        p.add("cube", "slate", (x0 + side * 2.05, y0, 5.0), (2.6, 5.4, 0.2), rot=(0, side * 55, 0))
-        p.add("cube", "slate", (x0 + side * 0.75, y0, 6.45), (1.9, 5.4, 0.2), rot=(0, side * 18, 0))
-    p.add("cube", "berry", (x0, y0 - 2.44, 5.3), (5.4, 0.08, 1.8))
-    p.add("cone", "berry", (x0, y0 - 2.44, 6.5), (4.6, 0.08, 1.2), seg=4, top=0.0, rot=(90, 0, 0))
-    p.add("cube", "paper", (x0, y0 - 2.54, 1.6), (3.2, 0.1, 3.2))
-    p.add("cube", "bark", (x0, y0 - 2.57, 1.55), (2.9, 0.1, 3.0))
+        add("cube", "slate", (x0 + side * 2.05, y0, 5.0), (2.6, 5.4, 0.2), rot=(0, side * 55, 0))
+        add("cube", "slate", (x0 + side * 0.75, y0, 6.45), (1.9, 5.4, 0.2), rot=(0, side * 18, 0))
+    add("cube", "berry", (x0, y0 - 2.44, 5.3), (5.4, 0.08, 1.8))
+    add("cone", "berry", (x0, y0 - 2.44, 6.5), (4.6, 0.08, 1.2), seg=4, top=0.0, rot=(90, 0, 0))
+    add("cube", "paper", (x0, y0 - 2.54, 1.6), (3.2, 0.1, 3.2))
+    add("cube", "bark", (x0, y0 - 2.57, 1.55), (2.9, 0.1, 3.0))
     for a in (45, -45):
-        p.add("cube", "paper", (x0, y0 - 2.60, 1.55), (4.0, 0.06, 0.2), rot=(0, a, 0))
-    p.add("cube", "paper", (x0, y0 - 2.54, 4.7), (1.4, 0.1, 1.1))
-    p.add("cube", "ink", (x0, y0 - 2.58, 4.7), (1.1, 0.1, 0.85))
+        add("cube", "paper", (x0, y0 - 2.60, 1.55), (4.0, 0.06, 0.2), rot=(0, a, 0))
+    add("cube", "paper", (x0, y0 - 2.54, 4.7), (1.4, 0.1, 1.1))
+    add("cube", "ink", (x0, y0 - 2.58, 4.7), (1.1, 0.1, 0.85))
 
 
 def farmyard(col):
@@ -928,19 +933,20 @@ def farmyard(col):
     rnd = random.Random(61)
     p.add("cone", "moss", (0, 0, -0.05), (120, 120, 0.1), seg=16, top=0.5)
     # The yard and the path stand a little proud of the meadow, so no two faces share a plane.
-    p.add("cone", "sand", (0, 2.5, 0.0), (15, 11, 0.02), seg=14, top=0.5)
+    p.add("cone", "sand", (0, 4.0, 0.0), (17, 14, 0.02), seg=14, top=0.5)
     p.add("cube", "sand", (0, -9, 0.0), (2.4, 10, 0.016))
-    _big_barn(p, 0, 12.5)
+    # Everything tall stands beyond the camera's orbit (12 m round the yard's middle).
+    _big_barn(p, 0, 20.0, 1.15)
     # The farmhouse on the left, the silo and a windmill on the right.
-    _house(p, -11.5, 6.0, 30, wall="cream", roof="clay", w=5.0, d=4.0, h=3.2)
-    p.add("cone", "tile", (9.5, 11.0, 3.5), (3.0, 3.0, 7.0), seg=10, top=0.5)
-    p.add("sphere", "slate", (9.5, 11.0, 7.0), (3.0, 3.0, 2.2), u=10, v=5)
+    _house(p, -15.5, 9.5, 30, wall="cream", roof="clay", w=5.0, d=4.0, h=3.2)
+    p.add("cone", "tile", (11.5, 16.5, 3.5), (3.0, 3.0, 7.0), seg=10, top=0.5)
+    p.add("sphere", "slate", (11.5, 16.5, 7.0), (3.0, 3.0, 2.2), u=10, v=5)
     for z in (1.5, 3.5, 5.5):
-        p.add("cone", "stone", (9.5, 11.0, z), (3.05, 3.05, 0.12), seg=10, top=0.5)
-    p.add("cone", "bone", (13.5, 4.0, 2.5), (1.6, 1.6, 5.0), seg=6, top=0.3)
-    p.add("cone", "clay", (13.5, 4.0, 5.4), (1.2, 1.2, 1.0), seg=6, top=0.0)
+        p.add("cone", "stone", (11.5, 16.5, z), (3.05, 3.05, 0.12), seg=10, top=0.5)
+    p.add("cone", "bone", (14.8, 4.0, 2.5), (1.6, 1.6, 5.0), seg=6, top=0.3)
+    p.add("cone", "clay", (14.8, 4.0, 5.4), (1.2, 1.2, 1.0), seg=6, top=0.0)
     for k in range(4):
-        p.add("cube", "paper", (13.2, 3.3, 4.7), (0.35, 0.06, 4.6), rot=(0, 45 + 90 * k, 0))
+        p.add("cube", "paper", (14.5, 3.3, 4.7), (0.35, 0.06, 4.6), rot=(0, 45 + 90 * k, 0))
     # More houses and barns far off, behind the camera and to the sides.
     _house(p, -6.0, -16.0, 170, wall="bone", roof="berry")
     _house(p, 8.0, -15.0, 200, wall="rose", roof="slate")
@@ -966,7 +972,7 @@ def fields(col):
     for k in range(16):
         x = -6.2 + 8.4 * k / 15
         p.add("cone", "sand", (x, 9.55, 0.9), (0.5, 0.3, 0.4), seg=4)
-    _house(p, -12.0, 9.0, 20, wall="cream", roof="clay", w=5.0, d=4.0, h=3.2)
+    _house(p, -15.5, 12.0, 20, wall="cream", roof="clay", w=5.0, d=4.0, h=3.2)
     p.add("cone", "bone", (13.0, 17.0, 3.0), (2.0, 2.0, 6.0), seg=6, top=0.3)
     p.add("cone", "clay", (13.0, 17.0, 6.5), (1.6, 1.6, 1.2), seg=6, top=0.0)
     for k in range(4):
@@ -983,12 +989,13 @@ def market_square(col):
     p = Part("MarketSquare")
     rnd = random.Random(63)
     p.add("cone", "moss", (0, 0, -0.05), (120, 120, 0.1), seg=16, top=0.5)
-    p.add("cone", "sand", (0, 3.0, 0.0), (30, 26, 0.02), seg=16, top=0.5)
+    p.add("cone", "sand", (0, 4.4, 0.0), (34, 34, 0.02), seg=16, top=0.5)
     p.add("cone", "cream", (0, 3.0, 0.0), (12, 9, 0.03), seg=14, top=0.5)
     for k in range(12):
         a = k / 12 * math.tau + 0.26
-        r = 14.5 + rnd.uniform(-0.8, 0.8)
-        x, y = r * math.sin(a), 3.0 + r * math.cos(a)
+        # Beyond the camera's orbit (12.5 m round the square's middle).
+        r = 16.5 + rnd.uniform(-0.5, 0.5)
+        x, y = r * math.sin(a), 4.4 + r * math.cos(a)
         wall = ("bone", "cream", "rose", "sky", "moss", "paper")[k % 6]
         roof = ("clay", "berry", "slate", "lagoon", "bark", "clay")[k % 6]
         _house(p, x, y, -math.degrees(a), wall=wall, roof=roof, w=4.0 + rnd.uniform(0, 1), d=3.2,
@@ -1049,8 +1056,9 @@ def farm(col):
     rnd = random.Random(65)
     p.add("cone", "moss", (0, 0, -0.05), (80, 80, 0.1), seg=12, top=0.5)
     p.add("cone", "sand", (0, 4.0, 0.0), (11, 10, 0.02), seg=12, top=0.5)
-    _big_barn(p, 0.5, 13.0)
-    _house(p, -9.0, 10.0, 25, wall="cream", roof="clay", w=4.4, d=3.6, h=3.0)
+    # Beyond the camera's orbit (13 m round the yard's middle).
+    _big_barn(p, 0.5, 22.0, 1.2)
+    _house(p, -14.5, 15.0, 25, wall="cream", roof="clay", w=4.4, d=3.6, h=3.0)
     _horizon(p, rnd, 32, 9)
     return p.build(col)
 
