@@ -1024,6 +1024,9 @@ def barn_inside(col):
     # Posts along the walls and beams across under the roof.
     for k in range(-3, 4):
         for y in (half - 0.3, -half + 0.3):
+            # No posts in front of the big doors.
+            if y < 0 and abs(k) < 2:
+                continue
             p.add("cube", "bark", (k * 2.6, y, height / 2), (0.3, 0.3, height))
         p.add("cube", "bark", (k * 2.6, 0, height - 0.4), (0.26, 2 * half, 0.3))
     p.add("cube", "clay", (0, 0, height + 0.1), (2 * half + 0.4, 2 * half + 0.4, 0.2))
@@ -1041,11 +1044,13 @@ def barn_inside(col):
     for k in range(2):
         p.add("cube", "lemon", (-7.4, 5.2 + 2.0 * k, 3.65), (2.4, 1.8, 0.7))
     # The big doors behind the camera, shut, with their white cross braces.
-    p.add("cube", "paper", (0, -half + 0.14, 2.0), (5.0, 0.06, 4.0))
-    p.add("cube", "berry", (0, -half + 0.11, 2.0), (4.6, 0.06, 3.6))
+    # (in front of the plank wall, each face a little apart so none shares a plane).
+    p.add("cube", "paper", (0, -half + 0.2, 2.0), (5.0, 0.06, 4.0))
+    p.add("cube", "berry", (0, -half + 0.25, 2.0), (4.6, 0.06, 3.6))
+    p.add("cube", "paper", (0, -half + 0.29, 2.0), (0.12, 0.04, 3.6))
     for sx in (-1, 1):
-        for a in (45, -45):
-            p.add("cube", "paper", (sx * 1.15, -half + 0.08, 2.0), (3.0, 0.05, 0.2), rot=(0, a, 0))
+        for a in (52, -52):
+            p.add("cube", "paper", (sx * 1.15, -half + 0.3, 2.0), (2.9, 0.05, 0.2), rot=(0, a, 0))
     return p.build(col)
 
 
