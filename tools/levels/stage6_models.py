@@ -1,6 +1,7 @@
 """Stage 6's models (a farm): the animals, machines and tools to find, the clutter of a
-farmyard, a barn, a market and the fields, and one place per level, built from the
-primitives of tools/models/make_models.py in its palette.
+farmyard, a barn, a market and the fields, the barn's props that open (two stalls, a hen
+house, a feed box, a cupboard) and one place per level, built from the primitives of
+tools/models/make_models.py in its palette.
 
 Each builder makes one object with its origin at the middle of its base, so it stands on
 whatever surface the level puts it on. Animals face +X with their length along X, so the
@@ -117,7 +118,8 @@ def pig(col):
     # A curly tail: a little loop of beads behind the rump.
     for k in range(7):
         a = k / 6 * 1.6 * math.pi
-        p.add("sphere", "rose", (-0.72 - 0.08 * math.sin(a), 0, 0.78 + 0.08 * math.cos(a) + 0.01 * k), (0.07, 0.07, 0.07), u=4, v=3)
+        x, z = -0.72 - 0.08 * math.sin(a), 0.78 + 0.08 * math.cos(a) + 0.01 * k
+        p.add("sphere", "rose", (x, 0, z), (0.07, 0.07, 0.07), u=4, v=3)
     return p.build(col)
 
 
@@ -288,7 +290,8 @@ def egg_basket(col):
     for z in (0.1, 0.22):
         p.add("cone", "bark", (0, 0, z), (0.56 + z * 0.5, 0.56 + z * 0.5, 0.025), seg=10, top=0.5)
     # Eggs heaped above the rim and an arched handle over them.
-    for (x, y, z) in ((-0.13, -0.08, 0.36), (0.12, -0.1, 0.36), (0.0, 0.12, 0.37), (-0.14, 0.12, 0.35), (0.14, 0.1, 0.35), (0.0, -0.02, 0.46)):
+    for (x, y, z) in ((-0.13, -0.08, 0.36), (0.12, -0.1, 0.36), (0.0, 0.12, 0.37), (-0.14, 0.12, 0.35),
+                      (0.14, 0.1, 0.35), (0.0, -0.02, 0.46)):
         p.add("sphere", "paper" if z < 0.45 else "cream", (x, y, z), (0.16, 0.16, 0.21), u=6, v=5)
     arch(p, "bark", (0, 0, 0.34), 0.36, 0.06)
     return p.build(col)
@@ -330,7 +333,8 @@ def barn(col, name="Barn"):
     prism(p, "berry", gambrel(w, wall, knee, ridge), d)
     for side in (-1, 1):
         lx, lz = (w / 2 + w * 0.32) / 2, (wall + knee) / 2
-        p.add("cube", "slate", (side * (lx + 0.04), 0, lz + 0.03), (0.08, d + 0.2, math.hypot(w / 2 - w * 0.32, knee - wall) + 0.12),
+        slope = math.hypot(w / 2 - w * 0.32, knee - wall) + 0.12
+        p.add("cube", "slate", (side * (lx + 0.04), 0, lz + 0.03), (0.08, d + 0.2, slope),
               rot=(0, side * -math.degrees(math.atan2(w / 2 - w * 0.32, knee - wall)), 0))
         ux, uz = w * 0.16, (knee + ridge) / 2
         p.add("cube", "slate", (side * (ux + 0.02), 0, uz + 0.04), (math.hypot(w * 0.32, ridge - knee) + 0.08, d + 0.2, 0.08),
@@ -605,7 +609,8 @@ def sunflower(col):
     for k in range(8):
         a = k / 8 * 360
         r = math.radians(a)
-        p.add("cone", "lemon", (0.16 * math.cos(r), -0.04, 1.45 + 0.16 * math.sin(r)), (0.1, 0.03, 0.22), rot=(90, a - 90, 0), seg=3)
+        p.add("cone", "lemon", (0.16 * math.cos(r), -0.04, 1.45 + 0.16 * math.sin(r)), (0.1, 0.03, 0.22),
+              rot=(90, a - 90, 0), seg=3)
     p.add("cone", "bark", (0, -0.06, 1.45), (0.22, 0.22, 0.05), rot=(90, 0, 0), seg=8, top=0.5)
     return p.build(col)
 
@@ -762,7 +767,8 @@ def _swing_doors(col, root, prefix, width, height, z, y, colour, trim, degrees=1
             door.add("cube", trim, (-side * width / 4 + dx, -0.07, 0.0), (0.08, 0.03, height - 0.04))
         diagonal = math.degrees(math.atan2(height - 0.16, width / 2 - 0.12))
         for a in (diagonal, -diagonal):
-            door.add("cube", trim, (-side * width / 4, -0.075, 0.0), (math.hypot(height, width / 2) - 0.2, 0.03, 0.07), rot=(0, a, 0))
+            door.add("cube", trim, (-side * width / 4, -0.075, 0.0), (math.hypot(height, width / 2) - 0.2, 0.03, 0.07),
+                     rot=(0, a, 0))
         door.add("sphere", "hint", (-side * (width / 2 - 0.14), -0.1, 0.0), (0.1, 0.1, 0.1), u=6, v=4)
         obj = door.build(col, parent=root, location=(side * width / 2, y, z))
         action = mm.keyframes(obj, name + "Open", "rotation_euler", 2, [(0.0, 0.0), (0.6, math.radians(side * degrees))])
@@ -876,7 +882,8 @@ def barn_cupboard(col):
     return [root] + _swing_doors(col, root, "Cupboard", w - 0.06, h - 0.08, h / 2, -d / 2, "lagoon", "paper")
 
 
-PROPS = {"StallLeft": lambda c: stall(c, "StallLeft", -1), "StallRight": lambda c: stall(c, "StallRight", 1), "HenHouse": hen_house, "FeedChest": feed_chest, "BarnCupboard": barn_cupboard}
+PROPS = {"StallLeft": lambda c: stall(c, "StallLeft", -1), "StallRight": lambda c: stall(c, "StallRight", 1),
+         "HenHouse": hen_house, "FeedChest": feed_chest, "BarnCupboard": barn_cupboard}
 
 
 # --- places ------------------------------------------------------------------------------
@@ -1017,7 +1024,8 @@ def barn_inside(col):
     for k in range(9):
         x, y = rnd.uniform(-7, 7), rnd.uniform(-6, 7)
         p.add("cone", "lemon", (x, y, 0.01), (rnd.uniform(1.2, 2.2), rnd.uniform(0.8, 1.6), 0.02), seg=7, top=0.5)
-    for (x, y, sx, sy) in ((0, half, 2 * half, 0.2), (0, -half, 2 * half, 0.2), (-half, 0, 0.2, 2 * half), (half, 0, 0.2, 2 * half)):
+    walls = ((0, half, 2 * half, 0.2), (0, -half, 2 * half, 0.2), (-half, 0, 0.2, 2 * half), (half, 0, 0.2, 2 * half))
+    for (x, y, sx, sy) in walls:
         p.add("cube", "clay", (x, y, height / 2), (sx + 0.2, sy + 0.2, height))
         inner = (x - 0.12 * (x > 0) + 0.12 * (x < 0), y - 0.12 * (y > 0) + 0.12 * (y < 0))
         p.add("cube", "bark", (inner[0], inner[1], 1.2), (max(sx - 0.4, 0.05), max(sy - 0.4, 0.05), 2.4))

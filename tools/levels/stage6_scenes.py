@@ -1,7 +1,7 @@
-"""Stage 6's level layouts (a farm): the farmyard (6-1), the barn (6-2), the market day (6-3), the fields and
-gardens (6-4), the farm in summer and in autumn (6-5). Built into Blender scenes by
-make_scenes.py with level_kit.build; see level_kit for what a layout entry and a level's
-plan may hold."""
+"""Stage 6's level layouts (a farm): the farmyard (6-1), the barn (6-2), the market day
+(6-3), the fields and gardens (6-4), the farm in summer and in autumn (6-5). Built into
+Blender scenes by make_scenes.py with level_kit.build; see level_kit for what a layout entry
+and a level's plan may hold."""
 import stage6_models as MODELS  # noqa: F401  (the stage's builders: TARGETS, CLUTTER, PLACES)
 
 ITEM_KEYS = {"Cow": 601, "Pig": 602, "Hen": 603, "Sheep": 604, "Horse": 605, "Duck": 606, "Tractor": 607,
