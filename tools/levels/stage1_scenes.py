@@ -98,7 +98,7 @@ MARKET = [
     ("Broccoli", (-0.45, 2.2, HIGH), 0, FOOD_SCALE),
     ("Pear", (0.75, 2.2, HIGH), 0, FOOD_SCALE),
     ("Carrot", (1.85, 2.15, HIGH), 30, FOOD_SCALE),
-    ("Corn", (1.9, -0.6, 0.42), -30, FOOD_SCALE),
+    ("Corn", (1.3, -0.5, 0.42), -30, FOOD_SCALE),
     # On the counters, between the targets.
     ("Plate", (-0.3, 0.9, LOW), 0, 1.3),
     ("Plate", (0.65, 0.95, LOW), 0, 1.3),
