@@ -112,7 +112,8 @@ std::vector<const json*> Screens(const json& root) {
     if (!root.contains("children") || root["children"].empty()) return screens;
     const json& first = root["children"][0];
     if (Component(first, "Kvo.Tamarisk.TamStageGameScreen")) return {&first};
-    for (const auto& child : first.value("children", json::array()))
+    if (!first.contains("children")) return screens;
+    for (const auto& child : first["children"])
         if (Component(child, "Kvo.Tamarisk.TamStageGameScreen")) screens.push_back(&child);
     return screens;
 }

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,15 @@ using ::testing::FloatEq;
 
 const std::string kBlock = std::string(TAMARISK_CONTENT) + "/Resources/Data/DataTable.bytes";
 const std::string kWorkbook = std::string(TAMARISK_CONTENT) + "/Data/00. DataInfo/DataTable.xlsx";
+
+// The rows of the workbook's source, tools/item-table/items.tsv, its header aside.
+std::size_t TsvRows() {
+    std::ifstream in(std::string(TAMARISK_CONTENT) + "/../tools/item-table/items.tsv");
+    std::size_t rows = 0;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) ++rows;
+    return rows > 0 ? rows - 1 : 0;
+}
 
 class TamDataInfoManagerBlock : public ::testing::Test {
 protected:
@@ -39,7 +49,7 @@ TEST_F(TamDataInfoManagerBlock, TheGameLoadsEveryItemFromTheCommittedBlock) {
 
     const TamDataInfoManager::ItemTable* items = TamDataInfoManager::ItemDatas();
     ASSERT_NE(items, nullptr);
-    EXPECT_EQ(items->size(), 53u);
+    EXPECT_EQ(items->size(), TsvRows());
 
     const auto apple = TamDataInfoManager::FindItem(101);
     ASSERT_NE(apple, nullptr);
@@ -49,16 +59,16 @@ TEST_F(TamDataInfoManagerBlock, TheGameLoadsEveryItemFromTheCommittedBlock) {
     EXPECT_THAT(apple->Params, ElementsAre(FloatEq(52), FloatEq(13.81f), FloatEq(10.39f), FloatEq(0.26f), FloatEq(0.17f), FloatEq(1)));
     EXPECT_FALSE(apple->Desc.empty());
 
-    // Every row has its names and pictures; names are unique, as the slots need.
-    std::set<std::string> english;
+    // Every row has its names and pictures; names are unique within a stage, whose levels'
+    // slots and pictures are named after them (a stage's keys are its hundreds).
+    std::set<std::pair<std::int32_t, std::string>> english;
     for (const auto& [key, item] : *items) {
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->Key, key);
         EXPECT_FALSE(item->NameKR.empty()) << key;
         EXPECT_FALSE(item->RealImage.empty()) << key;
-        english.insert(item->NameEn);
+        EXPECT_TRUE(english.emplace(key / 100, item->NameEn).second) << item->NameEn << " twice in stage " << key / 100;
     }
-    EXPECT_EQ(english.size(), items->size());
 }
 
 TEST_F(TamDataInfoManagerBlock, TheCommittedBlockIsAFreshBakeOfTheWorkbook) {
@@ -67,7 +77,7 @@ TEST_F(TamDataInfoManagerBlock, TheCommittedBlockIsAFreshBakeOfTheWorkbook) {
         Engine::LogCapture log;
         TamDataInfoManager baker;
         baker.ImportExcelDatas(Kvo::KWorkbook::FromFile(kWorkbook));
-        EXPECT_THAT(log.AllLines(), ElementsAre("<color=blue>[Excel]Load [Item]-53Rows</color>"));
+        EXPECT_THAT(log.AllLines(), ElementsAre("<color=blue>[Excel]Load [Item]-" + std::to_string(TsvRows()) + "Rows</color>"));
         baked = baker.ToBinaryDataInfos();
     }
     EXPECT_TRUE(Kvo::KFile::ReadAllBytes(kBlock) == baked)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -58,7 +60,11 @@ TEST(TablesToolTest, BakeThenItemsGivesTheRowsTheGameLoads) {
     ToolRun items = RunTool({"items", baked}, false);
     ASSERT_EQ(items.exitCode, 0) << items.out;
     auto rows = nlohmann::json::parse(items.out);
-    ASSERT_EQ(rows.size(), 53u);
+    std::ifstream tsv(TAMARISK_CONTENT "/../tools/item-table/items.tsv");
+    std::size_t lines = 0;
+    for (std::string line; std::getline(tsv, line);)
+        if (!line.empty()) ++lines;
+    ASSERT_EQ(rows.size(), lines - 1) << "one row for each of items.tsv's, its header aside";
     EXPECT_EQ(rows[0]["Key"], 101);
     EXPECT_EQ(rows[0]["NameEn"], "Apple");
     EXPECT_EQ(rows[0]["Params"].size(), 6u);
