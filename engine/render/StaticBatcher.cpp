@@ -103,6 +103,8 @@ struct StaticBatcher::Chunk {
         std::uint32_t subMesh;
         int triangles;
         Vector3 centre;
+        // Length of the world box's diagonal.
+        float extent;
     };
     // The chunk takes the renderers whose world centre lies in [cellMin, cellMax).
     Vector3 cellMin{-std::numeric_limits<float>::infinity()};
@@ -219,6 +221,7 @@ void StaticBatcher::Join(MeshRenderer& r) {
     member->lastSeen = _frame;
     const Mesh& mesh = *member->mesh;
     const Vector3 centre = Vector3(member->state.model * Vector4(mesh.GetBounds().Center(), 1.0f));
+    const float extent = glm::length(glm::mat3(member->state.model) * mesh.GetBounds().Size());
     for (std::uint32_t s = 0; s < SubMeshCount(mesh); ++s) {
         const auto [first, count] = Range(mesh, s);
         if (count < 3) continue;
@@ -238,16 +241,16 @@ void StaticBatcher::Join(MeshRenderer& r) {
         Group& group = **g;
         std::size_t chunk = 0;
         while (chunk + 1 < group.chunks.size() && !group.chunks[chunk].Holds(centre)) ++chunk;
-        Insert(group, chunk, &r, s, static_cast<int>(count / 3), centre);
+        Insert(group, chunk, &r, s, static_cast<int>(count / 3), centre, extent);
     }
     _members.emplace(&r, std::move(member));
 }
 
 void StaticBatcher::Insert(Group& group, std::size_t chunk, const MeshRenderer* key, std::uint32_t subMesh, int triangles,
-                           const Vector3& centre) {
+                           const Vector3& centre, float extent) {
     Chunk& c = group.chunks[chunk];
     const bool newRenderer = std::none_of(c.pieces.begin(), c.pieces.end(), [&](const Chunk::Piece& p) { return p.key == key; });
-    c.pieces.push_back({key, subMesh, triangles, centre});
+    c.pieces.push_back({key, subMesh, triangles, centre, extent});
     c.triangles += triangles;
     c.renderers += newRenderer ? 1 : 0;
     c.dirty = true;
@@ -326,8 +329,14 @@ void StaticBatcher::Build(Chunk& chunk) {
         anyColour |= m.colors.size() == m.positions.size();
         anyNormal |= m.normals.size() == m.positions.size();
     }
+    // Small props first, the room round them last: a merged mesh draws in its own order, and
+    // what is drawn first hides the pixels behind it from the shading of what follows.
+    std::vector<const Chunk::Piece*> order;
+    for (const Chunk::Piece& p : chunk.pieces) order.push_back(&p);
+    std::stable_sort(order.begin(), order.end(), [](const Chunk::Piece* a, const Chunk::Piece* b) { return a->extent < b->extent; });
     std::vector<std::uint32_t> remap;
-    for (const Chunk::Piece& p : chunk.pieces) {
+    for (const Chunk::Piece* piece : order) {
+        const Chunk::Piece& p = *piece;
         const Member& member = *_members.at(p.key);
         const Mesh& m = *member.mesh;
         const Matrix4x4& model = member.state.model;

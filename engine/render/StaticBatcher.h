@@ -76,7 +76,8 @@ private:
     bool Eligible(const MeshRenderer& renderer) const;
     void Join(MeshRenderer& renderer);
     void Leave(const MeshRenderer* key);
-    void Insert(Group& group, std::size_t chunk, const MeshRenderer* key, std::uint32_t subMesh, int triangles, const Vector3& centre);
+    void Insert(Group& group, std::size_t chunk, const MeshRenderer* key, std::uint32_t subMesh, int triangles, const Vector3& centre,
+                float extent);
     void Split(Group& group, std::size_t chunk);
     void Build(Chunk& chunk);
     void Clear();
