@@ -12,5 +12,5 @@ reps=${2:-5}
 exe="$build/bench_render"
 [[ -x $exe ]] || { echo "no $exe: make bench (or cmake --build $build --target bench_render)" >&2; exit 1; }
 LP_NUM_THREADS=${LP_NUM_THREADS:-2} "$exe" \
-  --benchmark_filter='^BM_RenderFrame(/renderer_only:0/outlines:0/static:./samples:0|_OpenSceneGraph)' \
+  --benchmark_filter='^BM_RenderFrame(/renderer_only:0/outlines:0/static:(0|4096)/samples:0|_OpenSceneGraph)' \
   --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true

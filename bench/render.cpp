@@ -130,7 +130,7 @@ Result Median(std::vector<Result> runs) {
 void BM_RenderFrame(benchmark::State& state) {
     const bool rendererOnly = state.range(0) == 1;
     const bool outlines = state.range(1) == 1;
-    const bool merged = state.range(2) == 1;
+    const bool merged = state.range(2) > 0;
     const int samples = static_cast<int>(state.range(3));
     auto platform = std::make_unique<Tamarisk::Gl::HeadlessPlatform>(kSize, false, samples);
     if (!platform->Ok()) {
@@ -139,6 +139,7 @@ void BM_RenderFrame(benchmark::State& state) {
     }
     Engine::Engine engine(Engine::EngineSettings{.contentRoot = TAMARISK_CONTENT "/Resources"}, std::move(platform));
     if (rendererOnly) engine.GetRenderer().UseDevice(std::make_unique<CountingDevice>());
+    if (merged) engine.GetRenderer().StaticBatches().settings.chunkTriangles = static_cast<int>(state.range(2));
     AddCamera();
     auto palette = engine.GetResources().Load<Engine::Material>("Models/Palette");
     for (const Placement& p : Layout(engine.GetResources())) {
@@ -181,18 +182,20 @@ void BM_RenderFrame(benchmark::State& state) {
     // The peer's context has no samples to give: the comparison is with none on both sides.
     // Only the measured runs count, not the short ones that find the iteration count.
     if (!rendererOnly && !outlines && samples == 0 && submit + finish >= 1000.0)
-        (merged ? g_oursStatic : g_ours).push_back({1000.0 * n / (submit + finish), submit / n});
+        if (!merged || state.range(2) == 4096) (merged ? g_oursStatic : g_ours).push_back({1000.0 * n / (submit + finish), submit / n});
 }
 // renderer_only: 0 draws with GL, 1 sends to the counting device; outlines: six objects
-// outlined; static: the props marked static (merged); samples: per pixel (4: as a window).
+// outlined; static: 0, or the props marked static and merged into chunks of at most that
+// many triangles; samples: per pixel (4: as a window).
 BENCHMARK(BM_RenderFrame)
     ->ArgNames({"renderer_only", "outlines", "static", "samples"})
     ->Args({0, 0, 0, 4})
     ->Args({0, 0, 0, 0})
-    ->Args({0, 0, 1, 0})
+    ->Args({0, 0, 4096, 0})
+    ->Args({0, 0, 1024, 0})
     ->Args({0, 1, 0, 4})
     ->Args({1, 0, 0, 4})
-    ->Args({1, 0, 1, 4})
+    ->Args({1, 0, 4096, 4})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
