@@ -16,7 +16,7 @@
 // --level S-L opens the game straight into stage S, level L (the game's scene document).
 // --msaa N draws with N samples per pixel (0: none); the default is 4 where the driver gives
 // it, except for a headless --autoplay run, which nobody watches: 0 there, as the software
-// rasteriser of CI machines spends about 40 % of a frame on the extra samples.
+// rasteriser of CI machines spends nearly half of a frame on the extra samples.
 // --autoplay plays it through the input queue as a pupil would and exits 0 at the result
 // popup, 1 naming the target it could not find (app/tamarisk/AutoplayBot.h). In a window and
 // without --level, the bot plays the first level the pupil opens and leaves the rest to them.
