@@ -2,10 +2,14 @@
 // rasteriser): "submit_ms" is the CPU time of building and sending the frame (culling,
 // sorting, GL calls), "finish_ms" the wait for the rasteriser (glFinish) on top; the
 // RendererOnly run sends to a device that draws nothing, leaving our renderer's own CPU
-// time. Draw calls and state changes per frame are counters. Where OpenSceneGraph is
-// installed (TAMARISK_HAVE_OSG) it draws the same meshes at the same size on the same
-// rasteriser, and the run ends with the ratio of the two (TAMARISK_BENCH_PICTURE=file.png
-// writes its last frame, to check that it drew the same scene).
+// time. Draw calls and state changes per frame are counters. The static runs mark every prop
+// static, so the renderer merges them into a few chunk meshes (StaticBatcher). Where
+// OpenSceneGraph is installed (TAMARISK_HAVE_OSG) it draws the same meshes at the same size on
+// the same rasteriser, back faces culled as ours are and without multisampling (its
+// compatibility context has none; ours is compared at none too), and the run ends with the medians of the
+// repetitions and their ratios (bench/render-compare.sh runs both sides interleaved;
+// TAMARISK_BENCH_PICTURE=file.png writes the peer's last frame, to check that it drew the
+// same scene).
 #include "backends/gl/HeadlessPlatform.h"
 #include "engine/Engine.h"
 #include "engine/core/Node.h"
@@ -27,9 +31,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #ifdef TAMARISK_HAVE_OSG
 #include <epoxy/gl.h>
+#include <osg/CullFace>
+#include <osg/FrontFace>
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/Light>
@@ -105,18 +113,33 @@ private:
 struct Result {
     double fps = 0, cpuMs = 0;
 };
-Result g_ours, g_peer;
+// One entry per repetition.
+std::vector<Result> g_ours, g_oursStatic, g_peer;
+
+Result Median(std::vector<Result> runs) {
+    if (runs.empty()) return {};
+    auto mid = [&](auto field) {
+        std::vector<double> v;
+        for (const Result& r : runs) v.push_back(r.*field);
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    return {mid(&Result::fps), mid(&Result::cpuMs)};
+}
 
 void BM_RenderFrame(benchmark::State& state) {
     const bool rendererOnly = state.range(0) == 1;
     const bool outlines = state.range(1) == 1;
-    auto platform = std::make_unique<Tamarisk::Gl::HeadlessPlatform>(kSize);
+    const bool merged = state.range(2) > 0;
+    const int samples = static_cast<int>(state.range(3));
+    auto platform = std::make_unique<Tamarisk::Gl::HeadlessPlatform>(kSize, false, samples);
     if (!platform->Ok()) {
         state.SkipWithError("no EGL surfaceless context");
         return;
     }
     Engine::Engine engine(Engine::EngineSettings{.contentRoot = TAMARISK_CONTENT "/Resources"}, std::move(platform));
     if (rendererOnly) engine.GetRenderer().UseDevice(std::make_unique<CountingDevice>());
+    if (merged) engine.GetRenderer().StaticBatches().settings.chunkTriangles = static_cast<int>(state.range(2));
     AddCamera();
     auto palette = engine.GetResources().Load<Engine::Material>("Models/Palette");
     for (const Placement& p : Layout(engine.GetResources())) {
@@ -127,11 +150,13 @@ void BM_RenderFrame(benchmark::State& state) {
         n->AddComponent<Engine::MeshFilter>()->SharedMesh = p.mesh;
         n->AddComponent<Engine::MeshRenderer>()->Materials = {palette};
         if (outlines && n->GetSiblingIndex() % 50 == 0) n->AddComponent<Engine::Outline>();
+        n->SetStatic(merged);
     }
     for (int i = 0; i < 3; ++i) {
         engine.Step();
         engine.GetRenderer().Finish();
     }
+    const auto builds = engine.GetRenderer().StaticBatches().Builds();
     double submit = 0, finish = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -150,14 +175,27 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["draw_calls"] = stats.gpu.drawCalls;
     state.counters["state_changes"] = stats.gpu.stateChanges;
     state.counters["visible"] = stats.visibleRenderers;
-    if (!rendererOnly && !outlines) g_ours = {1000.0 * n / (submit + finish), submit / n};
+    state.counters["batches"] = stats.staticBatches;
+    state.counters["triangles"] = stats.gpu.triangles;
+    // Merged meshes rebuilt while measured (none, when nothing moves).
+    state.counters["rebuilds"] = static_cast<double>(engine.GetRenderer().StaticBatches().Builds() - builds);
+    // The peer's context has no samples to give: the comparison is with none on both sides.
+    // Only the measured runs count, not the short ones that find the iteration count.
+    if (!rendererOnly && !outlines && samples == 0 && submit + finish >= 1000.0)
+        if (!merged || state.range(2) == 4096) (merged ? g_oursStatic : g_ours).push_back({1000.0 * n / (submit + finish), submit / n});
 }
-// renderer_only: 0 draws with GL, 1 sends to the counting device; outlines: six objects outlined.
+// renderer_only: 0 draws with GL, 1 sends to the counting device; outlines: six objects
+// outlined; static: 0, or the props marked static and merged into chunks of at most that
+// many triangles; samples: per pixel (4: as a window).
 BENCHMARK(BM_RenderFrame)
-    ->ArgNames({"renderer_only", "outlines"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
+    ->ArgNames({"renderer_only", "outlines", "static", "samples"})
+    ->Args({0, 0, 0, 4})
+    ->Args({0, 0, 0, 0})
+    ->Args({0, 0, 4096, 0})
+    ->Args({0, 0, 1024, 0})
+    ->Args({0, 1, 0, 4})
+    ->Args({1, 0, 0, 4})
+    ->Args({1, 0, 4096, 4})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
@@ -215,6 +253,9 @@ void BM_RenderFrame_OpenSceneGraph(benchmark::State& state) {
     material->setColorMode(osg::Material::AMBIENT_AND_DIFFUSE);
     root->getOrCreateStateSet()->setAttributeAndModes(material);
     root->getOrCreateStateSet()->setMode(GL_NORMALIZE, osg::StateAttribute::ON);
+    // Back faces culled, as ours are: the meshes are wound clockwise on the screen.
+    root->getOrCreateStateSet()->setAttributeAndModes(new osg::CullFace(osg::CullFace::BACK));
+    root->getOrCreateStateSet()->setAttribute(new osg::FrontFace(osg::FrontFace::CLOCKWISE));
     osg::ref_ptr<osg::LightSource> sun = new osg::LightSource;
     sun->setReferenceFrame(osg::LightSource::ABSOLUTE_RF);
     const Engine::Vector3 toLight = -Engine::Light::Main()->GetNode()->Forward();
@@ -254,7 +295,7 @@ void BM_RenderFrame_OpenSceneGraph(benchmark::State& state) {
     state.counters["submit_ms"] = submit / n;
     state.counters["finish_ms"] = finish / n;
     state.counters["fps"] = 1000.0 * n / (submit + finish);
-    g_peer = {1000.0 * n / (submit + finish), submit / n};
+    if (submit + finish >= 1000.0) g_peer.push_back({1000.0 * n / (submit + finish), submit / n});
     if (const char* out = std::getenv("TAMARISK_BENCH_PICTURE")) {
         Engine::Image image;
         image.width = kSize.x;
@@ -280,8 +321,14 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_ours.fps > 0 && g_peer.fps > 0)
-        std::printf("Tamarisk vs OpenSceneGraph, 300 objects at 1280x720: %.1f vs %.1f frames/s (%.2fx), CPU %.2f vs %.2f ms/frame (%.2fx)\n",
-                    g_ours.fps, g_peer.fps, g_ours.fps / g_peer.fps, g_ours.cpuMs, g_peer.cpuMs, g_peer.cpuMs / g_ours.cpuMs);
+    const Result peer = Median(g_peer);
+    for (const auto& [name, runs] : {std::pair{"one draw each", &g_ours}, std::pair{"static, merged", &g_oursStatic}}) {
+        const Result ours = Median(*runs);
+        if (ours.fps > 0 && peer.fps > 0)
+            std::printf("Tamarisk (%s) vs OpenSceneGraph, 300 objects at 1280x720, medians of %zu and %zu runs: %.1f vs %.1f frames/s "
+                        "(%.2fx), CPU %.2f vs %.2f ms/frame (%.2fx)\n",
+                        name, runs->size(), g_peer.size(), ours.fps, peer.fps, ours.fps / peer.fps, ours.cpuMs, peer.cpuMs,
+                        peer.cpuMs / ours.cpuMs);
+    }
     return 0;
 }

@@ -389,14 +389,17 @@ int RunLevelCheck(const std::vector<std::string>& args, const std::filesystem::p
     std::filesystem::path root;
     std::vector<std::pair<int, int>> wanted;
     bool frames = false;
-    for (const std::string& a : args) {
+    int samples = Engine::PlatformSettings{}.samples;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         int s = 0, l = 0;
-        char dash = 0;
+        char dash = 0, rest = 0;
         if (a == "--frames") frames = true;
+        else if (a == "--msaa" && i + 1 < args.size() && std::sscanf(args[i + 1].c_str(), "%d%c", &samples, &rest) == 1 && samples >= 0 && samples <= 16) ++i;
         else if (std::sscanf(a.c_str(), "%d%c%d", &s, &dash, &l) == 3 && dash == '-') wanted.emplace_back(s, l);
         else if (root.empty() && std::filesystem::is_directory(a)) root = a;
         else {
-            std::fprintf(stderr, "usage: tamarisk check-levels [ROOT] [STAGE-LEVEL...] [--frames]\n");
+            std::fprintf(stderr, "usage: tamarisk check-levels [ROOT] [STAGE-LEVEL...] [--frames] [--msaa N]\n");
             return 2;
         }
     }
@@ -406,7 +409,7 @@ int RunLevelCheck(const std::vector<std::string>& args, const std::filesystem::p
         std::fprintf(stderr, "tamarisk check-levels: no level under %s\n", (root / "02. Levels").string().c_str());
         return 1;
     }
-    Engine::Engine engine(Engine::EngineSettings{.contentRoot = root.string()}, std::make_unique<Tamarisk::Gl::HeadlessPlatform>(kScreen));
+    Engine::Engine engine(Engine::EngineSettings{.contentRoot = root.string()}, std::make_unique<Tamarisk::Gl::HeadlessPlatform>(kScreen, false, samples));
     if (!Engine::LoadScene("Tamarisk") || !TamRoot::Instance()) {
         std::fprintf(stderr, "tamarisk check-levels: the game's scene does not load from %s\n", root.string().c_str());
         return 1;

@@ -49,7 +49,7 @@ private:
     float _frameMs = 0.0f;
 };
 
-// `tamarisk check-levels [ROOT] [S-L...] [--frames]`; exit status 1 when a level has a fault.
+// `tamarisk check-levels [ROOT] [S-L...] [--frames] [--msaa N]`; exit status 1 when a level has a fault.
 int RunLevelCheck(const std::vector<std::string>& args, const std::filesystem::path& defaultRoot);
 
 }  // namespace Tamarisk::App

@@ -5,15 +5,18 @@
 // writes the last one to a PNG.
 //
 //   tamarisk [CONTENT_ROOT] [--scene NAME] [--level S-L] [--autoplay] [--frames N] [--screenshot FILE.png]
-//            [--size WxH] [--headless] [--interface-map FILE] [tamarisk://launch?uuid=ID | --uuid=ID]
+//            [--size WxH] [--msaa N] [--headless] [--interface-map FILE] [tamarisk://launch?uuid=ID | --uuid=ID]
 //   tamarisk check-ui [CONTENT_ROOT] [PREFAB...] [--pictures DIR]
-//   tamarisk check-levels [CONTENT_ROOT] [S-L...] [--frames]
+//   tamarisk check-levels [CONTENT_ROOT] [S-L...] [--frames] [--msaa N]
 //
 // check-ui checks the interface prefabs against the art direction's touch and reading rules
 // at three screen sizes (app/tamarisk/InterfaceCheck.h); check-levels loads every level through
 // the level cycle and reports what would stop a pupil (app/tamarisk/LevelCheck.h).
 //
 // --level S-L opens the game straight into stage S, level L (the game's scene document).
+// --msaa N draws with N samples per pixel (0: none); the default is 4 where the driver gives
+// it, except for a headless --autoplay run, which nobody watches: 0 there, as the software
+// rasteriser of CI machines spends nearly half of a frame on the extra samples.
 // --autoplay plays it through the input queue as a pupil would and exits 0 at the result
 // popup, 1 naming the target it could not find (app/tamarisk/AutoplayBot.h). In a window and
 // without --level, the bot plays the first level the pupil opens and leaves the rest to them.
@@ -70,6 +73,8 @@ struct Options {
     std::string interfaceMap;
     Engine::Vector2Int size{1280, 720};
     bool headless = false;
+    // Samples per pixel; -1 when not asked for.
+    int msaa = -1;
     // Arguments that may carry a launch link, for DeepLinkManager.
     std::vector<std::string> launch;
 };
@@ -118,6 +123,16 @@ bool Parse(int argc, char** argv, Options& o) {
                 std::fprintf(stderr, "tamarisk: --size wants WIDTHxHEIGHT (such as 1280x720), not '%s'\n", v);
                 return false;
             }
+        } else if (a == "--msaa") {
+            const char* v = value("--msaa");
+            if (!v) return false;
+            char* end = nullptr;
+            const long n = std::strtol(v, &end, 10);
+            if (*end || end == v || n < 0 || n > 16) {
+                std::fprintf(stderr, "tamarisk: --msaa wants a sample count from 0 (off) to 16, not '%s'\n", v);
+                return false;
+            }
+            o.msaa = static_cast<int>(n);
         } else if (a == "--level") {
             const char* v = value("--level");
             if (!v) return false;
@@ -160,13 +175,15 @@ std::unique_ptr<Engine::Platform> MakePlatform(const Options& o) {
         Engine::PlatformSettings settings;
         settings.width = o.size.x;
         settings.height = o.size.y;
+        if (o.msaa >= 0) settings.samples = o.msaa;
         std::string error;
         if (auto window = Tamarisk::Sdl::CreateSdlPlatform(settings, &error)) return window;
         Engine::Log::Warning("Tamarisk: no window (" + error + "); running headless");
     } else if (!o.headless && o.screenshot.empty()) {
         Engine::Log::Info("Tamarisk: no display; running headless");
     }
-    return std::make_unique<Tamarisk::Gl::HeadlessPlatform>(o.size);
+    const int samples = o.msaa >= 0 ? o.msaa : o.autoplay ? 0 : Engine::PlatformSettings{}.samples;
+    return std::make_unique<Tamarisk::Gl::HeadlessPlatform>(o.size, false, samples);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ struct Program {
     bool textured = false;
     bool smooth = false;
     bool fog = false;
+    bool rim = false;
     std::unordered_map<std::string, GLint> uniforms;
     GLint U(const char* name) {
         auto it = uniforms.find(name);
@@ -246,7 +247,7 @@ public:
             Program* wanted = &_placeholder;
             if (!m.IsPlaceholder() && !(m.MainTexture && !texture)) {
                 const bool lit = m.Shader == eShaderKind::Lit;
-                Program& variant = MeshProgram(lit, texture != nullptr, lit && !m.FlatShading, _pass.fog);
+                Program& variant = MeshProgram(lit, texture != nullptr, lit && !m.FlatShading, _pass.fog, lit && m.RimLight);
                 if (variant.id) wanted = &variant;
             }
             if (wanted != program) {
@@ -262,9 +263,8 @@ public:
                 if (program->textured) BindTexture(texture->id);
                 const Color c = program == &_placeholder ? Color(1, 0, 1, 1) : m.MainColor;
                 GLC(glUniform4f(program->U("uColor"), c.r, c.g, c.b, c.a));
-                if (program->lit) {
+                if (program->rim) {
                     const Vector3 rim = LinearRgb(m.RimColor);
-                    GLC(glUniform1i(program->U("uRim"), m.RimLight ? 1 : 0));
                     GLC(glUniform3f(program->U("uRimColor"), rim.x, rim.y, rim.z));
                     GLC(glUniform1f(program->U("uRimPower"), m.RimPower));
                 }
@@ -523,21 +523,23 @@ private:
     }
 
     // A mesh program variant, built on first use (a failed build stays failed: id 0).
-    Program& MeshProgram(bool lit, bool textured, bool smooth, bool fog) {
-        Program& p = _mesh[(lit ? 1 : 0) | (textured ? 2 : 0) | (smooth ? 4 : 0) | (fog ? 8 : 0)];
+    Program& MeshProgram(bool lit, bool textured, bool smooth, bool fog, bool rim) {
+        Program& p = _mesh[(lit ? 1 : 0) | (textured ? 2 : 0) | (smooth ? 4 : 0) | (fog ? 8 : 0) | (rim ? 16 : 0)];
         if (p.built) return p;
         std::string defines;
         if (lit) defines += "#define LIT 1\n";
         if (textured) defines += "#define TEXTURED 1\n";
         if (smooth) defines += "#define SMOOTH 1\n";
         if (fog) defines += "#define FOG 1\n";
-        p = Link(std::string(lit ? "Lit" : "Unlit") + (textured ? " textured" : "") + (smooth ? " smooth" : "") + (fog ? " fog" : ""),
+        if (rim) defines += "#define RIM 1\n";
+        p = Link(std::string(lit ? "Lit" : "Unlit") + (rim ? " rim" : "") + (textured ? " textured" : "") + (smooth ? " smooth" : "") + (fog ? " fog" : ""),
                  "Mesh.vert", MeshVertexShader, "Mesh.frag", MeshFragmentShader, defines);
         p.built = true;
         p.lit = lit;
         p.textured = textured;
         p.smooth = smooth;
         p.fog = fog;
+        p.rim = rim;
         return p;
     }
 
@@ -842,7 +844,7 @@ private:
     GlDeviceOptions _options;
     bool _es = false;
     bool _abandoned = false;
-    Program _mesh[16];
+    Program _mesh[32];
     Program _placeholder, _outline, _grey, _draw2D;
     GLuint _emptyVao = 0, _vao2D = 0, _vbo2D = 0, _ibo2D = 0, _white = 0;
     std::unordered_map<std::uint64_t, GpuMesh> _meshes;

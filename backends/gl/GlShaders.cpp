@@ -8,9 +8,11 @@ std::string ShaderPrefix(bool openGlEs) {
     return openGlEs ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
 }
 
-// Variants by defines: LIT (light and ambient, rim), TEXTURED, SMOOTH (normals from the
-// mesh; flat ones come from each face), FOG (distance fog). Interpolants cost the
-// rasteriser's set-up per triangle, so each variant passes only what it uses.
+// Variants by defines: LIT (light and ambient), RIM (with LIT: light along the silhouette),
+// TEXTURED, SMOOTH (normals from the mesh; flat ones come from each face), FOG (distance
+// fog). Interpolants cost the rasteriser's set-up per triangle, so each variant passes only
+// what it uses; and the software rasteriser runs both sides of a branch, even on a uniform,
+// so what a material leaves out is left out of its variant rather than skipped by an if.
 //
 // Colours arrive as authored (sRGB). Lighting and fog work in linear light: the surface
 // colour is decoded, lit (the light uniforms are linear already), passed through a tone
@@ -27,6 +29,14 @@ uniform vec4 uColor;
 out vec4 vColor;
 #if defined(LIT) || defined(FOG)
 out vec3 vWorld;
+#ifndef TEXTURED
+// Untextured, the colour is decoded to linear light here, once a vertex rather than once a
+// pixel: a low-poly face has one colour at all its corners, so it comes out the same.
+#define LINEAR_COLOUR 1
+vec3 ToLinear(vec3 c) {
+    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
+#endif
 #endif
 #ifdef SMOOTH
 uniform mat3 uNormalMatrix;
@@ -47,6 +57,9 @@ void main() {
     vUv = aUv;
 #endif
     vColor = uColor * aColor;
+#ifdef LINEAR_COLOUR
+    vColor.rgb = ToLinear(vColor.rgb);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -70,7 +83,8 @@ uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform int uRim;
+#endif
+#ifdef RIM
 uniform vec3 uRimColor;
 uniform float uRimPower;
 #endif
@@ -83,9 +97,16 @@ uniform float uFarPlane;
 vec3 ToLinear(vec3 c) {
     return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
 }
+// 1.055 c^(1/2.4) - 0.055 from three square roots (within a quarter of an 8-bit step over
+// the curve's whole power segment); the rasteriser's pow costs a logarithm and an
+// exponential per channel and pixel, a square root one instruction.
 vec3 ToSrgb(vec3 c) {
     c = clamp(c, 0.0, 1.0);
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    vec3 curve = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
+    return mix(c * 12.92, curve, step(vec3(0.0031308), c));
 }
 vec3 Tone(vec3 c) {
     const float knee = 0.8;
@@ -97,7 +118,11 @@ void main() {
 #ifdef TEXTURED
     base *= texture(uTexture, vUv);
 #endif
+#if (defined(LIT) || defined(FOG)) && !defined(TEXTURED)
+    vec3 colour = base.rgb;
+#else
     vec3 colour = ToLinear(base.rgb);
+#endif
 #ifdef LIT
     vec3 toCamera = normalize(uCameraPosition - vWorld);
 #ifdef SMOOTH
@@ -110,7 +135,9 @@ void main() {
     float diffuse = max(dot(n, -uLightDirection), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     colour *= ambient + uLightColor * diffuse;
-    if (uRim != 0) colour += uRimColor * pow(1.0 - max(dot(n, toCamera), 0.0), uRimPower) * 0.7;
+#ifdef RIM
+    colour += uRimColor * pow(1.0 - max(dot(n, toCamera), 0.0), uRimPower) * 0.7;
+#endif
     colour = Tone(colour);
 #endif
 #ifdef FOG

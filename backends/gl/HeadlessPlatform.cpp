@@ -1,6 +1,6 @@
 // EGL surfaceless context (EGL_PLATFORM_SURFACELESS_MESA) plus a framebuffer object with
-// colour and depth-stencil renderbuffers, multisampled 4x where the driver allows (as a
-// window is); the framebuffer is bound at the start of each frame, so the device draws
+// colour and depth-stencil renderbuffers, multisampled (4x unless asked otherwise) where the
+// driver allows, as a window is; the framebuffer is bound at the start of each frame, so the device draws
 // into it as it would into a window.
 #include "backends/gl/HeadlessPlatform.h"
 
@@ -21,6 +21,7 @@ struct HeadlessPlatform::State {
     GLuint fbo = 0, color = 0, depth = 0;
     Engine::Vector2Int size{0, 0};
     GLint samples = 0;
+    GLint asked = 4;
     std::uint64_t generation = 0;
     bool ok = false;
     bool compatibility = false;
@@ -66,7 +67,7 @@ struct HeadlessPlatform::State {
         glGetIntegerv(GL_MAX_SAMPLES, &most);
         // A compatibility context serves peers that read the framebuffer themselves, which a
         // multisampled one would refuse.
-        samples = compatibility ? 0 : std::min<GLint>(4, most);
+        samples = compatibility ? 0 : std::clamp<GLint>(asked, 0, std::max<GLint>(most, 0));
         glGenFramebuffers(1, &fbo);
         glGenRenderbuffers(1, &color);
         glGenRenderbuffers(1, &depth);
@@ -77,6 +78,8 @@ struct HeadlessPlatform::State {
     void SizeTarget() {
         glBindRenderbuffer(GL_RENDERBUFFER, color);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+        // The driver rounds a count it does not offer up to one it does.
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -112,8 +115,9 @@ void KeepDriverLoaded() {
 }
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform(Engine::Vector2Int size, bool compatibilityProfile) : _state(std::make_unique<State>()) {
+HeadlessPlatform::HeadlessPlatform(Engine::Vector2Int size, bool compatibilityProfile, int samples) : _state(std::make_unique<State>()) {
     KeepDriverLoaded();
+    _state->asked = samples;
     _state->size = {std::max(size.x, 1), std::max(size.y, 1)};
     _state->compatibility = compatibilityProfile;
     _state->ok = _state->CreateContext();
@@ -129,6 +133,7 @@ HeadlessPlatform::~HeadlessPlatform() {
 }
 
 bool HeadlessPlatform::Ok() const { return _state->ok; }
+int HeadlessPlatform::Samples() const { return _state->ok ? _state->samples : 0; }
 std::string HeadlessPlatform::GraphicsApi() const { return _state->ok ? "gl" : ""; }
 std::uint64_t HeadlessPlatform::ContextGeneration() const { return _state->generation; }
 

@@ -14,7 +14,9 @@ public:
     // Check Ok() after construction: false (with an error line) when EGL could not give a
     // context; the platform then has no surface and nothing is drawn.
     // A compatibility-profile context on request, for peers that still draw the fixed way.
-    explicit HeadlessPlatform(Engine::Vector2Int size = {1280, 720}, bool compatibilityProfile = false);
+    // samples: per pixel of the framebuffer (0: none; at most what the driver gives; a
+    // compatibility context always has none).
+    explicit HeadlessPlatform(Engine::Vector2Int size = {1280, 720}, bool compatibilityProfile = false, int samples = 4);
     ~HeadlessPlatform() override;
 
     bool Ok() const;
@@ -25,6 +27,8 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     Engine::Vector2 DrawableSize() const override;
+    // Samples per pixel of the framebuffer as made (0 without multisampling).
+    int Samples() const;
 
     // Resizes the offscreen surface (as a window resize would, between frames).
     void SetDrawableSize(Engine::Vector2Int size);

@@ -2,8 +2,9 @@
 // corner, as cameras and the interface count them. Mouse events SDL makes up from real
 // touches are dropped (the touches arrive as touches); with SDL_HINT_MOUSE_TOUCH_EVENTS a
 // mouse also drives finger 0, so touch paths can be tried on a desktop. Edges are
-// multisampled 4x: by the window itself where the display server gives such a window, else
-// through a multisampled framebuffer of the platform's own, resolved into the window.
+// multisampled (4x unless the settings ask otherwise): by the window itself where the
+// display server gives such a window, else through a multisampled framebuffer of the
+// platform's own, resolved into the window.
 #include "backends/sdl/SdlPlatform.h"
 
 #include "backends/sdl/SdlKeys.h"
@@ -34,9 +35,9 @@ void KeepDriverLoaded() {
 
 class SdlPlatform final : public Engine::Platform {
 public:
-    SdlPlatform(SDL_Window* window, SDL_GLContext context, bool multisample)
-        : _window(window), _context(context), _windows(X11WindowSearch::For(window)) {
-        if (!multisample) _samples = 0;
+    SdlPlatform(SDL_Window* window, SDL_GLContext context, int samples)
+        : _asked(std::max(samples, 0)), _window(window), _context(context), _windows(X11WindowSearch::For(window)) {
+        if (_asked == 0) _samples = 0;
         UpdateSizes();
     }
 
@@ -104,7 +105,7 @@ private:
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glGetIntegerv(GL_SAMPLES, &own);
             glGetIntegerv(GL_MAX_SAMPLES, &most);
-            _samples = own > 0 ? 0 : std::clamp<GLint>(most, 0, 4);
+            _samples = own > 0 ? 0 : std::clamp<GLint>(most, 0, _asked);
             const int shown = own > 0 ? own : _samples;
             Engine::Log::Info(shown > 0 ? "[SDL] " + std::to_string(shown) + "x multisampling" + (own > 0 ? " (the window's)" : "")
                                         : std::string("[SDL] no multisampling"));
@@ -247,6 +248,7 @@ private:
     GLuint _fbo = 0, _color = 0, _depth = 0, _resolveFbo = 0, _resolveColor = 0;
     Engine::Vector2Int _targetSize{0, 0};
     GLint _samples = -1;  // of our own framebuffer; -1 until the context is asked, 0 for none
+    GLint _asked = 4;     // the settings' sample count
     SDL_Window* _window;
     SDL_GLContext _context;
     Vector2 _drawable{0, 0};
@@ -285,11 +287,11 @@ std::unique_ptr<Engine::Platform> CreateSdlPlatform(const Engine::PlatformSettin
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-    // A window of a display server asks for 4x samples of its own (presented as they are);
+    // A window of a display server asks for the samples of its own (presented as they are);
     // the offscreen driver has none to give, and its frames go through our framebuffer.
-    const bool onDisplay = settings.multisample && SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") != 0;
+    const bool onDisplay = settings.samples > 0 && SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") != 0;
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, onDisplay ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, onDisplay ? 4 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, onDisplay ? settings.samples : 0);
     SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           settings.width, settings.height, flags);
     if (!window && onDisplay) {
@@ -314,7 +316,7 @@ std::unique_ptr<Engine::Platform> CreateSdlPlatform(const Engine::PlatformSettin
     // Text events only while a text field wants them.
     SDL_StopTextInput();
     Engine::Log::Info(std::string("[SDL] window on the ") + SDL_GetCurrentVideoDriver() + " video driver");
-    return std::make_unique<SdlPlatform>(window, context, settings.multisample);
+    return std::make_unique<SdlPlatform>(window, context, settings.samples);
 }
 
 }  // namespace Tamarisk::Sdl

@@ -35,6 +35,11 @@ public:
     const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return _tag == tag; }
+    // Marked as never moving (a level's environment and clutter; a prefab node's "static"
+    // key): the renderer may merge its mesh with others of the same material. Moving, hiding
+    // or re-dressing it stays correct, only dearer for a while. Not inherited by children.
+    bool IsStatic() const { return _static; }
+    void SetStatic(bool isStatic) { _static = isStatic; }
 
     // --- activation ---------------------------------------------------------------
     bool ActiveSelf() const { return _activeSelf; }
@@ -204,6 +209,7 @@ private:
 
     int _layer = 0;
     std::string _tag = "Untagged";
+    bool _static = false;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
 

@@ -33,8 +33,9 @@ struct PlatformSettings {
     bool resizable = true;
     bool highDpi = true;
     bool vsync = true;
-    // Edges smoothed by 4x multisampling where the graphics driver gives it.
-    bool multisample = true;
+    // Samples per pixel for smooth edges: 4 by default, fewer where the graphics driver
+    // gives fewer; 0 turns multisampling off (software-rasterised runs, slow machines).
+    int samples = 4;
 };
 
 class Platform {

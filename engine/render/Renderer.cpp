@@ -91,6 +91,10 @@ void Renderer::Render() {
     }
     _device->BeginFrame(size);
 
+    _enabled = MeshRenderer::AllEnabled();
+    _batches.Update(_enabled);
+    _stats.batchedRenderers = _batches.BatchedRenderers();
+
     std::vector<Camera*> cameras = Camera::AllCameras();
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->Depth < b->Depth; });
     for (Camera* camera : cameras) RenderCamera(*camera, size);
@@ -157,9 +161,25 @@ void Renderer::RenderCamera(Camera& camera, Vector2Int size) {
     _blended.clear();
     _keys.clear();
     std::vector<SortKey> blendedKeys;
-    for (MeshRenderer* r : MeshRenderer::AllEnabled()) {
+    // The static batches: whole chunks of merged renderers, in world space.
+    for (const StaticBatcher::Batch& batch : _batches.Batches()) {
+        if (!camera.Sees(batch.layer)) continue;
+        const Mesh* mesh = batch.mesh;
+        if (!BoxInside(planes, mesh->GetBounds(), Matrix4x4(1.0f))) continue;
+        ++_stats.staticBatches;
+        GpuDrawItem item;
+        item.mesh = mesh;
+        item.indexCount = static_cast<std::uint32_t>(mesh->indices.size());
+        item.material = batch.material;
+        const float depth = glm::dot(mesh->GetBounds().Center() - pass.cameraPosition, forward);
+        const std::uint64_t group = (static_cast<std::uint64_t>(item.material->Shader) << 60) ^
+                                    (Hash(item.material) * 0x9E3779B97F4A7C15ull >> 4) ^ mesh->GpuId();
+        _keys.push_back({group, depth, static_cast<std::uint32_t>(_opaque.size())});
+        _opaque.push_back(item);
+    }
+    for (MeshRenderer* r : _enabled) {
         const Node* node = r->GetNode();
-        if (!camera.Sees(node->Layer())) continue;
+        if (!camera.Sees(node->Layer()) || _batches.IsBatched(r)) continue;
         const Mesh* mesh = r->GetMesh();
         if (!mesh || mesh->positions.empty() || mesh->indices.empty()) continue;
         const Matrix4x4& model = node->LocalToWorldMatrix();

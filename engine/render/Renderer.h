@@ -1,6 +1,7 @@
 // The renderer: each frame it draws every enabled camera in depth order (frustum-culled
 // mesh renderers on the layers the camera sees; opaque ones grouped by material and front
-// to back, blended ones back to front; then outlines and the grey-scale effect), then the
+// to back, blended ones back to front, static ones merged by StaticBatcher; then outlines
+// and the grey-scale effect), then the
 // interface's 2D lists in sorting order, through the platform's GPU device. With no
 // surface (NullPlatform) it does nothing.
 #pragma once
@@ -10,6 +11,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/render/GpuDevice.h"
 #include "engine/render/Image.h"
+#include "engine/render/StaticBatcher.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +23,7 @@
 namespace Engine {
 
 class Camera;
+class MeshRenderer;
 class Platform;
 
 struct RenderStats {
@@ -29,6 +32,10 @@ struct RenderStats {
     int culledRenderers = 0;
     int outlines = 0;
     int drawLists = 0;
+    // Renderers drawn through static batches (not counted as visible ones), and the
+    // batches drawn over every camera.
+    int batchedRenderers = 0;
+    int staticBatches = 0;
     GpuStats gpu;
 };
 
@@ -64,6 +71,8 @@ public:
     // platform's current context).
     void UseDevice(std::unique_ptr<GpuDevice> device);
     bool HasDevice() const { return _device != nullptr; }
+    // The merged meshes of static nodes (StaticBatcher::settings turns them off).
+    StaticBatcher& StaticBatches() { return _batches; }
 
 private:
     void EnsureDevice();
@@ -76,7 +85,9 @@ private:
     std::vector<const DrawList2D*> _lists;
     std::optional<std::filesystem::path> _screenshot;
     RenderStats _stats;
+    StaticBatcher _batches;
     // Scratch lists, kept between frames to spare allocations.
+    std::vector<MeshRenderer*> _enabled;
     std::vector<GpuDrawItem> _opaque, _blended;
     std::vector<GpuOutlineItem> _outlines;
     struct SortKey {

@@ -166,7 +166,7 @@ struct PrefabBuilder {
         }
     }
 
-    // Name, activity, layer, tag and placement; any other key is an error.
+    // Name, activity, static flag, layer, tag and placement; any other key is an error.
     void ApplyNodeProperties(const Prefab& prefab, Node& node, const json& j, const std::string& place,
                              std::initializer_list<std::string_view> allowed) {
         for (const auto& [entryKey, value] : j.items()) {
@@ -179,6 +179,9 @@ struct PrefabBuilder {
                 } else if (key == "active") {
                     if (!value.is_boolean()) throw JsonBindingError(at(), "expected true or false");
                     node.SetActive(value.get<bool>());
+                } else if (key == "static") {
+                    if (!value.is_boolean()) throw JsonBindingError(at(), "expected true or false");
+                    node.SetStatic(value.get<bool>());
                 } else if (key == "layer") {
                     int layer = value.is_string() ? Layers::NameToLayer(value.get<std::string>())
                                 : value.is_number_integer() ? value.get<int>() : -1;

@@ -28,8 +28,8 @@ struct HeadlessEngine {
     Tamarisk::Gl::HeadlessPlatform* platform = nullptr;
     std::unique_ptr<Engine::Engine> engine;
 
-    explicit HeadlessEngine(Engine::Vector2Int size, std::string contentRoot = TAMARISK_CONTENT "/Resources") {
-        auto p = std::make_unique<Tamarisk::Gl::HeadlessPlatform>(size);
+    explicit HeadlessEngine(Engine::Vector2Int size, std::string contentRoot = TAMARISK_CONTENT "/Resources", int samples = 4) {
+        auto p = std::make_unique<Tamarisk::Gl::HeadlessPlatform>(size, false, samples);
         platform = p.get();
         engine = std::make_unique<Engine::Engine>(Engine::EngineSettings{.contentRoot = std::move(contentRoot)}, std::move(p));
     }

@@ -1,6 +1,6 @@
 // The headless platform between frames: a resized surface and a lost context give the
 // picture they should, with everything uploaded again after the loss; and edges, of the
-// scene and of the interface alike, are smoothed by multisampling.
+// scene and of the interface alike, are smoothed by multisampling as far as it is asked for.
 #include "backends/gl/HeadlessPlatform.h"
 
 #include "engine/base/Log.h"
@@ -54,26 +54,43 @@ TEST(HeadlessPlatform, ALostContextIsReplacedAndTheSamePictureDrawn) {
     EXPECT_NE(log.Lines(LogLevel::Warning).front().find("lost"), std::string::npos);
 }
 
-TEST(HeadlessPlatform, EdgesAreSmoothedByMultisampling) {
-    HeadlessEngine h({96, 96});
-    ASSERT_TRUE(h.platform->Ok());
-    Camera* camera = AddCameraAndLight({0, 0, -4}, {0, 0, 0});
-    camera->BackgroundColor = Color::White();
-    // A black square turned 20 degrees: with one sample a pixel is black or white; with
-    // four, the pixels its slanted edges cross take the shades between.
-    auto ink = LitMaterial(Color::Black());
-    ink->Shader = eShaderKind::Unlit;
-    AddShape("Square", Mesh::MakeCube(), ink, {0, 0, 0}, {1.5f, 1.5f, 0.05f}, {0, 0, 20});
-    h.engine->Step();
-    const Image frame = h.Renderer().ReadFrame();
-    int between = 0;
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x) {
-            const int v = frame.At(x, y).r;
-            between += v > 16 && v < 240 ? 1 : 0;
+// A black square turned 20 degrees: with one sample a pixel is black or white; with four,
+// the pixels its slanted edges cross take the shades between. The sample count is the
+// platform's setting (0: none, as software-rasterised runs choose).
+TEST(HeadlessPlatform, EdgesAreSmoothedByAsManySamplesAsAsked) {
+    struct Case {
+        int asked;
+        int made;
+        bool smooth;
+    };
+    for (const Case c : {Case{4, 4, true}, Case{0, 0, false}, Case{64, 4, true}}) {
+        SCOPED_TRACE(c.asked);
+        HeadlessEngine h({96, 96}, TAMARISK_CONTENT "/Resources", c.asked);
+        ASSERT_TRUE(h.platform->Ok());
+        // llvmpipe offers 4 at most.
+        EXPECT_EQ(h.platform->Samples(), c.made);
+        Camera* camera = AddCameraAndLight({0, 0, -4}, {0, 0, 0});
+        camera->BackgroundColor = Color::White();
+        auto ink = LitMaterial(Color::Black());
+        ink->Shader = eShaderKind::Unlit;
+        AddShape("Square", Mesh::MakeCube(), ink, {0, 0, 0}, {1.5f, 1.5f, 0.05f}, {0, 0, 20});
+        h.engine->Step();
+        const Image frame = h.Renderer().ReadFrame();
+        int between = 0, black = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                const int v = frame.At(x, y).r;
+                between += v > 16 && v < 240 ? 1 : 0;
+                black += v <= 16 ? 1 : 0;
+            }
+        // The square's outline is some 4 x 45 pixels long; it covers a quarter of the frame.
+        if (c.smooth) {
+            EXPECT_GT(between, 100);
+        } else {
+            EXPECT_EQ(between, 0);
         }
-    // The square's outline is some 4 x 45 pixels long.
-    EXPECT_GT(between, 100);
+        EXPECT_GT(black, 96 * 96 / 5);
+    }
 }
 
 TEST(HeadlessPlatform, ReportsItsSurface) {

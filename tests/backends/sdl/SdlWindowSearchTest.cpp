@@ -88,7 +88,7 @@ protected:
         // Multisampled frames through Mesa's X11 software path leave LeakSanitizer's end-of-run
         // scan reading a garbage thread-local range (it crashes under ctest); the window search
         // needs no smooth edges, and the pictures are tested on the offscreen driver.
-        settings.multisample = false;
+        settings.samples = 0;
         std::string error;
         auto platform = Tamarisk::Sdl::CreateSdlPlatform(settings, &error);
         ASSERT_NE(platform, nullptr) << error;

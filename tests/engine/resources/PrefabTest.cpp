@@ -76,6 +76,31 @@ TEST_F(PrefabTest, InstantiateSetsFieldsResolvesReferencesAndWakesInTwoPhases) {
     EXPECT_NE(second->GetComponent<Probe>()->partner.Get(), lidProbe);
 }
 
+// "static" marks the node it is written on (a plain node, an instance's root, a node reached
+// by an override) and no other: children keep their own flag.
+TEST_F(PrefabTest, StaticKeyMarksTheNodesItIsWrittenOn) {
+    auto level = Prefab::Parse(R"({"root": {"name": "Level", "children": [
+        {"name": "Shelf", "static": true, "children": [{"name": "Jar"}]},
+        {"name": "Apple", "static": false},
+        {"prefab": "Prefabs/Crate", "name": "Box", "static": true},
+        {"prefab": "Prefabs/Crate", "name": "Open", "overrides": [{"path": "Lid", "static": true}]}]}})",
+                               "level", &resources);
+    ASSERT_TRUE(level);
+    Node* root = Instantiate(*level);
+    ASSERT_NE(root, nullptr);
+    struct Expect {
+        const char* path;
+        bool isStatic;
+    };
+    for (const Expect& e : {Expect{"Shelf", true}, Expect{"Shelf/Jar", false}, Expect{"Apple", false}, Expect{"Box", true},
+                            Expect{"Box/Lid", false}, Expect{"Open", false}, Expect{"Open/Lid", true}}) {
+        Node* n = root->Find(e.path);
+        ASSERT_NE(n, nullptr) << e.path;
+        EXPECT_EQ(n->IsStatic(), e.isStatic) << e.path;
+    }
+    EXPECT_FALSE(root->IsStatic());
+}
+
 TEST_F(PrefabTest, ScenesWakeAllTheirTopNodesAsOneAndKeepPersistentNodes) {
     Node* kept = Node::Create("Kept");
     engine.GetWorld().DontDestroyOnLoad(kept);
@@ -123,6 +148,7 @@ TEST_F(PrefabTest, BrokenDocumentsNameTheFileAndThePlaceAndLeaveNothingBehind) {
          "component has the id 'ghost'"},
         {R"({"root": {"id": "n", "children": [{"id": "n"}]}})", "Prefab 'bad' at /root/children/0/id: the id 'n' is used twice"},
         {R"({"root": {"layer": "Sky"}})", "Prefab 'bad' at /root/layer: unknown layer \"Sky\""},
+        {R"({"root": {"static": "yes"}})", "Prefab 'bad' at /root/static: expected true or false"},
         {R"({"root": {"children": [{"prefab": "Prefabs/Crate", "overrides": [{"path": "Lid", "components": "probe"}]}]}})",
          "Prefab 'bad' at /root/children/0/overrides/0/components: expected an array"},
         {R"({"root": {"children": [{"prefab": "Prefabs/Crate", "overrides": [{"add": {"type": "Tests.Prefab.Probe"}}]}]}})",
