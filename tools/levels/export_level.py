@@ -231,10 +231,10 @@ def main():
                 setting["TextureInfo"] = {"$asset": str(prop(obj, "Picture", icon_folder + "/" + base_name(obj.name)))}
             components.append({"type": "Kvo.Tamarisk.TamStageObject", "fields": {"Setting": setting}})
             group["targets"].append((int(prop(obj, "Order", 999)), obj.name, node))
-        elif prop(obj, "Environment", False):
-            group["environment"].append(node)
         else:
-            group["clutter"].append(node)
+            # The place and its clutter never move: the renderer merges them into a few draws.
+            node["static"] = True
+            group["environment" if prop(obj, "Environment", False) else "clutter"].append(node)
         node["components"] = components
 
     d = sun.matrix_world.to_quaternion() @ Vector((0, 0, -1))
