@@ -141,7 +141,12 @@ void HeadlessPlatform::BeginFrame() {
     if (_state->ok) glBindFramebuffer(GL_FRAMEBUFFER, _state->fbo);
 }
 
-void HeadlessPlatform::EndFrame() {}
+void HeadlessPlatform::EndFrame() {
+    // What a window's buffer swap does for a frame: the driver runs the frame's commands and
+    // frees what they have finished with. Without it the software rasteriser kept every
+    // frame's buffers and scene data, about 2.5 MB a frame of a level (1.7 GB in 600 frames).
+    if (_state->ok) glFlush();
+}
 
 Engine::Vector2 HeadlessPlatform::DrawableSize() const {
     return _state->ok ? Engine::Vector2(_state->size) : Engine::Vector2(0, 0);
