@@ -955,47 +955,8 @@ def walker_parts():
 
 
 def build_walker(col):
-    import bpy
-    arm = bpy.data.armatures.new("SauropodRig")
-    rig = bpy.data.objects.new("Sauropod", arm)
-    col.objects.link(rig)
-    bpy.context.view_layer.objects.active = rig
-    bpy.ops.object.mode_set(mode="EDIT")
-    for name, (head, tail, parent) in WALKER_BONES.items():
-        b = arm.edit_bones.new(name)
-        b.head, b.tail = Vector(head), Vector(tail)
-        b.roll = 0
-        if parent:
-            b.parent = arm.edit_bones[parent]
-            b.use_connect = False
-    bpy.ops.object.mode_set(mode="OBJECT")
-    objects = []
-    for part, bone, blend in walker_parts():
-        obj = part.build(col)
-        group = obj.vertex_groups.new(name=bone)
-        if blend is None:
-            group.add([v.index for v in obj.data.vertices], 1.0, "REPLACE")
-        else:
-            other = obj.vertex_groups.new(name=blend)
-            own, far = Vector(WALKER_BONES[bone][0]), Vector(WALKER_BONES[blend][0])
-            span = far - own
-            for v in obj.data.vertices:
-                t = (v.co - own).dot(span) / max(span.length_squared, 1e-6)
-                w = 0.5 * max(0.0, min(1.0, t))
-                group.add([v.index], 1.0 - w, "REPLACE")
-                if w > 0:
-                    other.add([v.index], w, "REPLACE")
-        objects.append(obj)
-    bpy.ops.object.select_all(action="DESELECT")
-    for o in objects:
-        o.select_set(True)
-    bpy.context.view_layer.objects.active = objects[0]
-    bpy.ops.object.join()
-    body = bpy.context.view_layer.objects.active
-    body.name = body.data.name = "SauropodBody"
-    body.parent = rig
-    body.modifiers.new("Armature", "ARMATURE").object = rig
-    return rig, body
+    import make_rigged as mr
+    return mr.build_rig(col, "Sauropod", "SauropodRig", WALKER_BONES, walker_parts(), "SauropodBody")
 
 
 def walk_pose(phase):

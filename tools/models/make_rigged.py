@@ -103,13 +103,17 @@ def mascot_parts():
     return parts
 
 
-def build_mascot(col):
-    arm_data = bpy.data.armatures.new("Armature")
-    rig = bpy.data.objects.new("Mascot", arm_data)
+def build_rig(col, rig_name, armature_name, bones, parts, body_name):
+    """An armature of `bones` (name -> (head, tail, parent)) and one mesh joined from `parts`
+    ((part, bone, blend-bone or None) triples), weighted to the bones: a part follows its
+    bone, a blended one shares up to half of each vertex with its blend bone, more the
+    nearer that bone's head. Returns (rig, body)."""
+    arm_data = bpy.data.armatures.new(armature_name)
+    rig = bpy.data.objects.new(rig_name, arm_data)
     col.objects.link(rig)
     bpy.context.view_layer.objects.active = rig
     bpy.ops.object.mode_set(mode="EDIT")
-    for name, (head, tail, parent) in BONES.items():
+    for name, (head, tail, parent) in bones.items():
         b = arm_data.edit_bones.new(name)
         b.head, b.tail = Vector(head), Vector(tail)
         b.roll = 0
@@ -119,16 +123,15 @@ def build_mascot(col):
     bpy.ops.object.mode_set(mode="OBJECT")
 
     objects = []
-    for part, bone, blend in mascot_parts():
+    for part, bone, blend in parts:
         obj = part.build(col)
         group = obj.vertex_groups.new(name=bone)
         everything = [v.index for v in obj.data.vertices]
         if blend is None:
             group.add(everything, 1.0, "REPLACE")
         else:
-            # Up to half of each vertex goes to the other bone, more the nearer its head.
             other = obj.vertex_groups.new(name=blend)
-            own, far = Vector(BONES[bone][0]), Vector(BONES[blend][0])
+            own, far = Vector(bones[bone][0]), Vector(bones[blend][0])
             span = far - own
             for v in obj.data.vertices:
                 t = (v.co - own).dot(span) / max(span.length_squared, 1e-6)
@@ -143,12 +146,16 @@ def build_mascot(col):
     bpy.context.view_layer.objects.active = objects[0]
     bpy.ops.object.join()
     body = bpy.context.view_layer.objects.active
-    body.name = "MascotBody"
-    body.data.name = "MascotBody"
+    body.name = body_name
+    body.data.name = body_name
     body.parent = rig
     mod = body.modifiers.new("Armature", "ARMATURE")
     mod.object = rig
     return rig, body
+
+
+def build_mascot(col):
+    return build_rig(col, "Mascot", "Armature", BONES, mascot_parts(), "MascotBody")
 
 
 # --- clips ------------------------------------------------------------------------------
