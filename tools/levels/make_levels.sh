@@ -15,6 +15,8 @@ if (( scenes )); then
   blender -b --factory-startup --python "$here/make_scenes.py" 2>&1 | grep -E "^wrote|Error" || true
 fi
 blender -b --factory-startup --python "$here/export_props.py" -- "$content" 2>&1 | grep -E "^wrote|Error|Traceback" || true
+# Stage 4's patrolling sauropod, rigged with its walk (the other patrols use the mascot).
+blender -b --factory-startup --python "$here/stage4_models.py" -- "$content" 2>&1 | grep -E "^wrote|Error|Traceback" || true
 for blend in "$here"/scenes/GameLevel*.blend; do
   blender -b "$blend" --python "$here/export_level.py" -- "$content" 2>&1 | grep -E "^export_level|Error|Traceback" || true
 done
