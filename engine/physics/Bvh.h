@@ -3,8 +3,8 @@
 // in place when the boxes move without changing the set.
 #pragma once
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Math.h"
-#include "engine/render/Mesh.h"
 
 #include <cmath>
 #include <cstdint>

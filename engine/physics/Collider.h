@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/Math.h"
-#include "engine/render/Mesh.h"
 
 #include <cstdint>
 

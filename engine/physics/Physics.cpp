@@ -3,6 +3,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsScene.h"
+#include "engine/render/Camera.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
-#include "engine/render/Camera.h"
+#include "engine/math/Ray.h"
 
 #include <cstdint>
 #include <limits>
@@ -16,6 +16,7 @@
 
 namespace Engine {
 
+class Camera;
 class Collider;
 class Node;
 

@@ -1,8 +1,8 @@
 // Small helpers the collider shapes share: boxes through matrices, normals to world space.
 #pragma once
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Math.h"
-#include "engine/render/Mesh.h"
 
 #include <cmath>
 

@@ -8,20 +8,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "engine/math/Ray.h"
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace Engine {
-
-struct Ray {
-    Vector3 origin{0, 0, 0};
-    // Unit length when made by a camera.
-    Vector3 direction{0, 0, 1};
-
-    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 // The part of the render target a camera draws to, as fractions of its size.
 struct ViewportRect {

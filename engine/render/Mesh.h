@@ -2,6 +2,7 @@
 // sub-meshes (one material each), kept on the CPU; the GPU copy is the device's business.
 #pragma once
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Math.h"
 #include "engine/render/GpuResourceId.h"
 #include "engine/resources/Asset.h"
@@ -12,16 +13,6 @@
 #include <vector>
 
 namespace Engine {
-
-// An axis-aligned box.
-struct Bounds {
-    Vector3 min{0, 0, 0};
-    Vector3 max{0, 0, 0};
-
-    Vector3 Center() const { return (min + max) * 0.5f; }
-    Vector3 Size() const { return max - min; }
-    bool operator==(const Bounds&) const = default;
-};
 
 // A run of the index list drawn with one material.
 struct SubMesh {
