@@ -6,9 +6,9 @@
 #include "engine/Engine.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Node.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/Model.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/resources/Mesh.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,11 +16,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/Mesh.h"
 #include "engine/resources/Resources.h"
 
 #include <cmath>

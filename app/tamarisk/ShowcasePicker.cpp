@@ -52,7 +52,7 @@ Node* ShowcasePicker::PickAt(const Vector2& screenPoint) {
     Camera* camera = PickCamera ? PickCamera.Get() : Camera::Main();
     if (!camera) return nullptr;
     RaycastHit hit;
-    if (!Physics::Raycast(*camera, screenPoint, hit, 1000.0f, LayerMask)) return nullptr;
+    if (!Physics::Raycast(camera->ScreenPointToRay({screenPoint, 0.0f}), hit, 1000.0f, LayerMask)) return nullptr;
     Node* picked = hit.node;
     // A door part opens or shuts the whole door; anything else is the picked object itself.
     if (auto* animator = picked->GetComponentInParent<Animator>()) {

@@ -8,7 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
+#include "engine/resources/Mesh.h"
 
 #include <epoxy/gl.h>
 

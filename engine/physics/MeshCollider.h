@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/physics/Collider.h"
-#include "engine/render/Mesh.h"
+#include "engine/resources/Mesh.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,6 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsScene.h"
-#include "engine/render/Camera.h"
 
 #include <cmath>
 
@@ -38,16 +37,6 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, s
     PhysicsScene* scene = CurrentScene();
     if (scene && scene->ColliderCount() > 0) scene->RaycastAll(ray.origin, direction, maxDistance, layerMask, hits);
     return hits;
-}
-
-bool Physics::Raycast(const Camera& camera, const Vector2& screenPoint, RaycastHit& hit, float maxDistance,
-                      std::uint32_t layerMask) {
-    return Raycast(camera.ScreenPointToRay({screenPoint, 0.0f}), hit, maxDistance, layerMask);
-}
-
-std::vector<RaycastHit> Physics::RaycastAll(const Camera& camera, const Vector2& screenPoint, float maxDistance,
-                                            std::uint32_t layerMask) {
-    return RaycastAll(camera.ScreenPointToRay({screenPoint, 0.0f}), maxDistance, layerMask);
 }
 
 void Physics::SyncTransforms() {

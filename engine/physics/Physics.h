@@ -1,5 +1,6 @@
 // Ray casts against the colliders of the running world: the nearest hit or every hit,
-// up to a distance, on the layers of a mask.
+// up to a distance, on the layers of a mask. A screen point of a camera becomes a ray by
+// Camera::ScreenPointToRay.
 //
 // Enabling, disabling and destroying colliders counts at once: a collider switched off or
 // destroyed this frame is not hit by a later cast of the same frame. Transforms and shape
@@ -16,7 +17,6 @@
 
 namespace Engine {
 
-class Camera;
 class Collider;
 class Node;
 
@@ -44,11 +44,6 @@ public:
     // the same distance in the order their colliders were enabled.
     static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Infinity,
                                               std::uint32_t layerMask = AllLayers);
-    // The same through a screen point of a camera (pixels from the bottom-left corner).
-    static bool Raycast(const Camera& camera, const Vector2& screenPoint, RaycastHit& hit,
-                        float maxDistance = Infinity, std::uint32_t layerMask = AllLayers);
-    static std::vector<RaycastHit> RaycastAll(const Camera& camera, const Vector2& screenPoint,
-                                              float maxDistance = Infinity, std::uint32_t layerMask = AllLayers);
 
     // Reads every collider's transform and shape now.
     static void SyncTransforms();

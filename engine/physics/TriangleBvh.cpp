@@ -2,7 +2,7 @@
 // Moller-Trumbore method from both sides.
 #include "engine/physics/TriangleBvh.h"
 
-#include "engine/render/Mesh.h"
+#include "engine/resources/Mesh.h"
 
 #include <cmath>
 #include <map>

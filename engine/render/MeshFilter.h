@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/render/Mesh.h"
+#include "engine/resources/Mesh.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 
 #include "engine/core/Node.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/resources/Mesh.h"
 
 namespace Engine {
 

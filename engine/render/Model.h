@@ -10,8 +10,8 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
 #include "engine/resources/Asset.h"
+#include "engine/resources/Mesh.h"
 
 #include <memory>
 #include <string>

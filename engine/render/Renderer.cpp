@@ -9,9 +9,9 @@
 #include "engine/render/GrayscaleEffect.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
+#include "engine/resources/Mesh.h"
 
 #include <algorithm>
 #include <array>

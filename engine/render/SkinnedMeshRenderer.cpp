@@ -4,8 +4,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/Model.h"
+#include "engine/resources/Mesh.h"
 
 namespace Engine {
 

@@ -6,9 +6,9 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/resources/Mesh.h"
 
 #include <memory>
 

@@ -16,7 +16,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
-#include "engine/render/Mesh.h"
+#include "engine/resources/Mesh.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/math/Math.h"
-#include "engine/render/GpuResourceId.h"
 #include "engine/resources/Asset.h"
+#include "engine/resources/GpuResourceId.h"
 
 #include <cstdint>
 #include <memory>

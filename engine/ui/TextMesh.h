@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
+#include "engine/resources/Mesh.h"
 #include "engine/ui/TextGenerator.h"
 
 #include <memory>

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/resources/Mesh.h"
 
 #include <memory>
 #include <vector>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
-#include "engine/render/Mesh.h"
+#include "engine/resources/Mesh.h"
 
 #include <array>
 #include <memory>

@@ -40,14 +40,14 @@ float Axis(const Engine::Vector3& v, int direction) { return direction == 0 ? v.
 bool RaycastScreen(const Engine::Camera* camera, Engine::Vector2 scnPos, Engine::RaycastHit& hit, std::string_view layerName) {
     std::uint32_t mask = 0;
     if (!camera || !MaskFor(layerName, mask)) return false;
-    return Engine::Physics::Raycast(*camera, scnPos, hit, ScreenRayDistance, mask);
+    return Engine::Physics::Raycast(camera->ScreenPointToRay({scnPos, 0.0f}), hit, ScreenRayDistance, mask);
 }
 
 std::vector<Engine::RaycastHit> RaycastAllScreen(const Engine::Camera* camera, Engine::Vector2 scnPos,
                                                  std::string_view layerName) {
     std::uint32_t mask = 0;
     if (!camera || !MaskFor(layerName, mask)) return {};
-    return Engine::Physics::RaycastAll(*camera, scnPos, ScreenRayDistance, mask);
+    return Engine::Physics::RaycastAll(camera->ScreenPointToRay({scnPos, 0.0f}), ScreenRayDistance, mask);
 }
 
 bool RaycastScreen(Engine::Vector2 scnPos, Engine::RaycastHit& hit, std::string_view layerName) {
@@ -56,13 +56,13 @@ bool RaycastScreen(Engine::Vector2 scnPos, Engine::RaycastHit& hit, std::string_
 
 bool RaycastScreen(Engine::Vector2 scnPos, Engine::RaycastHit& hit, std::uint32_t layerMask) {
     const Engine::Camera* camera = Engine::Camera::Main();
-    return camera && Engine::Physics::Raycast(*camera, scnPos, hit, ScreenRayMaskDistance, layerMask);
+    return camera && Engine::Physics::Raycast(camera->ScreenPointToRay({scnPos, 0.0f}), hit, ScreenRayMaskDistance, layerMask);
 }
 
 std::vector<Engine::RaycastHit> RaycastScreenAll(Engine::Vector2 scnPos, std::uint32_t layerMask) {
     const Engine::Camera* camera = Engine::Camera::Main();
     if (!camera) return {};
-    return Engine::Physics::RaycastAll(*camera, scnPos, ScreenRayMaskDistance, layerMask);
+    return Engine::Physics::RaycastAll(camera->ScreenPointToRay({scnPos, 0.0f}), ScreenRayMaskDistance, layerMask);
 }
 
 bool RaycastGround(const Engine::Camera* camera, Engine::Vector2 scnPos, Engine::Vector3& hit) {

@@ -369,11 +369,11 @@ TEST_F(RaycastSceneTest, CameraScreenPointsPickWhatIsDrawnThere) {
         SCOPED_TRACE(name);
         const Vector3 screen = camera->WorldToScreenPoint(engine.GetWorld().Find(name)->Position());
         RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast(*camera, Vector2(screen), hit));
+        ASSERT_TRUE(Physics::Raycast(camera->ScreenPointToRay({Vector2(screen), 0.0f}), hit));
         EXPECT_EQ(hit.node->Name(), name);
     }
     RaycastHit hit;
-    EXPECT_FALSE(Physics::Raycast(*camera, Vector2(799, 599), hit));
+    EXPECT_FALSE(Physics::Raycast(camera->ScreenPointToRay({799, 599, 0.0f}), hit));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // make millions of vertices, and messages that would quote megabytes of the file.
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/Model.h"
+#include "engine/resources/Mesh.h"
 #include "engine/resources/Resources.h"
 #include "tests/support/TempFolder.h"
 

@@ -8,9 +8,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Outline.h"
+#include "engine/resources/Mesh.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
@@ -55,7 +55,7 @@ protected:
         const Vector3 world = Vector3(f->GetNode()->LocalToWorldMatrix() * Vector4(f->SharedMesh->GetBounds().Center(), 1));
         const Vector2 at = Vector2(Camera::Main()->WorldToScreenPoint(world));
         RaycastHit hit;
-        EXPECT_TRUE(Physics::Raycast(*Camera::Main(), at, hit, 1000.0f) && (hit.node == node || hit.node->IsChildOf(node)))
+        EXPECT_TRUE(Physics::Raycast(Camera::Main()->ScreenPointToRay({at, 0.0f}), hit, 1000.0f) && (hit.node == node || hit.node->IsChildOf(node)))
             << node->Name() << " is not what the camera sees at (" << at.x << ", " << at.y << ")";
         return at;
     }

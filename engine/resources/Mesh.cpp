@@ -1,4 +1,4 @@
-#include "engine/render/Mesh.h"
+#include "engine/resources/Mesh.h"
 
 #include <algorithm>
 #include <cmath>

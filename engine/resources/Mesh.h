@@ -4,8 +4,8 @@
 
 #include "engine/math/Bounds.h"
 #include "engine/math/Math.h"
-#include "engine/render/GpuResourceId.h"
 #include "engine/resources/Asset.h"
+#include "engine/resources/GpuResourceId.h"
 
 #include <array>
 #include <cstdint>
