@@ -19,10 +19,10 @@
 #include "engine/core/Object.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "server/LogInPanel.h"
-#include "server/NetworkManager.h"
-#include "server/PopupManager.h"
-#include "server/StarDataManager.h"
+#include "game/server/LogInPanel.h"
+#include "game/server/NetworkManager.h"
+#include "game/server/PopupManager.h"
+#include "game/server/StarDataManager.h"
 
 #include <chrono>
 #include <cstdint>

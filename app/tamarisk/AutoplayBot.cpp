@@ -16,15 +16,15 @@
 #include "framework/presentation/KInputSystem.h"
 #include "framework/util/KUtilPhysics.h"
 #include "game/flow/TamNetDataCenter.h"
+#include "game/server/NetworkManager.h"
+#include "game/server/ServerOutbox.h"
 #include "game/stage/TamStageGameLevel.h"
 #include "game/stage/TamStageGameMode_ColorPalette.h"
 #include "game/stage/TamStageGameMode_Patrol.h"
-#include "game/stage/TamStageInteractive.h"
 #include "game/stage/TamStageGameScreen.h"
+#include "game/stage/TamStageInteractive.h"
 #include "game/stage/TamStageObject.h"
 #include "game/windows/TamWindow_MainGame.h"
-#include "server/NetworkManager.h"
-#include "server/ServerOutbox.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -44,8 +44,8 @@
 #include "engine/resources/Prefab.h"
 #include "game/flow/TamNetDataCenter.h"
 #include "game/flow/TamRoot.h"
-#include "server/DeepLinkManager.h"
-#include "server/NetworkManager.h"
+#include "game/server/DeepLinkManager.h"
+#include "game/server/NetworkManager.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,14 +1,14 @@
 #include "game/windows/TamLobbySettings.h"
 
+#include "engine/audio/AudioSource.h"
 #include "framework/base/KLogger.h"
 #include "framework/data/SimpleDictionary.h"
 #include "framework/presentation/KHudAppearMotion.h"
 #include "framework/presentation/KSoundManager.h"
-#include "engine/audio/AudioSource.h"
 #include "game/flow/TamRoot.h"
 #include "game/flow/TamScene_MainGame.h"
+#include "game/server/NetworkManager.h"
 #include "game/windows/TamWindow_MainGame.h"
-#include "server/NetworkManager.h"
 
 #include <algorithm>
 #include <charconv>

@@ -10,17 +10,17 @@
 #include "engine/ui/KoreanKeyboard.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/Toggle.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "framework/presentation/KSceneManager.h"
 #include "framework/presentation/KWindowManager.h"
 #include "game/flow/TamGameSound.h"
 #include "game/flow/TamNetDataCenter.h"
 #include "game/flow/TamRoot.h"
+#include "game/server/LogInPanel.h"
+#include "game/server/NetworkManager.h"
+#include "game/server/StarDataManager.h"
 #include "game/windows/MyGrayScale.h"
-#include "server/LogInPanel.h"
-#include "server/NetworkManager.h"
-#include "server/StarDataManager.h"
 
 #include <algorithm>
 #include <cmath>

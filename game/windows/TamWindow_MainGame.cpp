@@ -23,6 +23,8 @@
 #include "game/flow/TamRoot.h"
 #include "game/flow/TamScene_MainGame.h"
 #include "game/flow/eItemType.h"
+#include "game/server/NetworkManager.h"
+#include "game/server/StarDataManager.h"
 #include "game/stage/TamCameraController.h"
 #include "game/stage/TamStageGameLevel.h"
 #include "game/stage/TamStageGameMode.h"
@@ -31,8 +33,6 @@
 #include "game/stage/eColorType.h"
 #include "game/windows/TamWindow_Lobby.h"
 #include "game/windows/TamWindow_StageTutorial.h"
-#include "server/NetworkManager.h"
-#include "server/StarDataManager.h"
 
 #include <cmath>
 #include <cstdio>

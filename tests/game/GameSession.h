@@ -3,7 +3,7 @@
 // several games in one process. A run without a sign-in is a guest's: nothing is sent.
 
 #include "game/flow/TamNetDataCenter.h"
-#include "server/NetworkManager.h"
+#include "game/server/NetworkManager.h"
 
 namespace TestSupport {
 

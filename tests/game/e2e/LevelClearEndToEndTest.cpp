@@ -4,7 +4,7 @@
 // loopback, over HTTPS) then holds the cleared level and the stars the time left earns. A run
 // where the time runs out leaves nothing at the service and nothing waiting to be sent.
 #include "game/flow/TamNetDataCenter.h"
-#include "server/ServerOutbox.h"
+#include "game/server/ServerOutbox.h"
 #include "tests/game/GameHarness.h"
 #include "tests/services/school/SchoolTestServer.h"
 #include "tests/support/Shell.h"

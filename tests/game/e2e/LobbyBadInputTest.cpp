@@ -5,7 +5,7 @@
 
 #include "tests/game/windows/LobbyServiceFixture.h"
 
-#include "server/DeepLinkManager.h"
+#include "game/server/DeepLinkManager.h"
 #include "tests/support/ScriptedHttpServer.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "tests/game/windows/LobbyServiceFixture.h"
 
+#include "game/server/StarDataManager.h"
 #include "game/stage/TamStageGameScreen.h"
-#include "server/StarDataManager.h"
 
 namespace {
 

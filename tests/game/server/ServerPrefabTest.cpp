@@ -11,9 +11,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "server/LogInPanel.h"
-#include "server/NetworkManager.h"
-#include "server/PopupManager.h"
+#include "game/server/LogInPanel.h"
+#include "game/server/NetworkManager.h"
+#include "game/server/PopupManager.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/RenderScenes.h"
 

@@ -2,7 +2,7 @@
 // points the game at the local service `make school` starts, with that service's guest.
 #include "engine/base/Log.h"
 #include "engine/base/Settings.h"
-#include "server/NetworkSettings.h"
+#include "game/server/NetworkSettings.h"
 
 #include <gtest/gtest.h>
 

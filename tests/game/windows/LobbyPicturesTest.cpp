@@ -4,9 +4,9 @@
 
 #include "tests/game/windows/LobbyHarness.h"
 
-#include "game/windows/TamWindow_StageTutorial.h"
-#include "server/StarDataManager.h"
 #include "engine/render/Renderer.h"
+#include "game/server/StarDataManager.h"
+#include "game/windows/TamWindow_StageTutorial.h"
 #include "tests/support/ImageCompare.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "backends/curl/CurlWebTransport.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/KoreanKeyboard.h"
-#include "server/LogInPanel.h"
-#include "server/NetworkManager.h"
+#include "game/server/LogInPanel.h"
+#include "game/server/NetworkManager.h"
 #include "tests/services/school/SchoolTestServer.h"
 
 #include <cstring>

@@ -6,9 +6,9 @@
 
 #include "engine/render/GrayscaleEffect.h"
 #include "engine/ui/Image.h"
+#include "game/server/NetworkManager.h"
+#include "game/server/StarDataManager.h"
 #include "game/windows/TamWindow_OnPointer.h"
-#include "server/NetworkManager.h"
-#include "server/StarDataManager.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "engine/core/Routine.h"
 #include "engine/net/WebRequest.h"
-#include "server/NetworkSettings.h"
-#include "server/ServerOutbox.h"
-#include "server/SingletonDonDestoryComponent.h"
+#include "game/server/NetworkSettings.h"
+#include "game/server/ServerOutbox.h"
+#include "game/server/SingletonDonDestoryComponent.h"
 
 #include <nlohmann/json.hpp>
 

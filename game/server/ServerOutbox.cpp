@@ -1,4 +1,4 @@
-#include "server/ServerOutbox.h"
+#include "game/server/ServerOutbox.h"
 
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"

@@ -1,11 +1,11 @@
-#include "server/StarDataManager.h"
+#include "game/server/StarDataManager.h"
 
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
-#include "server/NetworkManager.h"
-#include "server/StarActiveManager.h"
+#include "game/server/NetworkManager.h"
+#include "game/server/StarActiveManager.h"
 
 namespace Kvo::Tamarisk {
 

@@ -1,4 +1,4 @@
-#include "server/FadeInOutManager.h"
+#include "game/server/FadeInOutManager.h"
 
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/RefReflection.h"

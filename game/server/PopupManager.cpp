@@ -1,4 +1,4 @@
-#include "server/PopupManager.h"
+#include "game/server/PopupManager.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/RefReflection.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/ui/Text.h"
-#include "server/SingletonDonDestoryComponent.h"
+#include "game/server/SingletonDonDestoryComponent.h"
 
 #include <functional>
 #include <string>

@@ -7,7 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "framework/core/KSingleton.h"
-#include "server/BaseComponent.h"
+#include "game/server/BaseComponent.h"
 
 #include <mutex>
 #include <typeinfo>

@@ -1,4 +1,4 @@
-#include "server/NetworkManager.h"
+#include "game/server/NetworkManager.h"
 
 #include "engine/Engine.h"
 #include "engine/base/JsonText.h"
@@ -8,10 +8,10 @@
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
 #include "game/flow/TamNetDataCenter.h"
-#include "server/ErrorJson.h"
-#include "server/LogInPanel.h"
-#include "server/PopupManager.h"
-#include "server/StarDataManager.h"
+#include "game/server/ErrorJson.h"
+#include "game/server/LogInPanel.h"
+#include "game/server/PopupManager.h"
+#include "game/server/StarDataManager.h"
 
 #include <algorithm>
 #include <cmath>

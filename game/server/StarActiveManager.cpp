@@ -1,10 +1,10 @@
-#include "server/StarActiveManager.h"
+#include "game/server/StarActiveManager.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/RefReflection.h"
 #include "engine/reflect/Reflect.h"
 #include "game/flow/TamNetDataCenter.h"
-#include "server/StarDataManager.h"
+#include "game/server/StarDataManager.h"
 
 namespace Kvo::Tamarisk {
 

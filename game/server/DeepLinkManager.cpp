@@ -1,7 +1,7 @@
-#include "server/DeepLinkManager.h"
+#include "game/server/DeepLinkManager.h"
 
 #include "engine/reflect/Reflect.h"
-#include "server/NetworkManager.h"
+#include "game/server/NetworkManager.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include "server/LogInPanel.h"
+#include "game/server/LogInPanel.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/core/RefReflection.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
-#include "server/NetworkManager.h"
+#include "game/server/NetworkManager.h"
 
 #include <cwctype>
 

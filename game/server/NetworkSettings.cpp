@@ -1,4 +1,4 @@
-#include "server/NetworkSettings.h"
+#include "game/server/NetworkSettings.h"
 
 #include "engine/base/Settings.h"
 
