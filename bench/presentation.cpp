@@ -9,12 +9,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
-#include "framework/data/KAssetManager.h"
+#include "framework/data/assets/KAssetManager.h"
 #include "framework/presentation/KHeadUpDisplayManager.h"
 #include "framework/presentation/KWindowManager.h"
 #include "framework/presentation/KWindow_MessageBox.h"
-#include "tests/support/StepFrames.h"
 #include "tests/support/NodeCount.h"
+#include "tests/support/StepFrames.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // item-like records (a Dictionary<int, Item> with strings, arrays, lists, an enum and
 // the five surrogate value types). The classes mirror tools/nrbf-peer/BinderMirror.cs,
 // so tools/nrbf-peer/compare-bench.sh can time the platform on the same graph.
-#include "framework/data/KSerialization.h"
+#include "framework/data/serialization/KSerialization.h"
 #include "tests/support/BinderMirror.h"
 
 #include <benchmark/benchmark.h>

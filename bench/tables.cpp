@@ -4,8 +4,8 @@
 // before the runs to a fixed temporary path, so that bench/sheetjs/records.js can time
 // SheetJS doing the same record conversion on the same file (bench/sheetjs/compare.sh).
 #include "engine/base/Log.h"
-#include "framework/data/KDataInfoManager.h"
-#include "framework/data/KWorkbook.h"
+#include "framework/data/tables/KDataInfoManager.h"
+#include "framework/data/workbook/KWorkbook.h"
 #include "game/flow/TamDataInfoManager.h"
 
 #include "support/OneSheetWorkbook.h"

@@ -2,7 +2,7 @@
 // written here, before the runs, to a fixed temporary path, so that the peers can time
 // themselves on the very same file (tools/workbook-bench/compare.sh runs them side by side;
 // `--read-once FILE` reads that file once, for a measure of the process's peak memory).
-#include "framework/data/KWorkbook.h"
+#include "framework/data/workbook/KWorkbook.h"
 
 #include "support/OneSheetWorkbook.h"
 

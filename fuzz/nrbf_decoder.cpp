@@ -1,10 +1,10 @@
 // libFuzzer target: the NRBF decoder on arbitrary bytes. Any input must either
 // decode or fail with Kvo::SerializationError; a decoded stream must re-encode,
 // and its JSON dump must be printable.
-#include "framework/data/KSerializationError.h"
 #include "framework/data/nrbf/Decoder.h"
 #include "framework/data/nrbf/Encoder.h"
 #include "framework/data/nrbf/JsonDump.h"
+#include "framework/data/serialization/KSerializationError.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,11 +4,11 @@
 // typed errors its callers handle; any other exception or a crash is a finding.
 #include "engine/reflect/JsonBinding.h"
 #include "engine/reflect/ReflectionError.h"
-#include "framework/data/KDataInfo.h"
-#include "framework/data/KSerializationError.h"
-#include "framework/data/nrbf/Binder.h"
 #include "framework/base/KFormat.h"
-#include "framework/data/KUtilSerialization.h"
+#include "framework/data/nrbf/Binder.h"
+#include "framework/data/serialization/KSerializationError.h"
+#include "framework/data/serialization/KUtilSerialization.h"
+#include "framework/data/tables/KDataInfo.h"
 #include "tests/support/BinderMirror.h"
 
 #include <nlohmann/json.hpp>

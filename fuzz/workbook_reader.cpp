@@ -6,7 +6,7 @@
 // read or fail with Kvo::WorkbookError; any other exception, a crash, a row that breaks its
 // own invariants or reads differently ahead of time and in order, a sheet holding more than
 // its limits allow, or the scanner and the general parser disagreeing on a sheet is a finding.
-#include "framework/data/KWorkbook.h"
+#include "framework/data/workbook/KWorkbook.h"
 #include "tests/support/MinimalWorkbook.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // table owner imports it, written as the binary table block the game loads.
 #include "Verb.h"
 
-#include "framework/data/KDataInfoManager.h"
-#include "framework/data/KFile.h"
+#include "framework/data/files/KFile.h"
+#include "framework/data/tables/KDataInfoManager.h"
 #include "game/flow/TamDataInfoManager.h"
 
 #include <cstdio>

@@ -2,10 +2,10 @@
 // document, straight from its records, written out as it is walked.
 #include "Verb.h"
 
-#include "framework/data/KSerialization.h"
-#include "framework/data/KSerializationError.h"
 #include "framework/data/nrbf/Decoder.h"
 #include "framework/data/nrbf/JsonDump.h"
+#include "framework/data/serialization/KSerialization.h"
+#include "framework/data/serialization/KSerializationError.h"
 
 #include <charconv>
 #include <cstdio>

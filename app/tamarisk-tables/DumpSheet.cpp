@@ -2,7 +2,7 @@
 // what the table loader will see.
 #include "Verb.h"
 
-#include "framework/data/KWorkbook.h"
+#include "framework/data/workbook/KWorkbook.h"
 
 #include <nlohmann/json.hpp>
 

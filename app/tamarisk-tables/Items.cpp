@@ -6,7 +6,7 @@
 #include "Verb.h"
 
 #include "engine/base/Log.h"
-#include "framework/data/KFile.h"
+#include "framework/data/files/KFile.h"
 #include "game/flow/TamDataInfoManager.h"
 
 #include <nlohmann/json.hpp>

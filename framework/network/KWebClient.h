@@ -8,7 +8,7 @@
 
 #include "engine/core/Task.h"
 #include "engine/net/WebRequest.h"
-#include "framework/data/KUtilSerialization.h"
+#include "framework/data/serialization/KUtilSerialization.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 #include "framework/presentation/KHeadUpDisplayManager.h"
 
-#include "engine/core/World.h"
 #include "engine/core/RefReflection.h"
+#include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
-#include "framework/data/KAssetManager.h"
+#include "framework/data/assets/KAssetManager.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "framework/base/KFormat.h"
 #include "framework/core/KEventHandler.h"
 #include "framework/core/KEvents.h"
-#include "framework/data/KAssetManager.h"
+#include "framework/data/assets/KAssetManager.h"
 #include "framework/presentation/KHeadUpDisplayManager.h"
 #include "framework/presentation/KInputSystem.h"
 #include "framework/presentation/KSoundManager.h"

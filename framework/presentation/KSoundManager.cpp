@@ -12,7 +12,7 @@
 #include "framework/base/InvalidCastError.h"
 #include "framework/base/KFormat.h"
 #include "framework/core/KEngineBase.h"
-#include "framework/data/KAssetManager.h"
+#include "framework/data/assets/KAssetManager.h"
 
 #include <algorithm>
 

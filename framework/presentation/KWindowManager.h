@@ -12,7 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/base/KLogger.h"
 #include "framework/core/KSingleton.h"
-#include "framework/data/KAssetManager.h"
+#include "framework/data/assets/KAssetManager.h"
 #include "framework/presentation/KWindow_base.h"
 #include "framework/presentation/eMessageBoxButton.h"
 #include "framework/presentation/eMessageBoxType.h"

@@ -1,7 +1,8 @@
 // The framework's class-wide utility library: include this for the KUtil families of
 // framework/util. The data families (tables, serialization, text to values) are declared
-// beside the data code, in framework/data/KUtilDataInfo.h, KUtilSerialization.h and
-// KUtilParse.h (the last reads numbers by the tables' cell rules, a floor above util).
+// beside the data code, in framework/data/tables/KUtilDataInfo.h,
+// framework/data/serialization/KUtilSerialization.h and framework/data/tables/KUtilParse.h
+// (the last reads numbers by the tables' cell rules, a floor above util).
 #pragma once
 
 #include "framework/util/KUtilAnimation.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/resources/Asset.h"
-#include "framework/data/KDataInfoManager.h"
+#include "framework/data/tables/KDataInfoManager.h"
 #include "game/flow/TamDataInfo_Item.h"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 // binary table block.
 #pragma once
 
-#include "framework/data/KDataInfo.h"
-#include "framework/data/KDataInfoArray.h"
+#include "framework/data/tables/KDataInfo.h"
+#include "framework/data/tables/KDataInfoArray.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // them for the whole run.
 #pragma once
 
-#include "framework/data/KNetData.h"
+#include "framework/data/tables/KNetData.h"
 #include "game/flow/eItemType.h"
 
 #include <cstdint>

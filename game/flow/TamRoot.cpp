@@ -4,7 +4,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Canvas.h"
 #include "framework/base/KLogger.h"
-#include "framework/data/KAssetManager.h"
+#include "framework/data/assets/KAssetManager.h"
 #include "framework/presentation/KSceneManager.h"
 #include "framework/presentation/KSoundManager.h"
 #include "framework/presentation/KWindow_base.h"

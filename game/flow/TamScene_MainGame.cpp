@@ -5,7 +5,7 @@
 #include "engine/reflect/Reflect.h"
 #include "framework/base/KFormat.h"
 #include "framework/base/KLogger.h"
-#include "framework/data/KAssetManager.h"
+#include "framework/data/assets/KAssetManager.h"
 #include "framework/presentation/KWindowManager.h"
 #include "framework/presentation/KWindow_base.h"
 #include "game/flow/ITamGameLevel.h"

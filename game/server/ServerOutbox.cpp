@@ -2,7 +2,7 @@
 
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
-#include "framework/data/KFile.h"
+#include "framework/data/files/KFile.h"
 
 #include <algorithm>
 #include <chrono>

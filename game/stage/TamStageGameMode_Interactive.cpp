@@ -6,13 +6,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "framework/base/KLogger.h"
-#include "framework/data/KAssetManager.h"
+#include "framework/data/assets/KAssetManager.h"
+#include "game/flow/ITamMainGameWindow.h"
 #include "game/flow/TamGameSound.h"
 #include "game/stage/TamStageGameLevel.h"
 #include "game/stage/TamStageGameScreen.h"
 #include "game/stage/TamStageInteractive.h"
 #include "game/stage/TamStageObject.h"
-#include "game/flow/ITamMainGameWindow.h"
 
 namespace Kvo::Tamarisk {
 

@@ -14,7 +14,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "framework/base/KLogger.h"
-#include "framework/data/KAssetManager.h"
+#include "framework/data/assets/KAssetManager.h"
 #include "framework/presentation/KHeadUpDisplay.h"
 #include "framework/presentation/KHeadUpDisplayCanvas.h"
 #include "framework/presentation/KHeadUpDisplayManager.h"

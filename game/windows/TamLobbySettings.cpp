@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "framework/base/KLogger.h"
-#include "framework/data/SimpleDictionary.h"
+#include "framework/data/files/SimpleDictionary.h"
 #include "framework/presentation/KHudAppearMotion.h"
 #include "framework/presentation/KSoundManager.h"
 #include "game/flow/TamRoot.h"

@@ -14,7 +14,7 @@
 #include "framework/base/KFormat.h"
 #include "framework/base/KLogger.h"
 #include "framework/core/KScheduler.h"
-#include "framework/data/KAssetManager.h"
+#include "framework/data/assets/KAssetManager.h"
 #include "framework/presentation/KHudAppearMotion.h"
 #include "framework/presentation/KWindowManager.h"
 #include "game/flow/TamDataInfoManager.h"

@@ -5,7 +5,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/resources/Prefab.h"
 #include "framework/base/KLogger.h"
-#include "framework/data/KAssetManager.h"
+#include "framework/data/assets/KAssetManager.h"
 #include "game/flow/TamRoot.h"
 #include "game/flow/TamScene_MainGame.h"
 #include "game/stage/TamStageGameLevel.h"

@@ -5,7 +5,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/reflect/Reflect.h"
-#include "framework/data/KDataInfoArray.h"
+#include "framework/data/tables/KDataInfoArray.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "framework/data/nrbf/Binder.h"
 #include "framework/data/nrbf/BinderShared.h"
 
-#include "framework/data/KSerializationError.h"
+#include "framework/data/serialization/KSerializationError.h"
 
 #include <string>
 #include <vector>

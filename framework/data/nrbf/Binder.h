@@ -26,10 +26,10 @@
 #pragma once
 
 #include "engine/reflect/Reflect.h"
-#include "framework/data/KSerializationSurrogates.h"
 #include "framework/base/InvalidCastError.h"
 #include "framework/data/nrbf/Decoder.h"
 #include "framework/data/nrbf/Stream.h"
+#include "framework/data/serialization/KSerializationSurrogates.h"
 
 #include <cstdint>
 #include <memory>

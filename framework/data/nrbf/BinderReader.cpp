@@ -3,8 +3,8 @@
 #include "framework/data/nrbf/Binder.h"
 #include "framework/data/nrbf/BinderShared.h"
 
-#include "framework/data/Decimal.h"
-#include "framework/data/KSerializationError.h"
+#include "framework/data/serialization/Decimal.h"
+#include "framework/data/serialization/KSerializationError.h"
 
 #include <algorithm>
 #include <deque>

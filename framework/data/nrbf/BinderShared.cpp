@@ -1,8 +1,8 @@
 // The helpers the binder's writer and reader share.
 #include "framework/data/nrbf/BinderShared.h"
 
-#include "framework/data/Decimal.h"
 #include "framework/data/nrbf/Binder.h"
+#include "framework/data/serialization/Decimal.h"
 
 #include <string>
 #include <variant>

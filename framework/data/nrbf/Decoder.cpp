@@ -1,8 +1,8 @@
 #include "framework/data/nrbf/Decoder.h"
 #include "framework/data/nrbf/ObjectIdTable.h"
 
-#include "framework/data/KBinaryReader.h"
-#include "framework/data/KSerializationError.h"
+#include "framework/data/serialization/KBinaryReader.h"
+#include "framework/data/serialization/KSerializationError.h"
 
 #include <algorithm>
 #include <new>

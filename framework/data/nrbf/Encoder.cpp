@@ -1,7 +1,7 @@
 #include "framework/data/nrbf/Encoder.h"
 
-#include "framework/data/KBinaryWriter.h"
-#include "framework/data/KSerializationError.h"
+#include "framework/data/serialization/KBinaryWriter.h"
+#include "framework/data/serialization/KSerializationError.h"
 
 #include <deque>
 #include <string>

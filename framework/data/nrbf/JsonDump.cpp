@@ -6,7 +6,7 @@
 #include "engine/base/JsonText.h"
 #include "engine/base/Utf8.h"
 
-#include "framework/data/KSerializationError.h"
+#include "framework/data/serialization/KSerializationError.h"
 
 #include <algorithm>
 #include <charconv>

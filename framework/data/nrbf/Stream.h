@@ -4,7 +4,7 @@
 // back the way the platform's BinaryFormatter writes the same graph.
 #pragma once
 
-#include "framework/data/Decimal.h"
+#include "framework/data/serialization/Decimal.h"
 
 #include <cstdint>
 #include <memory>

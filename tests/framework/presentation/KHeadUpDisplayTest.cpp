@@ -13,9 +13,9 @@
 #include "engine/ui/UISystem.h"
 #include "engine/ui/WorldCanvasRenderer.h"
 #include "framework/core/KEventHandler.h"
-#include "framework/data/KAssetManager.h"
-#include "tests/support/StepFrames.h"
+#include "framework/data/assets/KAssetManager.h"
 #include "tests/support/NodeCount.h"
+#include "tests/support/StepFrames.h"
 
 #include <gtest/gtest.h>
 

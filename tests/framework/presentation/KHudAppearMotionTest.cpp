@@ -15,7 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "framework/core/KEventHandler.h"
-#include "framework/data/KAssetManager.h"
+#include "framework/data/assets/KAssetManager.h"
 #include "framework/presentation/KHeadUpDisplayManager.h"
 #include "framework/presentation/KWindowManager.h"
 #include "framework/presentation/KWindow_MessageBox.h"

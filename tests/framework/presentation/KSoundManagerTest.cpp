@@ -8,7 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "framework/core/KEngineBase.h"
-#include "framework/data/KAssetManager.h"
+#include "framework/data/assets/KAssetManager.h"
 #include "tests/backends/openal/LoopbackMix.h"
 #include "tests/engine/audio/WavBytes.h"
 #include "tests/support/StepFrames.h"

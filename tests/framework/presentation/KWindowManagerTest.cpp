@@ -11,18 +11,18 @@
 #include "engine/platform/Platform.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
 #include "framework/core/KEventHandler.h"
-#include "framework/data/KAssetManager.h"
+#include "framework/data/assets/KAssetManager.h"
 #include "framework/presentation/KSoundManager.h"
 #include "framework/presentation/KWindow_Loading.h"
 #include "framework/presentation/KWindow_MessageBox.h"
-#include "tests/support/StepFrames.h"
 #include "tests/support/NodeCount.h"
+#include "tests/support/StepFrames.h"
 
 #include <gtest/gtest.h>
 

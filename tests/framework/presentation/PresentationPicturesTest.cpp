@@ -8,7 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/core/KEventHandler.h"
-#include "framework/data/KAssetManager.h"
+#include "framework/data/assets/KAssetManager.h"
 #include "framework/presentation/KHeadUpDisplayManager.h"
 #include "framework/presentation/KSoundManager.h"
 #include "framework/presentation/KWindowManager.h"

@@ -7,7 +7,7 @@
 #include "engine/resources/Asset.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
-#include "framework/data/KDataInfoManager.h"
+#include "framework/data/tables/KDataInfoManager.h"
 #include "game/flow/TamDataInfoManager.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The shipped item workbook read with our own reader: the layout the item table's import
 // expects, keys the levels can refer to, names for the slots and icons, and nutrition values
 // for the foods of stage 1. The workbook is made by tools/item-table/make-workbook.sh.
-#include "framework/data/KWorkbook.h"
+#include "framework/data/workbook/KWorkbook.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/resources/Asset.h"
 #include "engine/resources/Resources.h"
-#include "framework/data/KFile.h"
-#include "framework/data/KWorkbook.h"
+#include "framework/data/files/KFile.h"
+#include "framework/data/workbook/KWorkbook.h"
 #include "game/flow/TamDataInfoManager.h"
 
 #include <gmock/gmock.h>

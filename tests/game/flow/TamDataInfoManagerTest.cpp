@@ -4,8 +4,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/reflect/Reflect.h"
-#include "framework/data/KSerialization.h"
-#include "framework/data/KWorkbook.h"
+#include "framework/data/serialization/KSerialization.h"
+#include "framework/data/workbook/KWorkbook.h"
 #include "game/flow/TamDataInfoManager.h"
 #include "game/flow/TamDataInfo_Item.h"
 #include "game/flow/eNutrition.h"

@@ -4,8 +4,8 @@
 #include "tests/support/Shell.h"
 #include "tests/support/TempFolder.h"
 
-#include "framework/data/KFile.h"
-#include "framework/data/KWorkbook.h"
+#include "framework/data/files/KFile.h"
+#include "framework/data/workbook/KWorkbook.h"
 #include "game/flow/TamDataInfoManager.h"
 
 #include <nlohmann/json.hpp>

@@ -9,7 +9,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/Sprite.h"
 #include "framework/core/KEventHandler.h"
-#include "framework/data/KAssetManager.h"
+#include "framework/data/assets/KAssetManager.h"
 #include "tests/support/PrefabProbe.h"
 #include "tests/support/StepFrames.h"
 

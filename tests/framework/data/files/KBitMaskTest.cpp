@@ -1,5 +1,5 @@
 // Flag sets in 32- and 64-bit integers, including the sign bit and bits past 32.
-#include "framework/data/KBitMask.h"
+#include "framework/data/files/KBitMask.h"
 
 #include <gtest/gtest.h>
 

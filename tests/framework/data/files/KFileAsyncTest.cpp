@@ -1,11 +1,11 @@
 // File work on the engine's workers: where the caller goes on afterwards (the main
 // thread when asked, the worker's thread otherwise), missing files, failures, and the
 // serializer's binary-data wrappers.
-#include "framework/data/KFile.h"
+#include "framework/data/files/KFile.h"
 
 #include "FilesTestSupport.h"
 #include "engine/base/Log.h"
-#include "framework/data/KSerialization.h"
+#include "framework/data/serialization/KSerialization.h"
 
 #include <gtest/gtest.h>
 

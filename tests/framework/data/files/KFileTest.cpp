@@ -1,6 +1,6 @@
 // Synchronous file work: whole files, binary and text handles, and the platform errors
 // that reach the caller.
-#include "framework/data/KFile.h"
+#include "framework/data/files/KFile.h"
 
 #include "FilesTestSupport.h"
 #include "engine/base/Log.h"

@@ -1,10 +1,10 @@
 // The "key=value" store: file texts to entries, saving, and the typed getters' zero
 // values and format errors.
-#include "framework/data/SimpleDictionary.h"
+#include "framework/data/files/SimpleDictionary.h"
 
 #include "FilesTestSupport.h"
-#include "framework/data/KFile.h"
 #include "framework/base/KFormat.h"
+#include "framework/data/files/KFile.h"
 
 #include <gtest/gtest.h>
 

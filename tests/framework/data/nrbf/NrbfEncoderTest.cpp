@@ -2,10 +2,10 @@
 // the platform's ids and record forms.
 #include "NrbfTestSupport.h"
 
-#include "framework/data/KSerializationError.h"
 #include "framework/data/nrbf/Decoder.h"
 #include "framework/data/nrbf/Encoder.h"
 #include "framework/data/nrbf/JsonDump.h"
+#include "framework/data/serialization/KSerializationError.h"
 
 #include <gtest/gtest.h>
 

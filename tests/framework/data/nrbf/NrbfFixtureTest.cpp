@@ -3,10 +3,10 @@
 // same graph back byte for byte.
 #include "NrbfTestSupport.h"
 
-#include "framework/data/KSerializationError.h"
 #include "framework/data/nrbf/Decoder.h"
 #include "framework/data/nrbf/Encoder.h"
 #include "framework/data/nrbf/JsonDump.h"
+#include "framework/data/serialization/KSerializationError.h"
 
 #include <gtest/gtest.h>
 

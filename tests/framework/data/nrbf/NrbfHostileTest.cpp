@@ -2,11 +2,11 @@
 // naming the offset of the fault, and never allocates what the input cannot hold.
 #include "NrbfTestSupport.h"
 
-#include "framework/data/KSerializationError.h"
 #include "framework/data/nrbf/Binder.h"
 #include "framework/data/nrbf/Decoder.h"
 #include "framework/data/nrbf/Encoder.h"
 #include "framework/data/nrbf/JsonDump.h"
+#include "framework/data/serialization/KSerializationError.h"
 
 #include <sstream>
 #include <string>

@@ -3,7 +3,7 @@
 // graph back to the same bytes. Skipped where mono is absent.
 #include "tests/support/BinderMirror.h"
 
-#include "framework/data/KSerialization.h"
+#include "framework/data/serialization/KSerialization.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempFolder.h"

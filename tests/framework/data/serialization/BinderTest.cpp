@@ -4,9 +4,9 @@
 #include "tests/support/BinderMirror.h"
 #include "tests/support/FileBytes.h"
 
-#include "framework/data/KSerialization.h"
 #include "framework/data/nrbf/Decoder.h"
 #include "framework/data/nrbf/Encoder.h"
+#include "framework/data/serialization/KSerialization.h"
 
 #include <gtest/gtest.h>
 

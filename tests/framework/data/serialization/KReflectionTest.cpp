@@ -1,5 +1,5 @@
 // KReflection: members by name, the method cache, and the record form's bytes.
-#include "framework/data/KReflection.h"
+#include "framework/data/serialization/KReflection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // KUtil's wrappers: binary files, the 1 MiB serializable stream, XML and JSON.
 #include "tests/support/BinderMirror.h"
 
-#include "framework/data/KUtilSerialization.h"
+#include "framework/data/serialization/KUtilSerialization.h"
 #include "framework/util/KUtil.h"
 #include "tests/support/TempFolder.h"
 

@@ -4,10 +4,10 @@
 #include "tests/support/TempFolder.h"
 
 #include "engine/Engine.h"
-#include "framework/data/KDataInfoManager.h"
-#include "framework/data/KExcelRequest.h"
-#include "framework/data/KFile.h"
-#include "framework/data/KWorkbook.h"
+#include "framework/data/files/KFile.h"
+#include "framework/data/tables/KDataInfoManager.h"
+#include "framework/data/tables/KExcelRequest.h"
+#include "framework/data/workbook/KWorkbook.h"
 #include "tests/support/StepFrames.h"
 
 #include <gmock/gmock.h>

@@ -6,8 +6,8 @@
 
 #include "engine/base/Log.h"
 #include "framework/base/KLogger.h"
-#include "framework/data/KDataInfoManager.h"
-#include "framework/data/KWorkbook.h"
+#include "framework/data/tables/KDataInfoManager.h"
+#include "framework/data/workbook/KWorkbook.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 #include "engine/base/Log.h"
 #include "engine/reflect/JsonBinding.h"
 #include "framework/base/KLogger.h"
-#include "framework/data/KDataInfoManager.h"
-#include "framework/data/KFile.h"
-#include "framework/data/KSerialization.h"
+#include "framework/data/files/KFile.h"
 #include "framework/data/nrbf/Binder.h"
+#include "framework/data/serialization/KSerialization.h"
+#include "framework/data/tables/KDataInfoManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "tests/support/TempFolder.h"
 
 #include "engine/base/Log.h"
-#include "framework/data/IDataInfoManager.h"
-#include "framework/data/KFile.h"
-#include "framework/data/KUtilDataInfo.h"
+#include "framework/data/files/KFile.h"
+#include "framework/data/tables/IDataInfoManager.h"
+#include "framework/data/tables/KUtilDataInfo.h"
 #include "framework/util/KUtil.h"
 
 #include <gmock/gmock.h>

@@ -2,8 +2,8 @@
 // the loader meets, and a manager with public and non-public tables.
 #pragma once
 
-#include "framework/data/KDataInfo.h"
-#include "framework/data/KDataInfoManager.h"
+#include "framework/data/tables/KDataInfo.h"
+#include "framework/data/tables/KDataInfoManager.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 // Cell texts for what real writers rarely produce together: number forms, phonetic runs,
 // escapes, cells and rows without references, prefixed elements.
-#include "framework/data/KWorkbook.h"
+#include "framework/data/workbook/KWorkbook.h"
 
 #include "WorkbookTestFiles.h"
 

@@ -1,6 +1,6 @@
 // Workbooks written by two independent writers (libxlsxwriter, LibreOffice) read back to the
 // cell texts a designer typed. The fixtures are made by tools/xlsx-fixtures/make-fixtures.sh.
-#include "framework/data/KWorkbook.h"
+#include "framework/data/workbook/KWorkbook.h"
 
 #include "WorkbookTestFiles.h"
 

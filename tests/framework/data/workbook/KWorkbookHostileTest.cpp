@@ -1,6 +1,6 @@
 // Damaged and hostile archives fail with a WorkbookError that names the part and the fault,
 // before any unbounded inflating or allocation.
-#include "framework/data/KWorkbook.h"
+#include "framework/data/workbook/KWorkbook.h"
 
 #include "WorkbookTestFiles.h"
 

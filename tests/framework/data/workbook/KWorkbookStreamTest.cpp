@@ -1,6 +1,6 @@
 // Sheets and shared strings are read as streams: what the reader holds follows the rows and
 // strings it keeps, not the nodes of the file, and the counts it keeps are capped.
-#include "framework/data/KWorkbook.h"
+#include "framework/data/workbook/KWorkbook.h"
 
 #include "WorkbookTestFiles.h"
 
