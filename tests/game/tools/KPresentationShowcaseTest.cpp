@@ -1,7 +1,7 @@
 // The showcase's corner of windows and markers, loaded from its prefab beside two props and
 // driven by taps: markers over two props, a Yes/No question answered, the loading
 // window filling and closing, a fade, and a tap on the scene reported.
-#include "framework/presentation/KPresentationShowcase.h"
+#include "app/tamarisk/KPresentationShowcase.h"
 
 #include "engine/Engine.h"
 #include "engine/core/Node.h"

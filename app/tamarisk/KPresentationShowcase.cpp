@@ -1,4 +1,4 @@
-#include "framework/presentation/KPresentationShowcase.h"
+#include "KPresentationShowcase.h"
 
 #include "engine/core/RefReflection.h"
 #include "engine/core/Time.h"
