@@ -60,7 +60,7 @@ void EventSystem::OnDisable() {
     // Leaving elements hear that the pointer left; a pressed one never gets its click.
     for (Pointer& p : _pointers) UpdateHover(p, nullptr);
     _pointers.clear();
-    SetSelectedGameObject(nullptr);
+    SetSelectedNode(nullptr);
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
@@ -88,7 +88,7 @@ RaycastResult EventSystem::Raycast(Vector2 screen) {
     return hits.empty() ? RaycastResult{} : hits.front();
 }
 
-bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+bool EventSystem::IsPointerOverInterface(int pointerId) const {
     const int id = pointerId < 0 ? 0 : pointerId;
     Vector2 position = Vector2(Input::MousePosition());
     for (const Pointer& p : _pointers)
@@ -103,7 +103,7 @@ bool EventSystem::IsPointerOverInterface(Vector2 screen) {
     return Raycast(screen).node.Get() != nullptr;
 }
 
-void EventSystem::SetSelectedGameObject(Node* node) {
+void EventSystem::SetSelectedNode(Node* node) {
     if (_selected.Get() == node) return;
     Node* previous = _selected.Get();
     _selected = node;
@@ -185,7 +185,7 @@ void EventSystem::Handle(int pointerId, Vector2 position, bool pressed, bool rel
         if (selectable)
             for (const auto& c : selectable->Components())
                 if (auto* h = dynamic_cast<ISelectHandler*>(c.get()); h && c->IsActiveAndEnabled()) takes = takes && h->TakesSelection();
-        if (takes) SetSelectedGameObject(selectable);
+        if (takes) SetSelectedNode(selectable);
         Deliver<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
     } else if (p.pressed && d.pointerDrag) {
         if (!d.dragging && glm::length(position - d.pressPosition) >= pixelDragThreshold) {

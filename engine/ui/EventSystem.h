@@ -45,14 +45,14 @@ public:
     // True when the pointer (the mouse, or the finger with that id) is over an element the
     // hit test sees: game input ignores such taps. -1 asks about the mouse pointer.
     // For the frame's pointer this is the answer the frame's events were delivered by.
-    bool IsPointerOverGameObject(int pointerId = -1) const;
+    bool IsPointerOverInterface(int pointerId = -1) const;
     // Whether an element lies under the screen point: for the frame's pointer position, the
     // event system's answer of this frame (see Input::IsPointerOverInterface), otherwise a
     // hit test now. The framework's input readings ask this, so both give one answer.
     static bool IsPointerOverInterface(Vector2 screen);
 
-    Node* CurrentSelectedGameObject() const { return _selected.Get(); }
-    void SetSelectedGameObject(Node* node);
+    Node* SelectedNode() const { return _selected.Get(); }
+    void SetSelectedNode(Node* node);
 
     // Pixels a pressed pointer must move before a drag starts (a tap with a shaky finger
     // stays a tap).

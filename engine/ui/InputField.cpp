@@ -81,8 +81,8 @@ void InputField::ActivateInputField() {
     _focused = true;
     _blink = 0;
     UISystem::StartTextInput();
-    if (EventSystem* events = EventSystem::Current(); events && events->CurrentSelectedGameObject() != GetNode())
-        events->SetSelectedGameObject(GetNode());
+    if (EventSystem* events = EventSystem::Current(); events && events->SelectedNode() != GetNode())
+        events->SetSelectedNode(GetNode());
     ShowText();
 }
 
@@ -246,8 +246,8 @@ void InputField::ProcessKey(KeyCode key, bool shift, bool control) {
                 InsertText("\n");
             } else {
                 onSubmit.Invoke(GetText());
-                if (EventSystem* events = EventSystem::Current(); events && events->CurrentSelectedGameObject() == GetNode())
-                    events->SetSelectedGameObject(nullptr);
+                if (EventSystem* events = EventSystem::Current(); events && events->SelectedNode() == GetNode())
+                    events->SetSelectedNode(nullptr);
                 DeactivateInputField();
             }
             break;

@@ -77,7 +77,7 @@ void KWindow_base::SetGroupButton() {
 
 void KWindow_base::DisableGroupButton() {
     Engine::UI::EventSystem* events = Engine::UI::EventSystem::Current();
-    Engine::Node* selected = events ? events->CurrentSelectedGameObject() : nullptr;
+    Engine::Node* selected = events ? events->SelectedNode() : nullptr;
     if (!selected) return;
     Engine::Node* parent = selected->Parent();
     if (!parent) return;

@@ -37,14 +37,14 @@ Engine::UI::Text* Label(Engine::Node* parent, const std::string& name, std::stri
 
 bool IsPointerOverUI() {
     const Engine::EventSystem* events = Engine::EventSystem::Current();
-    return events && events->IsPointerOverGameObject();
+    return events && events->IsPointerOverInterface();
 }
 
 bool IsPointerOverUIObject(Engine::Vector2 touchPos) { return !Engine::EventSystem::RaycastAll(touchPos).empty(); }
 
 bool IsAnyInputFieldFocus() {
     const Engine::EventSystem* events = Engine::EventSystem::Current();
-    const Engine::Node* selected = events ? events->CurrentSelectedGameObject() : nullptr;
+    const Engine::Node* selected = events ? events->SelectedNode() : nullptr;
     return selected && selected->GetComponent<Engine::UI::InputField>() != nullptr;
 }
 

@@ -71,7 +71,7 @@ void TamWindow_Lobby::Awake() {
                 id->onSubmit.AddListener([password](const std::string&) {
                     Engine::UI::InputField* next = password.Get();
                     if (!next) return;
-                    if (auto* events = Engine::UI::EventSystem::Current()) events->SetSelectedGameObject(next->GetNode());
+                    if (auto* events = Engine::UI::EventSystem::Current()) events->SetSelectedNode(next->GetNode());
                     next->ActivateInputField();
                 });
             if (Engine::UI::InputField* field = password.Get())

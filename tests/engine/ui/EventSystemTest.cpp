@@ -190,14 +190,14 @@ TEST_F(EventSystemTest, PointerOverTheInterfaceFollowsTheMouseThroughFrames) {
     scene.Box("Panel", nullptr, {0, 0}, {200, 200});
     Input::QueuePointerMove({960, 540});
     scene.engine.Step();
-    EXPECT_TRUE(scene.events->IsPointerOverGameObject());
+    EXPECT_TRUE(scene.events->IsPointerOverInterface());
     Input::QueuePointerMove({20, 20});
     scene.engine.Step();
-    EXPECT_FALSE(scene.events->IsPointerOverGameObject());
+    EXPECT_FALSE(scene.events->IsPointerOverInterface());
     // A tap (touch) drives the same pointer.
     Input::QueueTouch(InputEvent::Type::TouchBegan, 0, {960, 540});
     scene.engine.Step();
-    EXPECT_TRUE(scene.events->IsPointerOverGameObject(0));
+    EXPECT_TRUE(scene.events->IsPointerOverInterface(0));
 }
 
 }  // namespace

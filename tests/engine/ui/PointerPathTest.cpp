@@ -131,7 +131,7 @@ TEST_F(PointerPath, TheButtonThatClosesItsPanelStillCountsAsUnderThePointerInTha
     ASSERT_EQ(clicks, 1);
     ASSERT_FALSE(panel->GetNode()->ActiveSelf());
     EXPECT_TRUE(released.over) << "the frame's events went to the button, so the pointer was over the interface";
-    EXPECT_TRUE(scene.events->IsPointerOverGameObject()) << "the event system's own test agrees in the same frame";
+    EXPECT_TRUE(scene.events->IsPointerOverInterface()) << "the event system's own test agrees in the same frame";
     EXPECT_FALSE(released.up) << "the click was the interface's: the scene sees no release";
     EXPECT_FALSE(EventSystem::IsPointerOverInterface({kOnClose.x + 1, kOnClose.y})) << "another point is tested as it is now";
 

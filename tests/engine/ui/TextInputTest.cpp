@@ -84,7 +84,7 @@ TEST(InputFieldTest, ComposesHangulFromThePlatformsEditingEvents) {
     EXPECT_EQ(scene.changes, (std::vector<std::string>{"한", "한글"}));
 
     // Losing the focus keeps the pending syllable and stops text input.
-    scene.events->SetSelectedGameObject(nullptr);
+    scene.events->SetSelectedNode(nullptr);
     EXPECT_FALSE(scene.field->IsFocused());
     EXPECT_FALSE(UISystem::TextInputActive());
     EXPECT_EQ(scene.field->GetText(), "한글ㅇ");

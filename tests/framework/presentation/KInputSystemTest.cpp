@@ -218,7 +218,7 @@ TEST_F(KInputSystemOnePathTest, PointerOverTheInterfaceAgreesWithTheEventSystemI
         std::vector<std::pair<bool, bool>> answers;  // the input system's, the event system's
         void Update() override {
             if (Input::GetMouseButtonUp(0))
-                answers.emplace_back(KInputSystem::IsPointerOverUI(), Engine::UI::EventSystem::Current()->IsPointerOverGameObject());
+                answers.emplace_back(KInputSystem::IsPointerOverUI(), Engine::UI::EventSystem::Current()->IsPointerOverInterface());
         }
     };
     auto* probe = Engine::Node::Create("Probe")->AddComponent<Probe>();

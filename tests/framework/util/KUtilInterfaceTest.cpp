@@ -72,7 +72,7 @@ TEST(KUtilInterface, ATappedTextFieldHasTheFocusUntilATapElsewhere) {
     EXPECT_FALSE(KUtil::IsAnyInputFieldFocus());
     Tap(scene, {640, 360});
     EXPECT_TRUE(KUtil::IsAnyInputFieldFocus());
-    EXPECT_EQ(scene.events->CurrentSelectedGameObject(), field->GetNode());
+    EXPECT_EQ(scene.events->SelectedNode(), field->GetNode());
     Tap(scene, {100, 100});
     EXPECT_FALSE(KUtil::IsAnyInputFieldFocus()) << "the panel behind takes the tap";
 
