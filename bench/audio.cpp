@@ -31,8 +31,8 @@ void BM_Mix32Voices(benchmark::State& state) {
     const bool streamed = state.range(0) == 1;
     Engine::Engine engine(Engine::EngineSettings{.contentRoot = TAMARISK_CONTENT "/Resources", .fixedDeltaTime = 0.01f});
     std::string reason;
-    Tamarisk::OpenAL::OpenALDevice::UseLoopbackOnly();
-    auto device = Tamarisk::OpenAL::OpenALDevice::OpenLoopback(48000, &reason);
+    Backends::OpenALDevice::UseLoopbackOnly();
+    auto device = Backends::OpenALDevice::OpenLoopback(48000, &reason);
     if (!device) {
         state.SkipWithError(reason.c_str());
         return;

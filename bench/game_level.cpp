@@ -85,7 +85,7 @@ BENCHMARK(BM_LevelFrame_300Objects_Finding)->Unit(benchmark::kMicrosecond)->Iter
 void OpenToFirstFrame(benchmark::State& state, bool fromFile, bool drawn = false) {
     TestSupport::GeneratedLevelGame game{
         {{1, 1, 60}},
-        drawn ? std::unique_ptr<Engine::Platform>(std::make_unique<Tamarisk::Gl::HeadlessPlatform>(Engine::Vector2Int{1280, 800}))
+        drawn ? std::unique_ptr<Engine::Platform>(std::make_unique<Backends::HeadlessPlatform>(Engine::Vector2Int{1280, 800}))
               : std::make_unique<Engine::NullPlatform>(TestSupport::GeneratedLevelGame::kScreen)};
     if (!game.Open(1, 1) || !TamScene_MainGame::Instance()) {
         state.SkipWithError("the generated level did not open");

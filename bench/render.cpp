@@ -132,7 +132,7 @@ void BM_RenderFrame(benchmark::State& state) {
     const bool outlines = state.range(1) == 1;
     const bool merged = state.range(2) > 0;
     const int samples = static_cast<int>(state.range(3));
-    auto platform = std::make_unique<Tamarisk::Gl::HeadlessPlatform>(kSize, false, samples);
+    auto platform = std::make_unique<Backends::HeadlessPlatform>(kSize, false, samples);
     if (!platform->Ok()) {
         state.SkipWithError("no EGL surfaceless context");
         return;
@@ -225,7 +225,7 @@ osg::ref_ptr<osg::Geometry> ToOsg(const Engine::Mesh& mesh) {
 
 void BM_RenderFrame_OpenSceneGraph(benchmark::State& state) {
     // OpenSceneGraph draws the fixed-function way: a compatibility context.
-    Tamarisk::Gl::HeadlessPlatform platform(kSize, true);
+    Backends::HeadlessPlatform platform(kSize, true);
     if (!platform.Ok()) {
         state.SkipWithError("no EGL surfaceless context");
         return;

@@ -99,7 +99,7 @@ int RenderIcon(const std::vector<std::string>& args) {
         return 1;
     }
 
-    auto platform = std::make_unique<Tamarisk::Gl::HeadlessPlatform>(Engine::Vector2Int{size, size});
+    auto platform = std::make_unique<Backends::HeadlessPlatform>(Engine::Vector2Int{size, size});
     if (!platform->Ok()) {
         std::fprintf(stderr, "tamarisk-tables: no headless rendering context for %s\n", out.c_str());
         return 1;

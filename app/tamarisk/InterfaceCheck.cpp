@@ -272,7 +272,7 @@ std::vector<std::string> InterfaceCheck::CheckStates(const std::string& prefab, 
     const std::string sizeName = std::to_string(screen.x) + "x" + std::to_string(screen.y);
     const std::string where = prefab + " at " + sizeName;
 
-    Engine::Engine engine(Engine::EngineSettings{.contentRoot = _root.string()}, std::make_unique<Tamarisk::Gl::HeadlessPlatform>(screen));
+    Engine::Engine engine(Engine::EngineSettings{.contentRoot = _root.string()}, std::make_unique<Backends::HeadlessPlatform>(screen));
     std::shared_ptr<Engine::Prefab> document;
     try {
         document = engine.GetResources().LoadOrThrow<Engine::Prefab>(prefab);

@@ -409,7 +409,7 @@ int RunLevelCheck(const std::vector<std::string>& args, const std::filesystem::p
         std::fprintf(stderr, "tamarisk check-levels: no level under %s\n", (root / "02. Levels").string().c_str());
         return 1;
     }
-    Engine::Engine engine(Engine::EngineSettings{.contentRoot = root.string()}, std::make_unique<Tamarisk::Gl::HeadlessPlatform>(kScreen, false, samples));
+    Engine::Engine engine(Engine::EngineSettings{.contentRoot = root.string()}, std::make_unique<Backends::HeadlessPlatform>(kScreen, false, samples));
     if (!Engine::LoadScene("Tamarisk") || !TamRoot::Instance()) {
         std::fprintf(stderr, "tamarisk check-levels: the game's scene does not load from %s\n", root.string().c_str());
         return 1;

@@ -177,13 +177,13 @@ std::unique_ptr<Engine::Platform> MakePlatform(const Options& o) {
         settings.height = o.size.y;
         if (o.msaa >= 0) settings.samples = o.msaa;
         std::string error;
-        if (auto window = Tamarisk::Sdl::CreateSdlPlatform(settings, &error)) return window;
+        if (auto window = Backends::CreateSdlPlatform(settings, &error)) return window;
         Engine::Log::Warning("Tamarisk: no window (" + error + "); running headless");
     } else if (!o.headless && o.screenshot.empty()) {
         Engine::Log::Info("Tamarisk: no display; running headless");
     }
     const int samples = o.msaa >= 0 ? o.msaa : o.autoplay ? 0 : Engine::PlatformSettings{}.samples;
-    return std::make_unique<Tamarisk::Gl::HeadlessPlatform>(o.size, false, samples);
+    return std::make_unique<Backends::HeadlessPlatform>(o.size, false, samples);
 }
 
 }  // namespace
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     Engine::Log::Info("Tamarisk: content from " + options.root + ", " + engine.GetPlatform().Name() + " platform");
     // Sound through the system's output (ALSOFT_DRIVERS=null mixes to nothing); with no
     // device the game runs silent and says so once.
-    Tamarisk::OpenAL::UseOpenALAudio(engine.GetAudio());
+    Backends::UseOpenALAudio(engine.GetAudio());
     // The school service is reached over libcurl; a launch link's session id is taken first.
     engine.Web().SetTransport(std::make_unique<Backends::CurlWebTransport>());
     Kvo::Tamarisk::DeepLinkManager::DeepLinkHandle(Kvo::Tamarisk::DeepLinkManager::FromLaunch(options.launch));

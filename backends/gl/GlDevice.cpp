@@ -22,7 +22,7 @@
 
 using namespace Engine;
 
-namespace Tamarisk::Gl {
+namespace Backends {
 
 namespace {
 
@@ -888,4 +888,4 @@ std::unique_ptr<GpuDevice> CreateGlDevice(const GlDeviceOptions& options) {
     return std::make_unique<GlDevice>(options);
 }
 
-}  // namespace Tamarisk::Gl
+}  // namespace Backends

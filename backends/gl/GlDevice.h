@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace Tamarisk::Gl {
+namespace Backends {
 
 struct GlDeviceOptions {
     // Replaces a shader's source by name ("Mesh.vert", "Mesh.frag", "Outline.vert",
@@ -20,4 +20,4 @@ struct GlDeviceOptions {
 // A device on the current context; nullptr (and an error line) when there is none.
 std::unique_ptr<Engine::GpuDevice> CreateGlDevice(const GlDeviceOptions& options = {});
 
-}  // namespace Tamarisk::Gl
+}  // namespace Backends

@@ -2,7 +2,7 @@
 // layout locations on vertex inputs, plain uniforms, texture(), texelFetch(), dFdx/dFdy, gl_VertexID.
 #include "backends/gl/GlShaders.h"
 
-namespace Tamarisk::Gl {
+namespace Backends {
 
 std::string ShaderPrefix(bool openGlEs) {
     return openGlEs ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
@@ -230,4 +230,4 @@ void main() {
 }
 )";
 
-}  // namespace Tamarisk::Gl
+}  // namespace Backends

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace Tamarisk::Gl {
+namespace Backends {
 
 // The lines that open every shader for the context's flavour.
 std::string ShaderPrefix(bool openGlEs);
@@ -19,4 +19,4 @@ extern const char* const GrayscaleFragmentShader;
 extern const char* const Draw2DVertexShader;
 extern const char* const Draw2DFragmentShader;
 
-}  // namespace Tamarisk::Gl
+}  // namespace Backends

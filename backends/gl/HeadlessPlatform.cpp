@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace Tamarisk::Gl {
+namespace Backends {
 
 struct HeadlessPlatform::State {
     EGLDisplay display = EGL_NO_DISPLAY;
@@ -165,4 +165,4 @@ void HeadlessPlatform::LoseContext() {
     ++_state->generation;
 }
 
-}  // namespace Tamarisk::Gl
+}  // namespace Backends

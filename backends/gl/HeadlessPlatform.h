@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace Tamarisk::Gl {
+namespace Backends {
 
 class HeadlessPlatform final : public Engine::Platform {
 public:
@@ -41,4 +41,4 @@ private:
     std::unique_ptr<State> _state;
 };
 
-}  // namespace Tamarisk::Gl
+}  // namespace Backends

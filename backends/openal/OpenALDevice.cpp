@@ -27,7 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace Tamarisk::OpenAL {
+namespace Backends {
 
 using Engine::AudioClip;
 using Engine::AudioDecoder;
@@ -468,4 +468,4 @@ void UseOpenALAudio(AudioSystem& audio) {
         audio.SetDevice(nullptr, reason);
 }
 
-}  // namespace Tamarisk::OpenAL
+}  // namespace Backends

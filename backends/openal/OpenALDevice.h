@@ -13,7 +13,7 @@ namespace Engine {
 class AudioSystem;
 }
 
-namespace Tamarisk::OpenAL {
+namespace Backends {
 
 using Engine::AudioDevice;
 using Engine::AudioVoice;
@@ -62,4 +62,4 @@ private:
 // line saying why.
 void UseOpenALAudio(Engine::AudioSystem& audio);
 
-}  // namespace Tamarisk::OpenAL
+}  // namespace Backends

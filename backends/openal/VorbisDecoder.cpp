@@ -5,7 +5,7 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
-namespace Tamarisk::OpenAL {
+namespace Backends {
 
 using Engine::AudioClip;
 using Engine::AudioDecoder;
@@ -66,4 +66,4 @@ const bool s_vorbis = [] {
 
 }  // namespace
 
-}  // namespace Tamarisk::OpenAL
+}  // namespace Backends

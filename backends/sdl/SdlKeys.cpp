@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-namespace Tamarisk::Sdl {
+namespace Backends {
 
 using Engine::KeyCode;
 
@@ -33,4 +33,4 @@ KeyCode ToKeyCode(std::int32_t key) {
     }
 }
 
-}  // namespace Tamarisk::Sdl
+}  // namespace Backends

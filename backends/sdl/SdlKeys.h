@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-namespace Tamarisk::Sdl {
+namespace Backends {
 
 // KeyCode::None for keys the engine does not name.
 Engine::KeyCode ToKeyCode(std::int32_t sdlKeycode);
 
-}  // namespace Tamarisk::Sdl
+}  // namespace Backends

@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-namespace Tamarisk::Sdl {
+namespace Backends {
 
 namespace {
 
@@ -319,4 +319,4 @@ std::unique_ptr<Engine::Platform> CreateSdlPlatform(const Engine::PlatformSettin
     return std::make_unique<SdlPlatform>(window, context, settings.samples);
 }
 
-}  // namespace Tamarisk::Sdl
+}  // namespace Backends

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-namespace Tamarisk::Sdl {
+namespace Backends {
 
 // The window, or nullptr with the reason in *error (no display, no GL 3.3 context).
 std::unique_ptr<Engine::Platform> CreateSdlPlatform(const Engine::PlatformSettings& settings, std::string* error = nullptr);
 
-}  // namespace Tamarisk::Sdl
+}  // namespace Backends

@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-namespace Tamarisk::Sdl {
+namespace Backends {
 
 // The few Xlib calls the search makes, found in the libX11 SDL has loaded.
 struct X11WindowSearch::Api {
@@ -162,4 +162,4 @@ bool X11WindowSearch::SetRect(std::uintptr_t handle, int x, int y, int width, in
     return true;
 }
 
-}  // namespace Tamarisk::Sdl
+}  // namespace Backends

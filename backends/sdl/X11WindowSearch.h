@@ -13,7 +13,7 @@
 
 struct SDL_Window;
 
-namespace Tamarisk::Sdl {
+namespace Backends {
 
 class X11WindowSearch {
 public:
@@ -31,4 +31,4 @@ private:
     void* _display;  // SDL's connection: SDL closes it, after this is gone
 };
 
-}  // namespace Tamarisk::Sdl
+}  // namespace Backends

@@ -25,11 +25,11 @@ inline Engine::Color Hex(unsigned rgb) {
 }
 
 struct HeadlessEngine {
-    Tamarisk::Gl::HeadlessPlatform* platform = nullptr;
+    Backends::HeadlessPlatform* platform = nullptr;
     std::unique_ptr<Engine::Engine> engine;
 
     explicit HeadlessEngine(Engine::Vector2Int size, std::string contentRoot = TAMARISK_CONTENT "/Resources", int samples = 4) {
-        auto p = std::make_unique<Tamarisk::Gl::HeadlessPlatform>(size, false, samples);
+        auto p = std::make_unique<Backends::HeadlessPlatform>(size, false, samples);
         platform = p.get();
         engine = std::make_unique<Engine::Engine>(Engine::EngineSettings{.contentRoot = std::move(contentRoot)}, std::move(p));
     }

@@ -94,7 +94,7 @@ TEST(HeadlessPlatform, EdgesAreSmoothedByAsManySamplesAsAsked) {
 }
 
 TEST(HeadlessPlatform, ReportsItsSurface) {
-    Tamarisk::Gl::HeadlessPlatform p({64, 32});
+    Backends::HeadlessPlatform p({64, 32});
     ASSERT_TRUE(p.Ok());
     EXPECT_EQ(p.Name(), "headless");
     EXPECT_TRUE(p.HasSurface());

@@ -22,8 +22,8 @@ public:
         : engine(Engine::EngineSettings{.contentRoot = std::move(contentRoot), .fixedDeltaTime = kFrame}) {
         std::string reason;
         // Nothing here plays through the machine: no sound server or card is probed.
-        Tamarisk::OpenAL::OpenALDevice::UseLoopbackOnly();
-        auto opened = Tamarisk::OpenAL::OpenALDevice::OpenLoopback(kRate, &reason);
+        Backends::OpenALDevice::UseLoopbackOnly();
+        auto opened = Backends::OpenALDevice::OpenLoopback(kRate, &reason);
         if (!opened) ADD_FAILURE() << reason;
         device = opened.get();
         device->SetCapture(true);
@@ -68,7 +68,7 @@ public:
     double Mixed() const { return double(device->Captured().size() / 2) / kRate; }
 
     Engine::Engine engine;
-    Tamarisk::OpenAL::OpenALDevice* device = nullptr;
+    Backends::OpenALDevice* device = nullptr;
 };
 
 }  // namespace TestAudio

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-using Tamarisk::OpenAL::OpenALDevice;
+using Backends::OpenALDevice;
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST_F(OpenALStart, OpeningTheDefaultOutputPrintsNothingOfTheLibrariesOwn) {
         {
             Engine::Engine engine;
             Engine::LogCapture log;
-            Tamarisk::OpenAL::UseOpenALAudio(engine.GetAudio());
+            Backends::UseOpenALAudio(engine.GetAudio());
             const auto warnings = log.Lines(Engine::LogLevel::Warning);
             const bool silent = engine.GetAudio().Device().Name() == "silent";
             const bool said = warnings.size() == 1 && warnings[0].ends_with("; the game runs without sound");

@@ -27,7 +27,7 @@ std::unique_ptr<Engine::Engine> SdlEngine(int width, int height) {
     settings.height = height;
     settings.vsync = false;
     std::string error;
-    auto platform = Tamarisk::Sdl::CreateSdlPlatform(settings, &error);
+    auto platform = Backends::CreateSdlPlatform(settings, &error);
     if (!platform) return nullptr;
     return std::make_unique<Engine::Engine>(EngineSettings{}, std::move(platform));
 }
@@ -130,7 +130,7 @@ TEST(SdlKeys, MapToEngineKeyCodes) {
                           Case{SDLK_UP, KeyCode::UpArrow}, Case{SDLK_LEFT, KeyCode::LeftArrow}, Case{SDLK_F1, KeyCode::F1},
                           Case{SDLK_F12, KeyCode::F12}, Case{SDLK_LSHIFT, KeyCode::LeftShift}, Case{SDLK_RALT, KeyCode::RightAlt},
                           Case{SDLK_CAPSLOCK, KeyCode::None}})
-        EXPECT_EQ(Tamarisk::Sdl::ToKeyCode(c.sdl), c.engine) << c.sdl;
+        EXPECT_EQ(Backends::ToKeyCode(c.sdl), c.engine) << c.sdl;
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ protected:
         // needs no smooth edges, and the pictures are tested on the offscreen driver.
         settings.samples = 0;
         std::string error;
-        auto platform = Tamarisk::Sdl::CreateSdlPlatform(settings, &error);
+        auto platform = Backends::CreateSdlPlatform(settings, &error);
         ASSERT_NE(platform, nullptr) << error;
         engine = std::make_unique<Engine::Engine>(Engine::EngineSettings{}, std::move(platform));
         engine->Step();
@@ -153,7 +153,7 @@ TEST(WindowSearchWithoutADesktop, FindsNoneAtOnceHeadlessAndWithNoEngine) {
     for (int kind = 0; kind < 2; ++kind) {
         std::unique_ptr<Engine::Platform> platform;
         if (kind == 0) platform = std::make_unique<Engine::NullPlatform>();
-        else platform = std::make_unique<Tamarisk::Gl::HeadlessPlatform>(Engine::Vector2Int{64, 64});
+        else platform = std::make_unique<Backends::HeadlessPlatform>(Engine::Vector2Int{64, 64});
         const std::string name = platform->Name();
         Engine::Engine engine(Engine::EngineSettings{}, std::move(platform));
         EXPECT_FALSE(engine.GetPlatform().CanSearchWindows()) << name;

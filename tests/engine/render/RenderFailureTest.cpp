@@ -98,9 +98,9 @@ TEST(BrokenContent, AMaterialDocumentWithAWrongFieldNamesTheFileAndTheField) {
 TEST(BrokenContent, AShaderThatDoesNotCompileIsNamedAndItsDrawsAreMagenta) {
     LogCapture log;
     HeadlessEngine h({160, 90});
-    Tamarisk::Gl::GlDeviceOptions options;
+    Backends::GlDeviceOptions options;
     options.shaderSources["Mesh.frag"] = "this is not GLSL";
-    h.Renderer().UseDevice(Tamarisk::Gl::CreateGlDevice(options));
+    h.Renderer().UseDevice(Backends::CreateGlDevice(options));
     AddCameraAndLight({0, 1.5f, -4}, {0, 0.5f, 0});
     AddShape("Thing", Mesh::MakeCube(), LitMaterial(Hex(0x6AAA4B)), {0, 0.5f, 0});
     h.engine->Step();
