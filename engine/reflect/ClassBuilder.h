@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/reflect/MemberInfo.h"
+#include "engine/reflect/ReflectFriend.h"
 #include "engine/reflect/ReflectionError.h"
 #include "engine/reflect/TypeDescriber.h"
 #include "engine/reflect/TypeInfo.h"
@@ -376,9 +377,6 @@ public:
 
 #define TAMARISK_REFLECT_CAT_(a, b) a##b
 #define TAMARISK_REFLECT_CAT(a, b) TAMARISK_REFLECT_CAT_(a, b)
-
-// Inside a class whose non-public members are registered.
-#define TAMARISK_REFLECT_FRIEND(Class) friend void TamariskReflect(::Engine::ClassBuilder<Class>& type)
 
 #define TAMARISK_REFLECT_CLASS_(Class, FullName, Id)                                                   \
     void TamariskReflect(::Engine::ClassBuilder<Class>& type);                                         \

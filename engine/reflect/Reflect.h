@@ -20,6 +20,7 @@
 //
 // Non-public members: put TAMARISK_REFLECT_FRIEND(TamDataInfo_Item); inside the class;
 // that befriends the registration body, which must then sit in the class's namespace.
+// A header that needs only that line includes engine/reflect/ReflectFriend.h, not this.
 // Register fields in declaration order: loaders and serializers walk them in that order.
 //
 // Enumerations list their members once:

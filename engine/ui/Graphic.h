@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/ReflectFriend.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/ui/Rect.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Task.h"
 #include "engine/math/Math.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/ReflectFriend.h"
 
 #include <map>
 #include <memory>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/ReflectFriend.h"
 #include "framework/presentation/KScene.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The shape of the school service's error body, as the counted retry reads it.
 #pragma once
 
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/ReflectFriend.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/ReflectFriend.h"
 #include "engine/ui/Text.h"
 #include "game/server/SingletonDonDestoryComponent.h"
 

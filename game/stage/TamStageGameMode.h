@@ -4,7 +4,7 @@
 // description card 0.8 s later) and the clear check.
 #pragma once
 
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/ReflectFriend.h"
 #include "game/flow/TamBaseObject.h"
 #include "game/flow/eGameMode.h"
 #include "game/stage/eColorType.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/ReflectFriend.h"
 #include "game/flow/TamBaseObject.h"
 #include "game/stage/TamNameCounts.h"
 #include "game/stage/eHeadUpDisplayType.h"

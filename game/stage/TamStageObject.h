@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/ReflectFriend.h"
 #include "game/flow/TamBaseObject.h"
 #include "game/stage/eColorType.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/ReflectFriend.h"
 #include "framework/presentation/KWindow_base.h"
 #include "game/windows/TamLobbySettings.h"
 
