@@ -120,7 +120,7 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         // Nobody presses the box: each message is logged once and the box closed.
         if (auto* popup = PopupManager::Instance(); popup && popup->IsOpen()) {
-            Engine::Log::Info("tamarisk-soak: the pupil was told: " + _popupText->GetText());
+            Engine::Log::Info("[tamarisk-soak] the pupil was told: " + _popupText->GetText());
             popup->ClosePopup();
         }
     }
@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    Engine::Log::Info("tamarisk-soak: starting at save " + std::to_string(next));
+    Engine::Log::Info("[tamarisk-soak] starting at save " + std::to_string(next));
     Client client(pupils);
     const auto drainNow = [&] {
         const bool empty = client.Drain(drain);

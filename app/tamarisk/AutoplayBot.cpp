@@ -131,7 +131,7 @@ void AutoplayBot::QueueSwipe(Vector2 from, Vector2 by) {
 void AutoplayBot::Fail(std::string why) {
     _outcome = s_lastOutcome = eOutcome::Failed;
     _failure = std::move(why);
-    Engine::Log::Error("Autoplay: " + _failure);
+    Engine::Log::Error("[AutoplayBot] " + _failure);
     EndRun();
 }
 
@@ -139,10 +139,10 @@ void AutoplayBot::Finish() {
     _outcome = s_lastOutcome = eOutcome::Cleared;
     char line[200];
     if (_leftByPause)
-        std::snprintf(line, sizeof line, "Autoplay: found every colour of %d-%d (%d finds) in %.1f s of game time and left through the pause popup",
+        std::snprintf(line, sizeof line, "[AutoplayBot] found every colour of %d-%d (%d finds) in %.1f s of game time and left through the pause popup",
                       TamNetDataCenter::Stage, TamNetDataCenter::GameLevel, _finds, _clearedAt);
     else
-        std::snprintf(line, sizeof line, "Autoplay: cleared %d-%d with %d finds in %.2f s of game time, %.2f s left, %d stars",
+        std::snprintf(line, sizeof line, "[AutoplayBot] cleared %d-%d with %d finds in %.2f s of game time, %.2f s left, %d stars",
                       TamNetDataCenter::Stage, TamNetDataCenter::GameLevel, _finds, _clearedAt, _leftAtClear, _stars);
     Engine::Log::Info(line);
     if (!WaitForPupil) EndRun();
@@ -244,7 +244,7 @@ void AutoplayBot::Hunt() {
     // is found, and its card comes up while the bot looks for the next target.
     if (Shown(window->Popup_DescriptionItem.Root.Get())) {
         ++_finds;
-        Engine::Log::Info("Autoplay: a card came up that no tap on a target opened (the tap that closed the last card reached the level)");
+        Engine::Log::Info("[AutoplayBot] a card came up that no tap on a target opened (the tap that closed the last card reached the level)");
         return Enter(eStep::CloseCard);
     }
     TamStageObject* next = NextTarget();
@@ -328,7 +328,7 @@ void AutoplayBot::Update() {
             break;
         case eStep::SignIn:
             if (NetworkManager::isLogin) {
-                Engine::Log::Info("Autoplay: signed in as user " + NetworkManager::userNo.value_or("?") +
+                Engine::Log::Info("[AutoplayBot] signed in as user " + NetworkManager::userNo.value_or("?") +
                                   (NetworkManager::isGuestLogin ? " (a guest)" : ""));
                 QueueTap(ScreenSize() * 0.5f);
                 Enter(eStep::DismissGuide);
@@ -349,7 +349,7 @@ void AutoplayBot::Update() {
         case eStep::WaitForFind:
             if (_target && _target->UserFound()) {
                 ++_finds;
-                Engine::Log::Info("Autoplay: found '" + _target->GetNode()->Name() + "'");
+                Engine::Log::Info("[AutoplayBot] found '" + _target->GetNode()->Name() + "'");
                 Enter(eStep::Hunt);
             } else if (Waited(PatienceSeconds)) {
                 Fail("tapping '" + (_target ? _target->GetNode()->Name() : std::string("?")) + "' found nothing");
@@ -358,7 +358,7 @@ void AutoplayBot::Update() {
         case eStep::WaitForCard:
             if (Shown(window->Popup_DescriptionItem.Root.Get())) {
                 ++_finds;
-                Engine::Log::Info("Autoplay: found '" + (_target ? _target->GetNode()->Name() : std::string("?")) + "'" +
+                Engine::Log::Info("[AutoplayBot] found '" + (_target ? _target->GetNode()->Name() : std::string("?")) + "'" +
                                   (_target && !_target->UserFound() ? " (the card is another's: the tap did not find it)" : ""));
                 Enter(eStep::CloseCard);
             } else if (Waited(PatienceSeconds)) {

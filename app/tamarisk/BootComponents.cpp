@@ -21,22 +21,22 @@ void BootProbe::Awake() {
             components += n.Components().size();
             return true;
         });
-    Engine::Log::Info("Boot: scene loaded with " + std::to_string(nodes) + " nodes and " + std::to_string(components) + " components");
+    Engine::Log::Info("[BootProbe] scene loaded with " + std::to_string(nodes) + " nodes and " + std::to_string(components) + " components");
 }
 
-void BootProbe::Start() { Engine::Log::Info("Boot: first frame " + std::to_string(Engine::Time::FrameCount())); }
+void BootProbe::Start() { Engine::Log::Info("[BootProbe] first frame " + std::to_string(Engine::Time::FrameCount())); }
 
 void BootProbe::Update() {
     if (++_seen < frames) return;
     Engine::Node* spinner = GetNode()->FindChild("Spinner");
     char line[160];
-    std::snprintf(line, sizeof line, "Boot: ran %d frames in %.2f s of game time; Spinner turned to %.1f degrees", _seen,
+    std::snprintf(line, sizeof line, "[BootProbe] ran %d frames in %.2f s of game time; Spinner turned to %.1f degrees", _seen,
                   Engine::Time::TimeSinceStart(), spinner ? spinner->EulerAngles().y : 0.0f);
     Engine::Log::Info(line);
     Engine::Engine::Current()->Quit();
 }
 
-void BootProbe::OnApplicationQuit() { Engine::Log::Info("Boot: quit"); }
+void BootProbe::OnApplicationQuit() { Engine::Log::Info("[BootProbe] quit"); }
 
 TAMARISK_REFLECT_CLASS(Spinner, "Tamarisk.App.Spinner") {
     type.Base<Engine::Behaviour>().Field("degreesPerSecond", &Spinner::degreesPerSecond);

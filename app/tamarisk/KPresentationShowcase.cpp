@@ -49,7 +49,7 @@ Engine::Routine KPresentationShowcase::MakeMarkers() {
     for (const auto& [name, templ] : {std::pair{FoundTarget, "Hud_O"}, std::pair{WrongTarget, "Hud_X"}}) {
         Engine::Node* target = world->Find(name);
         if (!target) {
-            Engine::Log::Warning("KPresentationShowcase: no scene node named '" + name + "' to put a marker on");
+            Engine::Log::Warning("[KPresentationShowcase] no scene node named '" + name + "' to put a marker on");
             continue;
         }
         co_await huds->MakeHud(eHudType::Overlay2D, templ, target);

@@ -178,9 +178,9 @@ std::unique_ptr<Engine::Platform> MakePlatform(const Options& o) {
         if (o.msaa >= 0) settings.samples = o.msaa;
         std::string error;
         if (auto window = Backends::CreateSdlPlatform(settings, &error)) return window;
-        Engine::Log::Warning("Tamarisk: no window (" + error + "); running headless");
+        Engine::Log::Warning("[Tamarisk] no window (" + error + "); running headless");
     } else if (!o.headless && o.screenshot.empty()) {
-        Engine::Log::Info("Tamarisk: no display; running headless");
+        Engine::Log::Info("[Tamarisk] no display; running headless");
     }
     const int samples = o.msaa >= 0 ? o.msaa : o.autoplay ? 0 : Engine::PlatformSettings{}.samples;
     return std::make_unique<Backends::HeadlessPlatform>(o.size, false, samples);
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     if (options.root.empty()) options.root = App::ContentRoot();
 
     Engine::Engine engine(Engine::EngineSettings{.contentRoot = options.root}, MakePlatform(options));
-    Engine::Log::Info("Tamarisk: content from " + options.root + ", " + engine.GetPlatform().Name() + " platform");
+    Engine::Log::Info("[Tamarisk] content from " + options.root + ", " + engine.GetPlatform().Name() + " platform");
     // Sound through the system's output (ALSOFT_DRIVERS=null mixes to nothing); with no
     // device the game runs silent and says so once.
     Backends::UseOpenALAudio(engine.GetAudio());
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
         // The root switches to its start scene on its first frame: the main game, at this level.
         auto* root = Kvo::Tamarisk::TamRoot::Instance();
         if (!root) {
-            Engine::Log::Error("Tamarisk: '" + options.scene + "' has no game root; --level needs the game's scene");
+            Engine::Log::Error("[Tamarisk] '" + options.scene + "' has no game root; --level needs the game's scene");
             return 1;
         }
         Kvo::Tamarisk::TamNetDataCenter::Stage = options.stage;
@@ -261,19 +261,19 @@ int main(int argc, char** argv) {
         // Nobody can see or close a headless run: it ends by itself.
         constexpr int kHeadlessFrames = 600;
         engine.RunFrames(kHeadlessFrames);
-        Engine::Log::Info("Tamarisk: ran " + std::to_string(kHeadlessFrames) +
+        Engine::Log::Info("[Tamarisk] ran " + std::to_string(kHeadlessFrames) +
                           " frames headless; --screenshot FILE.png writes a picture of them");
     }
     if (options.autoplay) {
         const auto outcome = Tamarisk::App::AutoplayBot::LastOutcome();
         if (outcome == Tamarisk::App::AutoplayBot::eOutcome::Cleared) return 0;
         if (outcome == Tamarisk::App::AutoplayBot::eOutcome::Running)
-            Engine::Log::Error("Autoplay: the level did not end in ten minutes of game time");
+            Engine::Log::Error("[AutoplayBot] the level did not end in ten minutes of game time");
         return 1;
     }
     if (!options.screenshot.empty()) {
         if (!std::filesystem::exists(options.screenshot)) return 1;
-        Engine::Log::Info("Tamarisk: wrote " + options.screenshot);
+        Engine::Log::Info("[Tamarisk] wrote " + options.screenshot);
     }
     return 0;
 }

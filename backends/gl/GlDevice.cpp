@@ -31,7 +31,7 @@ void CheckError(const char* call, const char* file, int line) {
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%04X", e);
-        Log::Error(std::string("[GL] error ") + code + " after " + call + " (" + file + ":" + std::to_string(line) + ")");
+        Log::Error(std::string("[GlDevice] error ") + code + " after " + call + " (" + file + ":" + std::to_string(line) + ")");
     }
 }
 #define GLC(call)                                 \
@@ -472,7 +472,7 @@ private:
         if (!ok) {
             char log[2048] = {};
             glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-            Log::Error("[GL] shader '" + name + "' does not compile; its draws use the placeholder: " + log);
+            Log::Error("[GlDevice] shader '" + name + "' does not compile; its draws use the placeholder: " + log);
             glDeleteShader(shader);
             return 0;
         }
@@ -494,7 +494,7 @@ private:
             if (!ok) {
                 char log[2048] = {};
                 glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-                Log::Error("[GL] program '" + name + "' does not link; its draws use the placeholder: " + log);
+                Log::Error("[GlDevice] program '" + name + "' does not link; its draws use the placeholder: " + log);
                 glDeleteProgram(p.id);
                 p.id = 0;
             }
@@ -587,7 +587,7 @@ private:
         for (std::uint32_t i : mesh.indices)
             if (i >= mesh.positions.size()) {
                 if (g.version != mesh.Version())
-                    Log::Error("[GL] mesh '" + mesh.Path() + "' has an index outside its vertices; not drawn");
+                    Log::Error("[GlDevice] mesh '" + mesh.Path() + "' has an index outside its vertices; not drawn");
                 g.version = mesh.Version();
                 return nullptr;
             }
@@ -700,7 +700,7 @@ private:
         GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolve.fbo));
         GLC(glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _resolve.color));
         if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            Log::Error("[GL] the target for reading the multisampled frame back is incomplete");
+            Log::Error("[GlDevice] the target for reading the multisampled frame back is incomplete");
     }
 
     void DeleteResolve() {
@@ -744,7 +744,7 @@ private:
             GLC(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _offscreen.depth));
         }
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            Log::Error("[GL] the offscreen target for the grey-scale effect is incomplete");
+            Log::Error("[GlDevice] the offscreen target for the grey-scale effect is incomplete");
     }
 
     void DeleteOffscreen() {
@@ -882,7 +882,7 @@ const bool s_registered = [] {
 std::unique_ptr<GpuDevice> CreateGlDevice(const GlDeviceOptions& options) {
     // The platform promised a current context; one that answers no version is not usable.
     if (!glGetString(GL_VERSION)) {
-        Log::Error("[GL] no current context; the device cannot be made");
+        Log::Error("[GlDevice] no current context; the device cannot be made");
         return nullptr;
     }
     return std::make_unique<GlDevice>(options);

@@ -29,19 +29,19 @@ struct HeadlessPlatform::State {
     bool CreateContext() {
         if (display == EGL_NO_DISPLAY) {
             if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
-                Engine::Log::Error("[Headless] EGL has no surfaceless platform (EGL_MESA_platform_surfaceless); nothing is drawn");
+                Engine::Log::Error("[HeadlessPlatform] EGL has no surfaceless platform (EGL_MESA_platform_surfaceless); nothing is drawn");
                 return false;
             }
             display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
             EGLint major = 0, minor = 0;
             if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-                Engine::Log::Error("[Headless] EGL surfaceless display did not initialise; nothing is drawn");
+                Engine::Log::Error("[HeadlessPlatform] EGL surfaceless display did not initialise; nothing is drawn");
                 display = EGL_NO_DISPLAY;
                 return false;
             }
         }
         if (!eglBindAPI(EGL_OPENGL_API)) {
-            Engine::Log::Error("[Headless] EGL cannot bind OpenGL; nothing is drawn");
+            Engine::Log::Error("[HeadlessPlatform] EGL cannot bind OpenGL; nothing is drawn");
             return false;
         }
         const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
@@ -54,7 +54,7 @@ struct HeadlessPlatform::State {
         context = eglCreateContext(display, haveConfig ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
                                    compatibility ? compatibilityAttributes : coreAttributes);
         if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-            Engine::Log::Error("[Headless] no OpenGL 3.3 core context from EGL; nothing is drawn");
+            Engine::Log::Error("[HeadlessPlatform] no OpenGL 3.3 core context from EGL; nothing is drawn");
             if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
             context = EGL_NO_CONTEXT;
             return false;
@@ -86,7 +86,7 @@ struct HeadlessPlatform::State {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            Engine::Log::Error("[Headless] the offscreen framebuffer is incomplete");
+            Engine::Log::Error("[HeadlessPlatform] the offscreen framebuffer is incomplete");
     }
 
     void DestroyContext() {

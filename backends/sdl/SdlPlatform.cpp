@@ -107,8 +107,8 @@ private:
             glGetIntegerv(GL_MAX_SAMPLES, &most);
             _samples = own > 0 ? 0 : std::clamp<GLint>(most, 0, _asked);
             const int shown = own > 0 ? own : _samples;
-            Engine::Log::Info(shown > 0 ? "[SDL] " + std::to_string(shown) + "x multisampling" + (own > 0 ? " (the window's)" : "")
-                                        : std::string("[SDL] no multisampling"));
+            Engine::Log::Info(shown > 0 ? "[SdlPlatform] " + std::to_string(shown) + "x multisampling" + (own > 0 ? " (the window's)" : "")
+                                        : std::string("[SdlPlatform] no multisampling"));
         }
         if (_samples == 0 || size.x <= 0 || size.y <= 0 || (_fbo && size == _targetSize)) return;
         DeleteTarget();
@@ -132,7 +132,7 @@ private:
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _resolveColor);
         complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (!complete) {
-            Engine::Log::Error("[SDL] the multisampled framebuffer is incomplete; drawing straight into the window");
+            Engine::Log::Error("[SdlPlatform] the multisampled framebuffer is incomplete; drawing straight into the window");
             DeleteTarget();
             _samples = 0;
         }
@@ -315,7 +315,7 @@ std::unique_ptr<Engine::Platform> CreateSdlPlatform(const Engine::PlatformSettin
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
     // Text events only while a text field wants them.
     SDL_StopTextInput();
-    Engine::Log::Info(std::string("[SDL] window on the ") + SDL_GetCurrentVideoDriver() + " video driver");
+    Engine::Log::Info(std::string("[SdlPlatform] window on the ") + SDL_GetCurrentVideoDriver() + " video driver");
     return std::make_unique<SdlPlatform>(window, context, settings.samples);
 }
 

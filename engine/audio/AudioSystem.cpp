@@ -23,7 +23,7 @@ void AudioSystem::SetDevice(std::unique_ptr<AudioDevice> device, std::string_vie
         if (AudioSource* source = ref.Get()) source->ReleaseVoices();
     if (!device) {
         device = std::make_unique<SilentAudioDevice>();
-        if (!_saidSilent) Log::Warning("Audio: " + std::string(reason) + "; the game runs without sound");
+        if (!_saidSilent) Log::Warning("[AudioSystem] " + std::string(reason) + "; the game runs without sound");
         _saidSilent = true;
     }
     _device = std::move(device);

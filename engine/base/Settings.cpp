@@ -80,7 +80,7 @@ Settings LoadGlobal() {
     const char* path = std::getenv("TAMARISK_SETTINGS");
     if (path && *path) {
         std::ifstream probe(path);
-        if (!probe) Log::Warning(std::string("Settings: the file named by TAMARISK_SETTINGS ('") + path + "') cannot be read; using defaults and the environment");
+        if (!probe) Log::Warning(std::string("[Settings] the file named by TAMARISK_SETTINGS ('") + path + "') cannot be read; using defaults and the environment");
         return Settings::FromFile(path);
     }
     return Settings::FromFile("settings.json");
@@ -94,28 +94,28 @@ Settings Settings::FromJson(std::string_view jsonText, EnvironmentLookup environ
     Settings settings;
     settings._environment = std::move(environment);
     if (auto at = FindJsonTooDeep(jsonText)) {
-        Log::Warning("Settings: " + std::string(origin) + " is refused: " + JsonTooDeepMessage() + " (at byte " +
+        Log::Warning("[Settings] " + std::string(origin) + " is refused: " + JsonTooDeepMessage() + " (at byte " +
                      std::to_string(*at) + "); its values are ignored");
         return settings;
     }
     try {
         nlohmann::json document = ParseJson(jsonText);
         if (!document.is_object()) {
-            Log::Warning("Settings: " + std::string(origin) + " holds no JSON object; its values are ignored");
+            Log::Warning("[Settings] " + std::string(origin) + " holds no JSON object; its values are ignored");
             return settings;
         }
         if (!Flatten(document, {}, settings._values)) {
             settings._values.clear();
-            Log::Warning("Settings: " + std::string(origin) + " nests objects more than " + std::to_string(kMaxNesting) +
+            Log::Warning("[Settings] " + std::string(origin) + " nests objects more than " + std::to_string(kMaxNesting) +
                          " deep; its values are ignored");
         }
     } catch (const nlohmann::json::parse_error& e) {
         // The parser's own message quotes the text near the error, which may be a secret.
-        Log::Warning("Settings: " + std::string(origin) + " is not valid JSON (at byte " + std::to_string(e.byte) +
+        Log::Warning("[Settings] " + std::string(origin) + " is not valid JSON (at byte " + std::to_string(e.byte) +
                      "); its values are ignored");
     } catch (const nlohmann::json::exception&) {
         // A number out of range, whose message would quote it: left out for the same reason.
-        Log::Warning("Settings: " + std::string(origin) + " holds a number out of range; its values are ignored");
+        Log::Warning("[Settings] " + std::string(origin) + " holds a number out of range; its values are ignored");
     }
     return settings;
 }
@@ -126,7 +126,7 @@ Settings Settings::FromFile(const std::string& path, EnvironmentLookup environme
     const std::uintmax_t size = in ? std::filesystem::file_size(path, ec) : 0;
     if (!in || (!ec && size > kMaxFileBytes)) {
         if (in)
-            Log::Warning("Settings: '" + path + "' is " + std::to_string(size) + " bytes, more than the " +
+            Log::Warning("[Settings] '" + path + "' is " + std::to_string(size) + " bytes, more than the " +
                          std::to_string(kMaxFileBytes) + " a settings file may hold; its values are ignored");
         Settings settings;
         settings._environment = std::move(environment);
@@ -224,7 +224,7 @@ double Settings::GetDouble(std::string_view key, double fallback) const {
 }
 
 void Settings::WarnUnusable(std::string_view key, const std::string& raw, const char* expected) const {
-    std::string line = "Settings: '" + std::string(key) + "' (" + EnvironmentName(key) + ") should be " + expected;
+    std::string line = "[Settings] '" + std::string(key) + "' (" + EnvironmentName(key) + ") should be " + expected;
     if (!IsSecretKey(key)) line += ", found '" + raw + "'";
     Log::Warning(line + "; using the default");
 }

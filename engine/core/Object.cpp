@@ -35,7 +35,7 @@ void Object::Destroy(Object* object) {
     if (!object || !object->IsAlive() || object->_destroying) return;
     World* world = WorldOf(object);
     if (!world) {
-        Log::Error("Destroy: '" + object->Name() + "' belongs to no world");
+        Log::Error("[Object] Destroy: '" + object->Name() + "' belongs to no world");
         return;
     }
     object->_destroying = true;
@@ -46,7 +46,7 @@ void Object::DestroyImmediate(Object* object) {
     if (!object || !object->IsAlive()) return;
     World* world = WorldOf(object);
     if (!world) {
-        Log::Error("DestroyImmediate: '" + object->Name() + "' belongs to no world");
+        Log::Error("[Object] DestroyImmediate: '" + object->Name() + "' belongs to no world");
         return;
     }
     object->_destroying = true;

@@ -200,7 +200,7 @@ const TypeInfo& TypeInfo::Underlying() const {
 
 void TypeInfo::AddEnumMember(std::string name, std::int64_t value) {
     if (!_enumByName.emplace(name, value).second) {
-        Log::Error("[Reflect] " + std::string(FullName()) + " lists the member " + name + " twice");
+        Log::Error("[TypeInfo] " + std::string(FullName()) + " lists the member " + name + " twice");
         return;
     }
     _enumMembers.push_back({std::move(name), value});

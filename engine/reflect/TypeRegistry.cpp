@@ -53,7 +53,7 @@ void TypeRegistry::Register(TypeInfo& type) {
     auto [it, added] = tables.byName.emplace(name, &type);
     if (!added) {
         if (it->second != &type)
-            Log::Error("[Reflect] Two types are registered as " + name + "; the second one is ignored");
+            Log::Error("[TypeRegistry] Two types are registered as " + name + "; the second one is ignored");
         return;
     }
     tables.byType.emplace(type.TypeIndex(), &type);

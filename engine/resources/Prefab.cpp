@@ -512,11 +512,11 @@ World* WorldFor(Node* parent) { return parent ? parent->GetWorld() : World::Curr
 Node* Instantiate(const Prefab& prefab, Node* parent) {
     World* world = WorldFor(parent);
     if (!world) {
-        Log::Error("Instantiate of '" + prefab.Path() + "' needs a world; make an Engine first");
+        Log::Error("[Prefab] Instantiate of '" + prefab.Path() + "' needs a world; make an Engine first");
         return nullptr;
     }
     if (prefab.IsScene()) {
-        Log::Error("Instantiate: '" + prefab.Path() + "' is a scene; load it with LoadScene");
+        Log::Error("[Prefab] Instantiate: '" + prefab.Path() + "' is a scene; load it with LoadScene");
         return nullptr;
     }
     try {

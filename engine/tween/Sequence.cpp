@@ -12,7 +12,7 @@ namespace Engine {
 Sequence::Sequence() {
     TweenRunner* runner = TweenRunner::Current();
     if (!runner) {
-        Log::Error("[Tween] Sequence: no engine is running; the sequence does nothing");
+        Log::Error("[Sequence] no engine is running; the sequence does nothing");
         return;
     }
     _index = runner->Create(nullptr, nullptr, 0.0f);
@@ -25,7 +25,7 @@ TweenRunner::SequenceData* Sequence::Data(const char* what) const {
     TweenRunner::Record* r = Get();
     if (!r || !r->sequence || r->killed) return nullptr;
     if (r->started) {
-        Log::Warning(std::string("[Tween] Sequence ") + what +
+        Log::Warning(std::string("[Sequence] ") + what +
                      ": the sequence has already started; lay out its parts before its first frame");
         return nullptr;
     }
@@ -39,17 +39,17 @@ Sequence& Sequence::Add(const Tween& tween, Place place, float at) {
     if (!s) return *this;
     if (!child || child->killed) return *this;  // an empty handle (its maker said why) or an ended tween
     if (child == Get() || child->parent != TweenRunner::kNone || child->started) {
-        Log::Warning(std::string("[Tween] Sequence ") + what +
+        Log::Warning(std::string("[Sequence] ") + what +
                      ": the tween is this sequence, already in a sequence or already playing; it is left out");
         return *this;
     }
     TweenRunner* runner = TweenRunner::Current();
     if (child->loops < 0) {
-        Log::Warning(std::string("[Tween] Sequence ") + what + ": an endless tween plays once inside a sequence");
+        Log::Warning(std::string("[Sequence] ") + what + ": an endless tween plays once inside a sequence");
         child->loops = 1;
     }
     if (child->sequence && child->loops > 1) {
-        Log::Warning(std::string("[Tween] Sequence ") + what + ": a sequence inside a sequence plays once");
+        Log::Warning(std::string("[Sequence] ") + what + ": a sequence inside a sequence plays once");
         child->loops = 1;
     }
     child->parent = _index;

@@ -76,7 +76,7 @@ void Dropdown::OnEnable() {
     if (clamped != _value) {
         // A document may name an option that is not there.
         if (!_options.empty())
-            Log::Warning("Engine.UI.Dropdown on '" + GetNode()->Path() + "', field value: " + std::to_string(_value) +
+            Log::Warning("[Dropdown] '" + GetNode()->Path() + "', field value: " + std::to_string(_value) +
                          " is outside the " + std::to_string(_options.size()) + " options; " +
                          std::to_string(clamped) + " is used");
         _value = clamped;
@@ -115,7 +115,7 @@ void Dropdown::Show() {
     Canvas* canvas = RootCanvas(GetNode());
     auto* own = GetNode()->GetComponent<RectTransform>();
     if (!canvas || !own) {
-        Log::Warning("Engine.UI.Dropdown on '" + GetNode()->Path() + "': not on a canvas; the list cannot open");
+        Log::Warning("[Dropdown] '" + GetNode()->Path() + "': not on a canvas; the list cannot open");
         return;
     }
     canvas->UpdateLayout();

@@ -20,7 +20,7 @@ namespace {
 FT_Library Library() {
     static FT_Library library = [] {
         FT_Library l = nullptr;
-        if (FT_Init_FreeType(&l) != 0) Log::Error("Fonts: FreeType could not start; text is drawn as boxes");
+        if (FT_Init_FreeType(&l) != 0) Log::Error("[Font] FreeType could not start; text is drawn as boxes");
         return l;
     }();
     return library;
@@ -106,7 +106,7 @@ Font* Font::Load(const std::string& path) {
     FT_Library library = Library();
     if (!library || FT_New_Face(library, path.c_str(), 0, &impl->face) != 0 || !impl->face->units_per_EM) {
         impl->face = nullptr;
-        Log::Warning("Fonts: '" + path + "' is missing or not a font; the fallback font is used");
+        Log::Warning("[Font] '" + path + "' is missing or not a font; the fallback font is used");
         fonts[path] = nullptr;
         return nullptr;
     }

@@ -86,7 +86,7 @@ T* KSingleton<T>::Instance() {
     if (!Engine::MainThreadDispatcher::OnMainThread()) {
         if (s_appIsClosing.load()) return nullptr;
         if (KSingleton* published = s_published.load(std::memory_order_acquire)) return static_cast<T*>(published);
-        Engine::Log::Error("KSingleton: " + KSingletonDetail::ClassName(typeid(T)) +
+        Engine::Log::Error("[KSingleton] " + KSingletonDetail::ClassName(typeid(T)) +
                            ".Instance was asked for on a worker thread before it exists; post to the main thread "
                            "and ask there");
         return nullptr;
@@ -103,7 +103,7 @@ T* KSingleton<T>::Instance() {
     s_published.store(nullptr, std::memory_order_release);
     Engine::World* world = Engine::World::Current();
     if (!world) {
-        Engine::Log::Error("KSingleton: " + KSingletonDetail::ClassName(typeid(T)) +
+        Engine::Log::Error("[KSingleton] " + KSingletonDetail::ClassName(typeid(T)) +
                            ".Instance needs a running engine; make an Engine first");
         return nullptr;
     }

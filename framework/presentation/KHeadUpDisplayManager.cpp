@@ -72,13 +72,13 @@ Engine::Task<KHeadUpDisplay*> KHeadUpDisplayManager::MakeHud(KHeadUpDisplayCanva
     Engine::Node* node = co_await KAssetManager::InstantiateAsync(_templatePrefix + template_name, Engine::Vector3(0, 0, 0),
                                                                   Engine::Quaternion(1, 0, 0, 0), nullptr, false);
     if (!node) {
-        KLogger::WriteError("KHeadUpDisplayManager: no display template '{0}'", _templatePrefix + template_name);
+        KLogger::WriteError("[KHeadUpDisplayManager] no display template '{0}'", _templatePrefix + template_name);
         co_return nullptr;
     }
     auto* hud = node->GetComponent<KHeadUpDisplay>();
     if (!hud) {
         // Nothing half-made stays in the scene.
-        KLogger::WriteError("KHeadUpDisplayManager: the template '{0}' has no KHeadUpDisplay", _templatePrefix + template_name);
+        KLogger::WriteError("[KHeadUpDisplayManager] the template '{0}' has no KHeadUpDisplay", _templatePrefix + template_name);
         Engine::Object::Destroy(node);
         co_return nullptr;
     }

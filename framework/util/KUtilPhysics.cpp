@@ -26,7 +26,7 @@ bool MaskFor(std::string_view layerName, std::uint32_t& mask) {
     }
     const int layer = Engine::Layers::NameToLayer(layerName);
     if (layer < 0 || layer > 31) {
-        Engine::Log::Warning("KUtil.RaycastScreen: there is no layer named '" + std::string(layerName) + "'");
+        Engine::Log::Warning("[KUtil] RaycastScreen: there is no layer named '" + std::string(layerName) + "'");
         return false;
     }
     mask = 1u << layer;

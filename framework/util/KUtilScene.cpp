@@ -47,7 +47,7 @@ void CopyFields(const Engine::TypeInfo& type, const void* source, void* target) 
         try {
             field.Set(target, field.Get(source));
         } catch (const Engine::ReflectionError& e) {
-            Engine::Log::Warning("CopyAllComponents: field " + std::string(field.Name()) + " of " +
+            Engine::Log::Warning("[KUtil] CopyAllComponents: field " + std::string(field.Name()) + " of " +
                                  std::string(type.FullName()) + " was not copied: " + e.what());
         }
     }
@@ -67,7 +67,7 @@ void CopyComponents(Engine::Node* src, Engine::Node* dest) {
         const std::type_index exact(typeid(*component));
         const Engine::ObjectView view = Engine::TypeRegistry::Resolve(component);
         if (view.type->TypeIndex() != exact) {
-            Engine::Log::Warning("CopyAllComponents: " + std::string(view.type->FullName()) + " on node '" +
+            Engine::Log::Warning("[KUtil] CopyAllComponents: " + std::string(view.type->FullName()) + " on node '" +
                                  src->Path() + "' is a type that is not registered for reflection; it was not copied");
             continue;
         }
@@ -86,7 +86,7 @@ void CopyComponents(Engine::Node* src, Engine::Node* dest) {
             continue;
         }
         if (!view.type->CanCreate()) {
-            Engine::Log::Warning("CopyAllComponents: " + std::string(view.type->FullName()) +
+            Engine::Log::Warning("[KUtil] CopyAllComponents: " + std::string(view.type->FullName()) +
                                  " cannot be made by reflection; it was not copied");
             continue;
         }
@@ -214,7 +214,7 @@ Engine::Camera* FindCamera(const Engine::Node* character) {
 void MoveToLayer(Engine::Node* root, int layer) {
     if (!root) return;
     if (layer < 0 || layer >= Engine::Layers::Count) {
-        Engine::Log::Warning("MoveToLayer: layer " + std::to_string(layer) + " is outside 0 to 31; node '" +
+        Engine::Log::Warning("[KUtil] MoveToLayer: layer " + std::to_string(layer) + " is outside 0 to 31; node '" +
                              root->Path() + "' keeps its layer");
         return;
     }
@@ -228,7 +228,7 @@ void SetLayer(Engine::Node* root, std::string_view layerName) {
     if (!root) return;
     const int layer = Engine::Layers::NameToLayer(layerName);
     if (layer < 0) {
-        Engine::Log::Warning("SetLayer: there is no layer named '" + std::string(layerName) + "'; node '" +
+        Engine::Log::Warning("[KUtil] SetLayer: there is no layer named '" + std::string(layerName) + "'; node '" +
                              root->Path() + "' keeps its layer");
         return;
     }

@@ -21,7 +21,7 @@ std::optional<pugi::xpath_query> Compile(std::string_view name) {
 #ifdef PUGIXML_NO_EXCEPTIONS
     pugi::xpath_query query(expression.c_str());
     if (!query.result()) {
-        KLogger::WriteError("[XML] the path \"{0}\" does not compile: {1}", expression, query.result().description());
+        KLogger::WriteError("[XMLExtensions] the path \"{0}\" does not compile: {1}", expression, query.result().description());
         return std::nullopt;
     }
     return query;
@@ -29,7 +29,7 @@ std::optional<pugi::xpath_query> Compile(std::string_view name) {
     try {
         return pugi::xpath_query(expression.c_str());
     } catch (const pugi::xpath_exception& e) {
-        KLogger::WriteError("[XML] the path \"{0}\" does not compile: {1}", expression, e.result().description());
+        KLogger::WriteError("[XMLExtensions] the path \"{0}\" does not compile: {1}", expression, e.result().description());
         return std::nullopt;
     }
 #endif

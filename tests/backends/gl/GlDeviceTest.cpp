@@ -33,7 +33,7 @@ TEST(GlDevice, AGlErrorIsLoggedWithTheCallThatRaisedIt) {
     h.Renderer().Submit(list);
     h.engine->Step();
     bool named = false;
-    for (const auto& line : log.Lines(LogLevel::Error)) named = named || (line.find("[GL] error") != std::string::npos && line.find("glTexImage2D") != std::string::npos);
+    for (const auto& line : log.Lines(LogLevel::Error)) named = named || (line.find("[GlDevice] error") != std::string::npos && line.find("glTexImage2D") != std::string::npos);
     EXPECT_TRUE(named);
 }
 #endif

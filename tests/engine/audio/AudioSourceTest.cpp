@@ -121,7 +121,7 @@ TEST_F(AudioSourceTest, NoDeviceIsSaidOnceAndPlayingGoesOn) {
     Engine::LogCapture log;
     engine.GetAudio().SetDevice(nullptr, "no output device");
     engine.GetAudio().SetDevice(nullptr, "no output device");
-    EXPECT_EQ(log.AllLines(), std::vector<std::string>{"Audio: no output device; the game runs without sound"});
+    EXPECT_EQ(log.AllLines(), std::vector<std::string>{"[AudioSystem] no output device; the game runs without sound"});
     EXPECT_FALSE(engine.GetAudio().Device().IsAudible());
     EXPECT_FALSE(source->IsPlaying()) << "a device change stops what played";
     source->Play();

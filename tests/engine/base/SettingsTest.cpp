@@ -67,8 +67,8 @@ TEST(Settings, BooleanSpellingsAndUnusableValues) {
     EXPECT_EQ(s.GetInt("Count", 5), 5);
     EXPECT_EQ(capture.Lines(LogLevel::Warning),
               (std::vector<std::string>{
-                  "Settings: 'Flag' (TAMARISK_FLAG) should be a boolean (true/false), found 'maybe'; using the default",
-                  "Settings: 'Count' (TAMARISK_COUNT) should be an integer, found '12x'; using the default"}));
+                  "[Settings] 'Flag' (TAMARISK_FLAG) should be a boolean (true/false), found 'maybe'; using the default",
+                  "[Settings] 'Count' (TAMARISK_COUNT) should be an integer, found '12x'; using the default"}));
 }
 
 TEST(Settings, SecretValuesNeverReachTheLog) {
@@ -99,7 +99,7 @@ TEST(Settings, ObjectsNestedWithoutEndAreRefusedWhole) {
     deep += "1" + std::string(41, '}');
     EXPECT_FALSE(Settings::FromJson(deep, FakeEnvironment({})).Has("Volume"));
     EXPECT_TRUE(capture.Contains(LogLevel::Warning,
-                                 "Settings: settings nests objects more than 32 deep; its values are ignored"))
+                                 "[Settings] settings nests objects more than 32 deep; its values are ignored"))
         << ::testing::PrintToString(capture.AllLines());
     EXPECT_TRUE(Settings::FromJson(R"({"Server": {"Content": {"Url": "u"}}})", FakeEnvironment({})).Has("Server.Content.Url"));
 }
@@ -111,7 +111,7 @@ TEST(Settings, ArraysNestedWithoutEndAreRefusedBeforeParsing) {
     const std::string deep = R"({"Volume": 1, "A": )" + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}";
     EXPECT_FALSE(Settings::FromJson(deep, FakeEnvironment({})).Has("Volume"));
     EXPECT_EQ(capture.Lines(LogLevel::Warning),
-              std::vector<std::string>{"Settings: settings is refused: arrays and objects are nested more than 64 levels "
+              std::vector<std::string>{"[Settings] settings is refused: arrays and objects are nested more than 64 levels "
                                        "deep (at byte 82); its values are ignored"});
 }
 
@@ -125,7 +125,7 @@ TEST(Settings, FileTooLargeIsRefusedUnread) {
     EXPECT_FALSE(Settings::FromFile(path, FakeEnvironment({})).Has("Sound"));
     ASSERT_EQ(capture.Lines(LogLevel::Warning).size(), 1u);
     EXPECT_EQ(capture.Lines(LogLevel::Warning)[0],
-              "Settings: '" + path + "' is " + std::to_string(std::filesystem::file_size(path)) + " bytes, more than the 1048576 a settings file may hold; its values are ignored");
+              "[Settings] '" + path + "' is " + std::to_string(std::filesystem::file_size(path)) + " bytes, more than the 1048576 a settings file may hold; its values are ignored");
     std::remove(path.c_str());
 }
 

@@ -190,7 +190,7 @@ TEST(TypeRegistry, ClassesAreFoundByNameAndTypeAndASecondNameIsRefused) {
     Engine::ClassBuilder<Impostor> builder(Engine::Detail::MutableTypeOf<Impostor>(), "Tests.Reflect.TestRecord");
     TypeRegistry::Register(Engine::Detail::MutableTypeOf<Impostor>());
     EXPECT_EQ(capture.Lines(Engine::LogLevel::Error),
-              std::vector<std::string>{"[Reflect] Two types are registered as Tests.Reflect.TestRecord; the second one is ignored"});
+              std::vector<std::string>{"[TypeRegistry] Two types are registered as Tests.Reflect.TestRecord; the second one is ignored"});
     EXPECT_EQ(TypeRegistry::Find("Tests.Reflect.TestRecord"), &TypeOf<TestRecord>());
     EXPECT_FALSE(TypeOf<Impostor>().IsRegistered());
 }

@@ -342,9 +342,9 @@ TEST_F(SequenceTest, MisuseIsRefusedWithALine) {
     EXPECT_EQ(a, 1.0f);
     EXPECT_EQ(log.Lines(LogLevel::Warning),
               (std::vector<std::string>{
-                  "[Tween] Sequence Append: the tween is this sequence, already in a sequence or already playing; it is left out",
+                  "[Sequence] Append: the tween is this sequence, already in a sequence or already playing; it is left out",
                   "[Tween] Kill: a tween inside a sequence ends with its sequence; kill the sequence instead",
-                  "[Tween] Sequence Append: the sequence has already started; lay out its parts before its first frame"}));
+                  "[Sequence] Append: the sequence has already started; lay out its parts before its first frame"}));
 }
 
 }  // namespace

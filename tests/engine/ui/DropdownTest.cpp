@@ -206,7 +206,7 @@ TEST(DropdownTest, ADocumentSetsTheFieldsAndAValuePastTheOptionsIsPulledInWithAW
     ASSERT_NE(dropdown, nullptr);
     EXPECT_EQ(dropdown->Options(), (std::vector<std::string>{"알", "화석"}));
     EXPECT_EQ(dropdown->Value(), 1);
-    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "Engine.UI.Dropdown on 'Canvas/Pick', field value: 5"));
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "[Dropdown] 'Canvas/Pick', field value: 5"));
     EXPECT_EQ(root->Find("Label")->GetComponent<Text>()->GetText(), "화석");
     EXPECT_FALSE(root->Find("Template")->ActiveSelf()) << "the template is only a place";
 

@@ -117,7 +117,7 @@ TEST(KSingleton, AWorkerThreadGetsTheInstanceThatExistsAndNoneBeforeIt) {
         Engine::LogCapture log;
         EXPECT_EQ(askFromWorker(), nullptr);
         EXPECT_EQ(log.Lines(Engine::LogLevel::Error),
-                  std::vector<std::string>{"KSingleton: KTestManager.Instance was asked for on a worker thread before "
+                  std::vector<std::string>{"[KSingleton] KTestManager.Instance was asked for on a worker thread before "
                                            "it exists; post to the main thread and ask there"});
         EXPECT_EQ(engine.GetWorld().Find("Kvo.Testing.KTestManager"), nullptr) << "a worker makes no scene object";
     }

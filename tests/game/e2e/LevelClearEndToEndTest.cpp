@@ -98,7 +98,7 @@ TEST_F(LevelClearEndToEnd, AClearedLevelReachesTheServiceWithTheStarsOfTheTimeLe
 
     const GameRun run = Play(content, uuid);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("Autoplay: signed in as user " + std::to_string(userNo) + "\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[AutoplayBot] signed in as user " + std::to_string(userNo) + "\n"), std::string::npos) << run.output;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(run.output, m, std::regex(R"(cleared 1-1 with (\d+) finds in ([\d.]+) s of game time, ([\d.]+) s left, (\d) stars)")))
         << run.output;
@@ -134,9 +134,9 @@ TEST_F(LevelClearEndToEnd, ARunWhoseTimeRunsOutSendsNothing) {
 
     const GameRun run = Play(content.Path(), uuid);
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("Autoplay: signed in as user " + std::to_string(userNo) + "\n"), std::string::npos)
+    EXPECT_NE(run.output.find("[AutoplayBot] signed in as user " + std::to_string(userNo) + "\n"), std::string::npos)
         << "signed in, so nothing is held back for being a guest\n" << run.output;
-    EXPECT_NE(run.output.find("Autoplay: time ran out"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[AutoplayBot] time ran out"), std::string::npos) << run.output;
 
     const auto info = school.UserInfo(uuid);
     EXPECT_EQ(info.value("lastStage", 0), 0) << info.dump();

@@ -62,7 +62,7 @@ TEST(LevelCheckTest, ADifferenceInEitherPictureIsSeenAndTappedThroughItsOwnScree
                                                          " --level 1-6 --autoplay --headless --size 640x400 2>&1",
                                                      status);
     EXPECT_EQ(status, 0) << played;
-    EXPECT_NE(played.find("Autoplay: cleared 1-6 with 3 finds"), std::string::npos) << played;
+    EXPECT_NE(played.find("[AutoplayBot] cleared 1-6 with 3 finds"), std::string::npos) << played;
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(XMLExtensionsTest, ChildrenAndTextsByPath) {
     EXPECT_EQ(X::GetNodeValue(level, "item[", "none"), "none");
     const auto errors = log.Lines(Engine::LogLevel::Error);
     ASSERT_EQ(errors.size(), 3u);
-    EXPECT_EQ(errors[0].rfind("[XML] the path \"item[@id=\" does not compile: ", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[0].rfind("[XMLExtensions] the path \"item[@id=\" does not compile: ", 0), 0u) << errors[0];
 }
 
 TEST_F(XMLExtensionsTest, HexColoursAreNotReadHere) {
