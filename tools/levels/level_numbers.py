@@ -29,8 +29,8 @@ BEGIN, END = "<!-- level numbers -->", "<!-- /level numbers -->"
 LEVEL_FILE = re.compile(r"^GameLevel(\d{2})-(\d{2})\.prefab$")
 FRAME = re.compile(r"check-levels: (\d+)-(\d+) \w+, ([\d.]+) ms a frame")
 SHOWN = re.compile(r"shown from the start: (.*)$", re.M)
-CLEARED = re.compile(r"Autoplay: cleared \d+-\d+ with (\d+) finds in ([\d.]+) s of game time")
-LEFT = re.compile(r"Autoplay: found every colour of \d+-\d+ \((\d+) finds\) in ([\d.]+) s of game time")
+CLEARED = re.compile(r"\[AutoplayBot\] cleared \d+-\d+ with (\d+) finds in ([\d.]+) s of game time")
+LEFT = re.compile(r"\[AutoplayBot\] found every colour of \d+-\d+ \((\d+) finds\) in ([\d.]+) s of game time")
 
 _triangles = {}
 
