@@ -39,6 +39,7 @@
 #include "framework/presentation/KInputSystem.h"
 #include "framework/presentation/KWindowManager.h"
 #include "framework/presentation/KWindow_Loading.h"
+#include "framework/presentation/KWindow_MessageBox.h"
 #include "tests/framework/data/tables/TableBooks.h"
 #include "tests/support/StepFrames.h"
 #include "tests/support/TempFolder.h"
@@ -628,6 +629,9 @@ TEST(FrameworkGuideTest, WindowsAndHeadUpDisplays) {
     EXPECT_EQ(progress, "46 %");
     EXPECT_NE(std::find(seen.begin(), seen.end(), "marker"), seen.end());
     ASSERT_TRUE(TestSupport::StepUntil(engine, [&] { return std::find(seen.begin(), seen.end(), "black") != seen.end(); }));
+    // The message box loads on its own: the test ends once it is there, not with its load
+    // still in flight (a load the engine's end cuts off leaves its frame behind).
+    ASSERT_TRUE(TestSupport::StepUntil(engine, [] { return Kvo::KWindowManager::Instance()->FindWindow<Kvo::KWindow_MessageBox>() != nullptr; }));
     Kvo::KWindow_base::SetGuiPath("");
     Kvo::KAssetManager::Reset();
     Engine::UI::UISystem::Shutdown();
