@@ -168,15 +168,15 @@ def key_pose(rig, frame, pose):
     """pose: bone -> dict(rot=[(axis, degrees), ...] in the armature's axes, loc=(x, y, z)
     in the armature's axes, scale=s). Every bone gets all three channels keyed."""
     for pb in rig.pose.bones:
-        spec = pose.get(pb.name, {})
+        bone_pose = pose.get(pb.name, {})
         rest = pb.bone.matrix_local.to_quaternion()
         q = Quaternion()
-        for axis, deg in spec.get("rot", []):
+        for axis, deg in bone_pose.get("rot", []):
             q = world_quat(axis, deg) @ q
         pb.rotation_mode = "QUATERNION"
         pb.rotation_quaternion = rest.inverted() @ q @ rest
-        pb.location = rest.inverted() @ Vector(spec.get("loc", (0, 0, 0)))
-        s = spec.get("scale", 1.0)
+        pb.location = rest.inverted() @ Vector(bone_pose.get("loc", (0, 0, 0)))
+        s = bone_pose.get("scale", 1.0)
         pb.scale = (s, s, s)
         for path in ("rotation_quaternion", "location", "scale"):
             pb.keyframe_insert(data_path=path, frame=frame)
